@@ -1,0 +1,305 @@
+#include "tests/e2e/door_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& extra) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    std::size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const char* name : {"VARORA_LINE", "VARORA_DIR", "VARORA_CHARSET", "RA", "QUICK", "SBBS",
+                           "RASEM", "JP_DEBUG", "OUTBUFF", "VARORA_FAULT", "VARORA_FAULT_TRACE"})
+    env.erase(name);
+  env["RA"] = "/tmp";  // a RemoteAccess board has its system directory set
+  for (const auto& [name, value] : extra) {
+    if (value.empty())
+      env.erase(name);
+    else
+      env[name] = value;
+  }
+  std::vector<std::string> result;
+  for (const auto& [name, value] : env)
+    result.push_back(name + "=" + value);
+  return result;
+}
+
+}  // namespace
+
+ScratchDoor::ScratchDoor() {
+  char pattern[] = "/tmp/varora-e2e-XXXXXX";
+  if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+  root_ = pattern;
+  door_dir_ = root_ + "/door/";
+  node_dir_ = root_ + "/node/";
+  fs::create_directories(door_dir_);
+  fs::create_directories(node_dir_);
+  fs::copy_file(VARORA_BINARY, door_dir_ + "varora");
+  fs::copy_file(VARORA_FAULTY_BINARY, door_dir_ + "varora-faulty");
+}
+
+ScratchDoor::~ScratchDoor() {
+  std::error_code ignored;
+  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(root_, ignored);
+}
+
+void ScratchDoor::WriteDoorFile(const std::string& name, const std::string& contents) const {
+  WriteFile(door_dir_ + name, contents);
+}
+void ScratchDoor::WriteNodeFile(const std::string& name, const std::string& contents) const {
+  WriteFile(node_dir_ + name, contents);
+}
+std::string ScratchDoor::ReadDoorFile(const std::string& name) const {
+  return ReadFile(door_dir_ + name);
+}
+std::string ScratchDoor::ReadNodeFile(const std::string& name) const {
+  return ReadFile(node_dir_ + name);
+}
+bool ScratchDoor::DoorFileExists(const std::string& name) const {
+  return fs::exists(door_dir_ + name);
+}
+bool ScratchDoor::NodeFileExists(const std::string& name) const {
+  return fs::exists(node_dir_ + name);
+}
+
+void ScratchDoor::SetUpCall(const ExitInfoRecord& record) const {
+  WriteNodeFile("DORINFO1.DEF", DorinfoText("PAT", "CALLER"));
+  WriteNodeFile("EXITINFO.BBS", RecordBytes(record));
+  WriteDoorFile("VARORA.CFG", ExampleConfig());
+  WriteDoorFile("ACTIVE10.DAT", "");
+  WriteDoorFile("ACTIVE25.DAT", "");
+}
+
+RunResult ScratchDoor::Run(const std::vector<std::string>& args,
+                           const std::vector<ScriptStep>& script, const RunOptions& options) const {
+  std::string program = door_dir_ + (options.program.empty() ? "varora" : options.program);
+  int to_child[2], from_child[2];
+  if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe");
+  std::vector<std::string> env = ChildEnvironment(options.env);
+  std::vector<char*> envp;
+  for (std::string& e : env)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_text{program};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // no controlling terminal: no local console for a remote call
+    ::dup2(to_child[0], 0);
+    ::dup2(from_child[1], 1);
+    int null_fd = ::open("/dev/null", O_WRONLY);
+    ::dup2(null_fd, 2);
+    if (::chdir(node_dir_.c_str()) != 0) ::_exit(127);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  RunResult result;
+  auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  std::size_t step = 0;
+  std::size_t matched_up_to = 0;
+  int input = to_child[1];
+  bool output_open = true;
+  auto send_ready_steps = [&] {
+    while (step < script.size()) {
+      const ScriptStep& s = script[step];
+      if (!s.wait_for.empty()) {
+        std::string plain = StripAnsi(result.screen);
+        std::size_t at = plain.find(s.wait_for, matched_up_to);
+        if (at == std::string::npos) return;
+        matched_up_to = at + s.wait_for.size();
+      }
+      if (input >= 0 && !s.send.empty()) {
+        ssize_t ignored = ::write(input, s.send.data(), s.send.size());
+        (void)ignored;
+      }
+      ++step;
+    }
+    if (input >= 0 && options.input_end == InputEnd::kHangUp) {
+      ::close(input);
+      input = -1;
+    }
+  };
+  send_ready_steps();
+  while (output_open) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    pollfd p{from_child[0], POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 200)));
+    if (ready > 0) {
+      char buffer[4096];
+      ssize_t got = ::read(from_child[0], buffer, sizeof buffer);
+      if (got <= 0) {
+        output_open = false;
+      } else {
+        result.screen.append(buffer, static_cast<std::size_t>(got));
+        send_ready_steps();
+      }
+    }
+  }
+  if (input >= 0) ::close(input);
+  ::close(from_child[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && !result.timed_out) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+std::string DorinfoText(const std::string& caller_first, const std::string& caller_last, int port,
+                        int minutes, bool ansi, const std::string& sysop_first,
+                        const std::string& sysop_last) {
+  std::string lines[] = {"Test BBS",
+                         sysop_first,
+                         sysop_last,
+                         "COM" + std::to_string(port),
+                         port == 0 ? "0 BAUD,N,8,1" : "38400 BAUD,N,8,1",
+                         "0",
+                         caller_first,
+                         caller_last,
+                         "Springfield, OR",
+                         ansi ? "1" : "0",
+                         "100",
+                         std::to_string(minutes)};
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + "\r\n";
+  return text;
+}
+
+ExitInfoRecord SampleRecord() {
+  ExitInfoRecord record;
+  for (std::size_t i = 0; i < record.bytes.size(); ++i)
+    record.bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);  // bytes the door must carry through
+  record.Set(exitinfo::Name, "PAT CALLER");
+  record.Set(exitinfo::Location, "Springfield, OR");
+  record.Set(exitinfo::DataPhone, "555-0100");
+  record.Set(exitinfo::VoicePhone, "555-0101");
+  record.Set(exitinfo::LastDate, "03-10-95");
+  record.Set(exitinfo::FirstDate, "01-02-93");
+  record.Set(exitinfo::BirthDate, "07-04-70");
+  record.Set(exitinfo::SubDate, "06-01-10");
+  record.Set(exitinfo::Credit, std::int32_t{100});
+  record.Set(exitinfo::Pending, std::int32_t{7});
+  record.Set(exitinfo::Security, std::uint16_t{20});
+  record.Set(exitinfo::Group, std::uint16_t{1});
+  record.Set(exitinfo::ScreenLength, std::uint16_t{24});
+  for (int flag = 1; flag <= 32; ++flag)
+    record.SetFlag(flag, false);
+  record.SetFlag(4, true);  // A4
+  return record;
+}
+
+std::string ExampleConfig(const std::string& msg_base, const std::string& board,
+                          const std::string& menu_mode) {
+  std::string lines[] = {
+      "; VaroRA settings - only lines that begin with a capital letter count",
+      "Security level for $10 SID=50",
+      "Days added for $10 SID=30",
+      "Security level for $25 SID=100",
+      "Days added for $25 SID=90",
+      "Reserved=0",
+      "Group for $10 SID=",
+      "Group for $25 SID=2",
+      "Credits for $10 SID=100",
+      "Credits for $25 SID=300",
+      "Flags A for $10 SID=12",
+      "Flags B for $10 SID=",
+      "Flags C for $10 SID=",
+      "Flags D for $10 SID=",
+      "Flags A for $25 SID=123",
+      "Flags B for $25 SID=78",
+      "Flags C for $25 SID=",
+      "Flags D for $25 SID=",
+      "Message base directory=" + msg_base,
+      "Message board=" + board,
+      "Semaphore directory=",
+      "New $10 list=NEW10.TXT",
+      "New $25 list=NEW25.TXT",
+      "Menu mode=" + menu_mode,
+  };
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + "\r\n";
+  return text;
+}
+
+std::string StripAnsi(const std::string& screen) {
+  std::string plain;
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] == '\x1b' && i + 1 < screen.size() && screen[i + 1] == '[') {
+      i += 2;
+      while (i < screen.size() && !(screen[i] >= '@' && screen[i] <= '~'))
+        ++i;
+      continue;
+    }
+    plain += screen[i];
+  }
+  return plain;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string RecordBytes(const ExitInfoRecord& record) {
+  return std::string(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
+}

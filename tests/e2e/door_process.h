@@ -1,0 +1,82 @@
+#pragma once
+// Runs the real program as a board would: a scratch door directory holding a copy of the
+// program, a scratch current directory holding the drop files, the caller on standard
+// input and output (VARORA_LINE unset), no controlling terminal.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "toolkit/exitinfo_record.h"
+
+struct ScriptStep {
+  std::string wait_for;  // text the caller's screen must show first (empty: at once)
+  std::string send;      // then these keys
+};
+
+enum class InputEnd {
+  kKeepOpenUntilExit,  // the caller stays on the line until the door exits
+  kHangUp,             // the caller hangs up after the last step (end of input)
+};
+
+struct RunOptions {
+  InputEnd input_end = InputEnd::kKeepOpenUntilExit;
+  std::map<std::string, std::string> env;  // added to (or, with an empty value, removed from)
+  std::chrono::seconds timeout{60};
+  std::string program;  // empty: the normal build of the door
+};
+
+struct RunResult {
+  int exit_code = -1;  // -1 when killed by a signal or timed out
+  int signal = 0;
+  bool timed_out = false;
+  std::string screen;  // everything the caller received
+};
+
+class ScratchDoor {
+ public:
+  ScratchDoor();
+  ~ScratchDoor();
+  ScratchDoor(const ScratchDoor&) = delete;
+  ScratchDoor& operator=(const ScratchDoor&) = delete;
+
+  const std::string& door_dir() const { return door_dir_; }  // ends in "/"
+  const std::string& node_dir() const { return node_dir_; }  // ends in "/"
+
+  void WriteDoorFile(const std::string& name, const std::string& contents) const;
+  void WriteNodeFile(const std::string& name, const std::string& contents) const;
+  std::string ReadDoorFile(const std::string& name) const;
+  std::string ReadNodeFile(const std::string& name) const;
+  bool DoorFileExists(const std::string& name) const;
+  bool NodeFileExists(const std::string& name) const;
+
+  /// The usual set-up of a remote call: DORINFO1.DEF on COM1, EXITINFO.BBS from record,
+  /// VARORA.CFG with the example settings (message base off) and empty active lists.
+  void SetUpCall(const ExitInfoRecord& record) const;
+
+  RunResult Run(const std::vector<std::string>& args, const std::vector<ScriptStep>& script,
+                const RunOptions& options = {}) const;
+
+ private:
+  std::string root_;
+  std::string door_dir_;
+  std::string node_dir_;
+};
+
+/// DORINFO1.DEF text (CR LF lines) for a caller on the port (0: a local call).
+std::string DorinfoText(const std::string& caller_first, const std::string& caller_last,
+                        int port = 1, int minutes = 60, bool ansi = true,
+                        const std::string& sysop_first = "Sam",
+                        const std::string& sysop_last = "Sysop");
+/// A 2363-byte record for the caller "Pat Caller" with distinct values in the fields.
+ExitInfoRecord SampleRecord();
+/// The example VARORA.CFG, its message-base lines given (CR LF lines).
+std::string ExampleConfig(const std::string& msg_base = "", const std::string& board = "0",
+                          const std::string& menu_mode = "3");
+/// The screen text with ANSI sequences removed.
+std::string StripAnsi(const std::string& screen);
+/// The lines of a CR LF text file.
+std::vector<std::string> SplitLines(const std::string& text);
+/// Bytes of a record as a string, for writing a file.
+std::string RecordBytes(const ExitInfoRecord& record);

@@ -1,0 +1,36 @@
+#pragma once
+// The one seam through which every file-system call of the door passes. The test build
+// (VARORA_FAULT_INJECTION) can make the Nth call fail with a chosen errno, or kill the
+// process just before it, as named by the environment variable VARORA_FAULT:
+//   VARORA_FAULT=N:kill       SIGKILL before call N
+//   VARORA_FAULT=N:ENOSPC     call N fails with ENOSPC (also EIO, EACCES, ENOENT)
+//   VARORA_FAULT_TRACE=path   append "N name path" for every call, to count them
+// Calls are numbered from 1 from the start of the run. Calls retry EINTR themselves
+// (except close).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace sys {
+
+int Open(const char* path, int flags, mode_t mode = 0644);
+ssize_t Read(int fd, void* buffer, std::size_t size);
+ssize_t Write(int fd, const void* buffer, std::size_t size);
+ssize_t PRead(int fd, void* buffer, std::size_t size, off_t offset);
+ssize_t PWrite(int fd, const void* buffer, std::size_t size, off_t offset);
+int Close(int fd);
+int Fsync(int fd);
+int Ftruncate(int fd, off_t length);
+int Fstat(int fd, struct stat* info);
+int Stat(const char* path, struct stat* info);
+int Rename(const char* from, const char* to);
+int Unlink(const char* path);
+/// flock(2), retrying EINTR.
+int Flock(int fd, int operation);
+/// fcntl(2) with a struct flock (F_OFD_SETLK, F_OFD_SETLKW, F_OFD_GETLK).
+int LockRecord(int fd, int command, struct flock* lock);
+
+}  // namespace sys
