@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "toolkit/door_toolkit.h"
+#include "toolkit/line.h"
 
 namespace {
 
@@ -116,3 +117,7 @@ void SetStatusPage(int page, std::string_view line1, std::string_view line2) {
 }
 void UpdateStatusLine() {}
 void KeepStatusLine() {}
+
+std::unique_ptr<Line> OpenStdioLine() {
+  return nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The caller's line (what FOSSIL was). One back-end per kind of line, behind one interface;
+// VARORA_LINE picks it. Not used in a local call, where the local console is the caller.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+enum class SendResult { kSent, kCarrierLost, kStalled };
+
+class Line {
+ public:
+  virtual ~Line() = default;
+  /// Sends all of bytes (code page 437 as they stand; telnet escaping is the back-end's).
+  /// Waits in poll() while the line will not take them: kStalled after 60 seconds.
+  virtual SendResult Send(std::string_view bytes) = 0;
+  /// Descriptor to poll for caller input.
+  virtual int InputDescriptor() const = 0;
+  /// Appends what the caller sent (telnet negotiation already stripped and answered) to
+  /// keys without waiting. False once the carrier is lost (end of file, hang-up, EIO, reset).
+  virtual bool Receive(std::string& keys) = 0;
+  /// A carrier check without reading input (serial DCD; others: what is known so far).
+  virtual bool CarrierLost() = 0;
+  /// Restores the line at the end of the run; the line stays up (no hang-up) when keep_open.
+  virtual void Close(bool keep_open) = 0;
+};
+
+/// The line VARORA_LINE names: unset or "stdio", "socket:N", "telnet:N", or a device path.
+/// Baud and flow control (RTS/CTS unless buffered output) matter to a serial line only.
+/// Nothing when it cannot be opened.
+std::unique_ptr<Line> OpenLine(std::string_view spec, long baud, bool flow_control);
+
+std::unique_ptr<Line> OpenStdioLine();
+std::unique_ptr<Line> OpenSocketLine(int fd);
+std::unique_ptr<Line> OpenTelnetLine(int fd);
+std::unique_ptr<Line> OpenSerialLine(const std::string& device, long baud, bool flow_control);

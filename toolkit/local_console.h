@@ -1,0 +1,46 @@
+#pragma once
+// The sysop's local console: in a local call standard input and output, for a remote call
+// the controlling terminal when there is one and it is not the line. Raw mode, always
+// restored. Rows 1-23 mirror the caller's screen, rows 24-25 carry the status panel. Output
+// is code page 437, translated to UTF-8 on a UTF-8 terminal; terminal key sequences become
+// PC keys.
+
+#include <optional>
+#include <string_view>
+
+#include "toolkit/door_toolkit.h"
+
+namespace console {
+
+enum class Source { kStandardIo, kControllingTerminal };
+
+/// Opens the console; false when there is none (local-only output then goes nowhere).
+bool Open(Source source);
+bool IsOpen();
+/// Restores the terminal as it was found. Safe to call more than once.
+void Restore();
+
+/// Writes code page 437 text (with the caller's ANSI sequences, if any) at the cursor.
+/// Mirrored output honours the Alt-D mirror switch; local-only output always shows.
+enum class Output { kMirror, kLocalOnly };
+void Write(std::string_view text, Output output);
+void SetColour(int background, int foreground, Blink blink);
+void ClearScreen();
+void GotoXY(int column, int row);
+int CursorRow();
+int CursorColumn();
+
+/// Descriptor to poll for local keys (-1: none).
+int InputDescriptor();
+/// The next decoded local key, reading what is pending without waiting. A lone Esc is held
+/// back until EscapeTimeoutMs() has passed without the rest of a sequence.
+std::optional<DoorKey> ReadKey();
+/// Milliseconds the key wait should sleep at most while a sequence is incomplete (-1: none).
+int EscapeTimeoutMs();
+
+/// The toolkit's own sysop keys (F2-F9 pages, F10 panel off, Alt-D mirror); true when used.
+bool HandleSysopKey(const DoorKey& key);
+/// Called from every key wait at least once a second: redraws the panel every 5 seconds.
+void StatusPanelTick();
+
+}  // namespace console

@@ -1,0 +1,35 @@
+// Placeholder for the local console, until it lands: no console.
+#include "toolkit/local_console.h"
+
+namespace console {
+bool Open(Source) {
+  return false;
+}
+bool IsOpen() {
+  return false;
+}
+void Restore() {}
+void Write(std::string_view, Output) {}
+void SetColour(int, int, Blink) {}
+void ClearScreen() {}
+void GotoXY(int, int) {}
+int CursorRow() {
+  return 1;
+}
+int CursorColumn() {
+  return 1;
+}
+int InputDescriptor() {
+  return -1;
+}
+std::optional<DoorKey> ReadKey() {
+  return std::nullopt;
+}
+int EscapeTimeoutMs() {
+  return -1;
+}
+bool HandleSysopKey(const DoorKey&) {
+  return false;
+}
+void StatusPanelTick() {}
+}  // namespace console
