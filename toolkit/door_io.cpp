@@ -111,13 +111,6 @@ void DoorPause(int, std::string_view prompt) {
   DoorGetKey();
 }
 
-void SetStatusPage(int page, std::string_view line1, std::string_view line2) {
-  if (page < 1 || page > kStatusPages) return;
-  Toolkit.StatusPages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};
-}
-void UpdateStatusLine() {}
-void KeepStatusLine() {}
-
 std::unique_ptr<Line> OpenStdioLine() {
   return nullptr;
 }

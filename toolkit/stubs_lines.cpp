@@ -1,4 +1,5 @@
 // Placeholders for the socket, telnet and serial back-ends and the board checks.
+#include "toolkit/door_toolkit.h"
 #include "toolkit/line.h"
 #include "toolkit/supervision.h"
 
@@ -16,3 +17,4 @@ void CheckBoardDirectories() {}
 bool MessagePostingAvailable() {
   return true;
 }
+void DebugLog(std::string_view) {}
