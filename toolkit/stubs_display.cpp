@@ -1,4 +1,0 @@
-// Placeholders for foreign caller records.
-#include "toolkit/door_toolkit.h"
-
-void ConvertExitInfo(ConvertDirection) {}
