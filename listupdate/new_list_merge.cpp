@@ -2,6 +2,7 @@
 
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/replacement_file.h"
 
 namespace {
 
@@ -27,11 +28,10 @@ void Log(std::string_view text) {
 
 // The active list's entries that are not used markers, then every entry of the vendor
 // list, as they stand: blank lines and duplicates included.
-void BuildMergedList(const std::string& active, const std::string& vendor,
-                     const std::string& merged_path) {
+// Flushed to the disk before anything else is touched.
+void BuildMergedList(const std::string& active, const std::string& vendor, DoorFile& merged) {
   DoorFile old_list = DoorFile::Open(active, OpenMode::kRead);
   DoorFile new_list = DoorFile::Open(vendor, OpenMode::kRead);
-  DoorFile merged = DoorFile::Open(merged_path, OpenMode::kCreate);
   SidListWriter writer(merged);
   std::string entry;
   SidListReader old_entries(old_list);
@@ -42,7 +42,6 @@ void BuildMergedList(const std::string& active, const std::string& vendor,
     writer.Add(entry);
   writer.Flush();
   merged.Sync();
-  merged.Close();
 }
 
 }  // namespace
@@ -50,24 +49,24 @@ void BuildMergedList(const std::string& active, const std::string& vendor,
 std::string NewListPath(SidKind kind) {
   const std::string& name = NewListName(kind);
   if (name.empty()) return {};
-  std::string path = DoorFilePath(Door.DoorDir, name);
+  std::string path = SidFilePath(name);
   return FileExists(path) ? path : std::string();
 }
 
 void MergeNewList(SidKind kind) {
   const SidFileNames& names = SidFiles(kind);
   const MergeTexts& texts = Texts(kind);
-  const std::string& dir = Door.DoorDir;
   std::string vendor = NewListPath(kind);
-  std::string active = DoorFilePath(dir, names.active);
-  std::string merged = DoorFilePath(dir, names.merge_scratch);
-  std::string active_backup = DoorFilePath(dir, names.active_backup);
-  std::string vendor_backup = DoorFilePath(dir, names.vendor_backup);
+  std::string active = SidFilePath(names.active);
+  std::string active_backup = SidFilePath(names.active_backup);
+  std::string vendor_backup = SidFilePath(names.vendor_backup);
 
   Log("Adding new " + std::string(texts.amount) + " SID numbers to " + names.active);
   Door.Log.Flush();
   SidListLock lock(kind);
-  BuildMergedList(active, vendor, merged);
+  if (!FileExists(active)) RunError(2);  // before the scratch file is even created
+  ReplacementFile merged(active, SidFilePath(names.merge_scratch));
+  BuildMergedList(active, vendor, merged.file());
   // Only now that the merge has gone through are the old backups given up.
   if (FileExists(vendor_backup)) {
     DeleteFile(vendor_backup);
@@ -81,7 +80,7 @@ void MergeNewList(SidKind kind) {
   // the merged list then takes the active name in one step.
   LinkFile(active, active_backup);
   if (texts.logs_new_backups) Log("Creating new copy of " + names.active_backup);
-  RenameFile(merged, active);
+  merged.Commit();
   // The vendor list is retired last: an update cut short before this point leaves it
   // under its own name, to be merged again, rather than lost.
   RenameFile(vendor, vendor_backup);
