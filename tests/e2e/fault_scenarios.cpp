@@ -150,11 +150,18 @@ std::string CheckBase(const ScratchDoor& door, Outcome outcome) {
   if (count < probe || count - probe > std::size(subjects))
     return "message base holds " + std::to_string(count);
   std::size_t posted = count - probe;
-  if (outcome == Outcome::kCompleted && posted != std::size(subjects))
-    return "message base holds " + std::to_string(posted) + " of 3 messages";
+  // A message that could not be posted is missing; the others stand in their order.
+  std::size_t next_subject = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const HudsonMessageRecord& m = base.messages[i];
-    std::string subject = i < posted ? subjects[i] : "PROBE";
+    std::string subject = "PROBE";
+    if (i < posted) {
+      while (next_subject < std::size(subjects) && m.header.subject != subjects[next_subject])
+        ++next_subject;
+      if (next_subject == std::size(subjects))
+        return "message " + std::to_string(i + 1) + " is out of order";
+      subject = subjects[next_subject++];
+    }
     if (m.header.subject != subject || m.header.number != i + 1 || m.index_number != i + 1 ||
         m.index_board != 1 || !m.text.ends_with(i < posted ? "  \r" : "crash\r"))
       return "message " + std::to_string(i + 1) + " is not whole";
@@ -283,6 +290,9 @@ std::vector<TracedCall> TraceScenario(Scenario scenario) {
   RunResult result = RunScenario(door, scenario, {{"VARORA_FAULT_TRACE", trace}});
   EXPECT_EQ(result.exit_code, 0) << StripAnsi(result.screen);
   EXPECT_EQ(CheckScenarioFiles(door, scenario, Outcome::kCompleted), "");
+  if (scenario == Scenario::kRedemption) {
+    EXPECT_EQ(ReadHudsonBase(BaseDir(door)).messages.size(), 3u);
+  }
   std::vector<TracedCall> calls;
   std::ifstream in(trace);
   std::string number;
@@ -298,7 +308,8 @@ std::string CheckScenarioFiles(const ScratchDoor& door, Scenario scenario, Outco
 }
 
 void ForEachPoint(long count, const std::function<void(long)>& check) {
-  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+  // The doors mostly sleep in their fixed waits, so more run at once than there are cores.
+  unsigned threads = std::clamp(2 * std::thread::hardware_concurrency(), 4u, 16u);
   std::atomic<long> next{1};
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t)
