@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/drop_files.h"
+
 #include "toolkit/door_toolkit.h"
 #include "toolkit/exitinfo_file.h"
 #include "toolkit/supervision.h"
@@ -47,13 +49,18 @@ int PortNumber(std::string_view line) {
   return port < 0 || port > 255 ? 0 : static_cast<int>(port);
 }
 
-std::vector<std::string> ReadDropLines(const std::string& path) {
-  DoorFile file = DoorFile::Open(path, OpenMode::kRead);
-  TextReader reader(file);
+std::vector<std::string> DropLines(TextReader& reader) {
   std::vector<std::string> lines;
   std::string line;
   while (lines.size() < kMostLines && reader.ReadLine(line, 255))
     lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> ReadDropLines(const std::string& path) {
+  DoorFile file = DoorFile::Open(path, OpenMode::kRead);
+  TextReader reader(file);
+  std::vector<std::string> lines = DropLines(reader);
   file.Close();
   return lines;
 }
@@ -132,6 +139,16 @@ void FillToolkitPages() {
 }
 
 }  // namespace
+
+void ParseDorinfo(std::string_view text) {
+  TextReader reader(text);
+  ReadDorinfo(DropLines(reader));
+}
+
+void ParseDoorSys(std::string_view text) {
+  TextReader reader(text);
+  ReadDoorSys(DropLines(reader));
+}
 
 void GetDorinfo(std::string_view node, std::string_view dir) {
   if (Toolkit.DoorSysSwitch) {
