@@ -221,4 +221,35 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
       ::testing::ExitedWithCode(42), "");
 }
 
+TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
+  // The line takes nothing (nobody reads the screen): the exit hook's output waits a short
+  // while only, is then dropped, and does not end the run a second time.
+  EXPECT_EXIT(
+      {
+        ::alarm(30);
+        Toolkit.ExitHook = [] {
+          DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));
+          DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
+          std::_Exit(42);
+        };
+        EndRun(3);
+      },
+      ::testing::ExitedWithCode(42), "");
+}
+
+TEST_F(CallerIoDeathTest, HangUpCutsADelayShort) {
+  EXPECT_EXIT(
+      {
+        ::alarm(10);  // far below the delay: the signal must end it
+        InstallCarrierSignals();
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          ::kill(::getpid(), SIGTERM);
+        }).detach();
+        Delay(120000);
+        std::_Exit(42);
+      },
+      ::testing::ExitedWithCode(42), "");
+}
+
 }  // namespace
