@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "toolkit/carrier_signal.h"
+#include "toolkit/line_io.h"
 #include "toolkit/line_stdio.h"
 
 namespace {
@@ -63,19 +64,9 @@ class DescriptorLine : public Line {
 
   bool Receive(std::string& keys) override {
     if (input_lost_) return false;
-    char buffer[512];
-    for (int reads = 0; reads < 16; ++reads) {  // a bounded helping, then back to the wait
-      ssize_t got = ::read(input_, buffer, sizeof buffer);
-      if (got > 0) {
-        keys.append(buffer, static_cast<std::size_t>(got));
-        continue;
-      }
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-      input_lost_ = true;  // end of file, EIO (terminal hung up), ECONNRESET
-      return false;
-    }
-    return true;
+    // End of file, EIO (a terminal hung up), ECONNRESET: the caller is gone.
+    if (!ReceiveAvailable(input_, keys)) input_lost_ = true;
+    return !input_lost_;
   }
 
   bool CarrierLost() override {
