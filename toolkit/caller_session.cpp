@@ -40,9 +40,11 @@ void AttachCallerLine(std::unique_ptr<Line> line) {
 
 void LineGone(int code) {
   if (InExitProcedure()) {
+    if (!Session().line_dead) DebugLog("Line gone while exiting: output to the caller dropped");
     Session().line_dead = true;
     return;
   }
+  DebugLog(code == 7 ? "Line would not take output for the stall timeout" : "Carrier lost");
   EndRun(code);
 }
 

@@ -29,8 +29,14 @@ void Supervise(Clock::time_point now) {
   // The exit procedure's own waits end nothing: the run is ending already.
   if (InExitProcedure()) return;
   int left = MinutesLeft();
-  if (left <= 0) EndRun(2);
-  if (session.clock.Inactive(Toolkit.InactivityMinutes, now)) EndRun(3);
+  if (left <= 0) {
+    DebugLog("Time limit reached");
+    EndRun(2);
+  }
+  if (session.clock.Inactive(Toolkit.InactivityMinutes, now)) {
+    DebugLog("No key for " + std::to_string(Toolkit.InactivityMinutes) + " minutes");
+    EndRun(3);
+  }
   if (session.clock.LowTimeHookDue(left) && Toolkit.LowTimeHook) Toolkit.LowTimeHook();
   BoardChecksTick();
   if (ConsoleInUse()) console::StatusPanelTick();
