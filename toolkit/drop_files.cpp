@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "toolkit/door_toolkit.h"
-#include "toolkit/exitinfo_file.h"
 #include "toolkit/text_file.h"
 
 namespace {
@@ -120,13 +119,10 @@ void LoadExitInfo(std::string_view dir, bool required) {
   }
   Toolkit.ExitInfoPath = path;
   ReadExitInfo();
-  ShowStatusFlags(Toolkit.ExitInfo);
 }
 
-void FillToolkitPages() {
-  SetStatusPage(1, Toolkit.DoorName + "   " + Toolkit.UserName + " of " + Toolkit.UserLocation,
-                "Security " + LongToStr(Toolkit.DropSecurity) + "   Minutes left " +
-                    LongToStr(Toolkit.DropMinutes) + (Toolkit.LocalMode ? "   Local" : ""));
+// Page 2 until the door fills it; pages 1 and 3 the panel draws from the call itself.
+void FillBoardPage() {
   SetStatusPage(2, Toolkit.BbsName, "SysOp: " + Toolkit.SysopName);
 }
 
@@ -149,5 +145,5 @@ void GetDorinfo(std::string_view node, std::string_view dir) {
   }
   std::size_t blank = Toolkit.UserName.find(' ');
   Toolkit.UserFirstName = Toolkit.UserName.substr(0, blank);
-  FillToolkitPages();
+  FillBoardPage();
 }

@@ -1,6 +1,8 @@
 // How a call ends: the farewell, carrier loss, a runtime error; the activity and error logs.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
 
@@ -48,6 +50,7 @@ struct CarrierLoss {
   std::string where;
   std::vector<ScriptStep> script;
   bool saw_menu;
+  friend void PrintTo(const CarrierLoss& value, std::ostream* out) { *out << value.where; }
 };
 
 class CarrierLossTest : public ::testing::TestWithParam<CarrierLoss> {};

@@ -2,6 +2,8 @@
 // the two-minute warning.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
 #include "toolkit/cp437_literal.h"
@@ -10,6 +12,7 @@ namespace {
 
 struct Form {
   std::string name, mode, item, prompt, redraw_keys;
+  friend void PrintTo(const Form& value, std::ostream* out) { *out << value.name; }
 };
 
 class MenuFormTest : public ::testing::TestWithParam<Form> {};
