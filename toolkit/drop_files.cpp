@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/door_toolkit.h"
+#include "toolkit/supervision.h"
 #include "toolkit/text_file.h"
 
 namespace {
@@ -146,4 +147,6 @@ void GetDorinfo(std::string_view node, std::string_view dir) {
   std::size_t blank = Toolkit.UserName.find(' ');
   Toolkit.UserFirstName = Toolkit.UserName.substr(0, blank);
   FillBoardPage();
+  // The board type is known now: its directories decide whether posting can work.
+  CheckBoardDirectories();
 }
