@@ -27,6 +27,7 @@ class NotificationsTest : public SidDoorDirTest {
     Door.KindAmount = "$10.00";
     Door.ActiveCount = 15;
     ::unsetenv("VARORA_VENDOR_PHONE");
+    ::setenv("RA", dir_.c_str(), 1);  // a RemoteAccess board has its system directory set
   }
 
   // The message lines after the toolkit's identification line.
@@ -120,6 +121,7 @@ TEST_F(NotificationsTest, LowListWarning) {
       ::setenv("VARORA_VENDOR_PHONE", c.phone, 1);
     else
       ::unsetenv("VARORA_VENDOR_PHONE");
+    ::setenv("RA", dir_.c_str(), 1);  // a RemoteAccess board has its system directory set
     Door.KindAmount = c.amount;
     Door.ActiveCount = c.count;
     PostLowListMessage(201);  // stored as 201: refused by the base, nothing appended
