@@ -69,5 +69,9 @@ bool HangUpPending(int fd, StreamKind kind) {
   if (::poll(&check, 1, 0) <= 0) return false;
   short gone = POLLHUP | POLLERR | POLLNVAL;
   if (kind == StreamKind::kSocket) gone = static_cast<short>(gone | POLLRDHUP);
-  return (check.revents & gone) != 0;
+  if (!(check.revents & gone)) return false;
+  // Keys the caller typed before hanging up are still read first, as on standard input.
+  char next = 0;
+  return kind != StreamKind::kSocket || !(check.revents & POLLIN) ||
+         ::recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
 }

@@ -21,5 +21,6 @@ SendResult SendAll(int fd, std::string_view bytes, StreamKind kind,
 /// Appends what can be read now to bytes; false at end of file, hang-up, reset or I/O error
 /// (what was read before it is still appended).
 bool ReceiveAvailable(int fd, std::string& bytes);
-/// True when poll() reports the peer gone (hang-up, error, a socket's peer closed).
+/// True when poll() reports the peer gone (hang-up, error, a socket's peer closed) and, on a
+/// socket, nothing it sent before is left to read.
 bool HangUpPending(int fd, StreamKind kind);

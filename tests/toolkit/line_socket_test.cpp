@@ -58,9 +58,11 @@ TEST(SocketLineTest, HangUpIsLostCarrier) {
     LinePeer caller(pair.caller);
     caller.Send("bye");
   }
-  EXPECT_TRUE(line->CarrierLost());
+  EXPECT_FALSE(line->CarrierLost());  // what the caller typed last is read first
   std::string keys;
   EXPECT_FALSE(line->Receive(keys));
+  EXPECT_EQ(keys, "bye");
+  EXPECT_TRUE(line->CarrierLost());
   EXPECT_EQ(line->Send("anyone?"), SendResult::kCarrierLost);
   line->Close(false);
 }
@@ -71,6 +73,7 @@ TEST(SocketLineTest, SendToClosedPeerIsLostCarrier) {
   ASSERT_TRUE(line);
   ::close(pair.caller);
   EXPECT_EQ(line->Send(std::string(100000, 'x')), SendResult::kCarrierLost);
+  EXPECT_TRUE(line->CarrierLost());
   line->Close(false);
 }
 
