@@ -36,7 +36,7 @@ class SerialLine final : public Line {
 
   SendResult Send(std::string_view bytes) override {
     if (lost_) return SendResult::kCarrierLost;
-    SendResult result = SendAll(fd_, bytes, StreamKind::kTerminal);
+    SendResult result = SendAll(fd_, bytes, StreamKind::kTerminal, stall_timeout_);
     if (result == SendResult::kCarrierLost) MarkLost("write failed");
     return result;
   }
