@@ -152,6 +152,15 @@ BoardType BoardBySize(std::uint64_t size, bool quick_set, bool sbbs_set) {
   return BoardType::kUnknown;
 }
 
+bool BoardTakesMessages(BoardType board) {
+  return BoardHasExitSemaphore(board) || board == BoardType::kQuickBbs275 ||
+         board == BoardType::kQuickBbs276 || board == BoardType::kQuickBbs280;
+}
+
+bool BoardHasExitSemaphore(BoardType board) {
+  return board == BoardType::kRemoteAccess2 || board == BoardType::kRemoteAccess110;
+}
+
 std::size_t BoardRecordSize(BoardType board) {
   const exitinfo::BoardLayout* layout = LayoutOf(board);
   return layout ? layout->size : exitinfo::kRecordSize;

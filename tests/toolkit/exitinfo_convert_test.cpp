@@ -79,6 +79,23 @@ TEST(ExitInfoConvertTest, BoardBySize) {
     EXPECT_EQ(BoardBySize(c.size, c.quick, c.sbbs), c.board) << c.size;
 }
 
+TEST(ExitInfoConvertTest, WhatEachBoardOffers) {
+  struct Case {
+    BoardType board;
+    bool messages, semaphore;
+  };
+  const Case cases[] = {
+      {BoardType::kRemoteAccess2, true, true}, {BoardType::kRemoteAccess110, true, true},
+      {BoardType::kQuickBbs275, true, false},  {BoardType::kQuickBbs276, true, false},
+      {BoardType::kQuickBbs280, true, false},  {BoardType::kSuperBbs117, false, false},
+      {BoardType::kUnknown, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BoardTakesMessages(c.board), c.messages) << static_cast<int>(c.board);
+    EXPECT_EQ(BoardHasExitSemaphore(c.board), c.semaphore) << static_cast<int>(c.board);
+  }
+}
+
 TEST(ExitInfoConvertTest, FieldsMappedIn) {
   std::string ra110(1493, '\x55');
   PutText(ra110, 241, "JOHN DOE");
