@@ -125,6 +125,8 @@ bool OpenComm();
 int MinutesLeft();
 /// The toolkit's debug log DEBUG<node>.JPD, when DebugLogOn.
 void DebugLog(std::string_view text);
+/// The current directory of the run, as the system reports it (empty when it cannot).
+std::string CurrentDirectory();
 
 // --- Caller output -----------------------------------------------------------------------
 // Everything goes to the caller's line and to the local console; colours are sent as ANSI

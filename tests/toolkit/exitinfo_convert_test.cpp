@@ -208,7 +208,7 @@ TEST(ExitInfoConvertTest, RemoteAccess2IsTheRecordItself) {
   }
 }
 
-class ExitInfoFileTest : public ::testing::Test {
+class ExitInfoBoardFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char dir[] = "/tmp/varora-exitinfo-XXXXXX";
@@ -232,7 +232,7 @@ class ExitInfoFileTest : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(ExitInfoFileTest, ConvertAtStartTellsTheBoard) {
+TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
   struct Case {
     std::string name;
     std::size_t size;
@@ -263,13 +263,13 @@ TEST_F(ExitInfoFileTest, ConvertAtStartTellsTheBoard) {
   }
 }
 
-TEST_F(ExitInfoFileTest, MissingAtStartEndsTheRunWithFive) {
+TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
   EXPECT_EXIT(ConvertExitInfo(ConvertDirection::kAtStart), ::testing::ExitedWithCode(5), "");
 }
 
 // A current Linux board writes a 903-byte file and takes back the flags at 361 and the
 // security level at 373: there, and only there, the door's upgrade must land.
-TEST_F(ExitInfoFileTest, QuickBbsFileTakesFlagsAndSecurityBack) {
+TEST_F(ExitInfoBoardFileTest, QuickBbsFileTakesFlagsAndSecurityBack) {
   std::string board = RandomBytes(903, 11);
   board[361] = '\0';
   PutWord(board, 373, 10);

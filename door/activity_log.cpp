@@ -1,0 +1,54 @@
+#include "door/activity_log.h"
+
+#include "door/door_state.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+constexpr std::string_view kTitle =
+    " <!>  VaroRA      *           Activity  Log           *      VaroRA  <!>";
+
+}  // namespace
+
+void ActivityLog::Open(const std::string& path) {
+  bool existed = FileExists(path);
+  file_ = DoorFile::Open(path, OpenMode::kAppend);
+  if (existed) return;
+  WriteRaw(kTitle);
+  WriteRaw(" <:> " + std::string(63, '=') + " <:>");
+}
+
+void ActivityLog::Write(std::string_view marker, std::string_view text) {
+  if (!file_.is_open()) return;
+  pending_.assign(marker);
+  pending_.append(text);
+  pending_.append("\r\n");
+  // One write per line: a line is never split and never held back, so a run that is
+  // killed loses nothing it has logged.
+  file_.Write(pending_);
+  pending_.clear();
+}
+
+void ActivityLog::WriteRaw(std::string_view line) {
+  Write(line, "");
+}
+
+void ActivityLog::Flush() {
+  // Every line already went to the system when it was written. The log is not forced to
+  // the disk: it is a record for the sysop, and an fsync per step would slow every call.
+}
+
+void ActivityLog::Close() {
+  Flush();
+  file_.Close();
+}
+
+void OpenActivityLog() {
+  std::string path = DoorFilePath(Door.DoorDir, "VARO_" + Door.NodeFileText + ".LOG");
+  Door.Log.Open(path);
+  Door.Log.WriteRaw("");
+  Door.Log.Write(" <*> ",
+                 Toolkit.UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
+  Door.Log.Write(" <*> ", "Reading EXITINFO.BBS");
+  Door.Log.Flush();
+}

@@ -1,0 +1,133 @@
+#include "door/call_driver.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "door/command_line.h"
+#include "door/configuration.h"
+#include "door/door_state.h"
+#include "door/sysop_chat.h"
+#include "door/sysop_panel.h"
+#include "door/termination.h"
+#include "sid/main_menu.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: varora NODE [/A] [/B] [/C] [/D] [/M] [/U] [/Z]\n"
+    "\n"
+    "SID redemption door for RemoteAccess-style boards. Start it from the board with the\n"
+    "node number (1-999) and the drop files (DORINFO1.DEF or DOOR.SYS, and EXITINFO.BBS)\n"
+    "in the current directory.\n"
+    "\n"
+    "  /A  add the configured security level to the caller's instead of replacing it\n"
+    "  /B  buffered output: no wait for an empty output buffer, no RTS/CTS flow control\n"
+    "  /C  check for online messages to this node every 5 seconds (with /M)\n"
+    "  /D  read DOOR.SYS instead of DORINFO1.DEF\n"
+    "  /M  multi-node: find the caller's node in USERON.BBS\n"
+    "  /U  mark redeemed SIDs used but leave the caller's record unchanged\n"
+    "  /Z  write the debug log DEBUG<node>.JPD in the door directory\n"
+    "\n"
+    "The door directory holds VARORA.CFG, the SID lists and the logs; it is VARORA_DIR\n"
+    "when set, else the directory of the program. VARORA_LINE names the caller's line.\n"
+    "  --help     show this text\n"
+    "  --version  show the door's name and version\n";
+
+// Asked for help or the version, the program answers on standard output and touches
+// nothing else.
+void AnswerInformationRequest(int argc, char** argv) {
+  if (argc < 2) return;
+  std::string text;
+  if (std::strcmp(argv[1], "--help") == 0) text = kUsage;
+  if (std::strcmp(argv[1], "--version") == 0) text = Door.DoorTitle + "\n";
+  if (text.empty()) return;
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  EndRun(0);
+}
+
+[[noreturn]] void FossilMissing() {
+  DoorClearScreen();
+  for (int i = 0; i < 4; ++i)
+    DoorNewLine();
+  DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>   FOSSIL Driver not detected   <*!*>"));
+  Door.Log.Write(" <F> ", "FOSSIL Driver not active!  Exiting VaroRA Door.");
+  Door.Log.Close();
+  Delay(2000);
+  EndRun(0);
+}
+
+void OpeningScreen() {
+  static constexpr std::string_view kCredits[] = {
+      "VaroRA  -  SID redemption door for RemoteAccess-style boards",
+      "Copyright (C) The VaroRA developers",
+      "Redeem your Brightline SIDs for an upgrade of your account",
+      "Native edition for Linux",
+  };
+  DoorClearScreen();
+  DoorNewLine();
+  DoorNewLine();
+  for (std::size_t i = 0; i < std::size(kCredits); ++i) {
+    if (i == 3) DoorNewLine();
+    DoorWriteLn(0, 7, Blink::kOff, CenterStr(kCredits[i]));
+  }
+  for (int i = 0; i < 3; ++i)
+    DoorNewLine();
+  DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>    " + Door.DoorTitle + "    <*!*>"));
+  DoorNewLine();
+  DoorNewLine();
+  DoorWriteLn(0, 10, Blink::kOff, CenterStr("MultiLine Version, Line #" + Door.NodeNumberText));
+  DoorNewLine();
+  DoorNewLine();
+  DoorPause(14, "                          <*>   Hit <Enter> Key   <*>");
+}
+
+[[noreturn]] void RunMenu(MenuForm form) {
+  Door.Log.Write(" <*> ", Toolkit.UserName + " viewing Main Menu.");
+  Door.Log.Flush();
+  Door.WarningSent = false;
+  Door.RecordUpdated = false;
+  MainMenu(form);
+  EndOfCall(Door.RecordUpdated);
+  EndRun(0);
+}
+
+}  // namespace
+
+void RunDoor(int argc, char** argv) {
+  AnswerInformationRequest(argc, argv);
+  ToolkitStartUp(argc, argv);
+  Toolkit.DoorName = Door.DoorTitle;
+  Door.DoorDir = AddBackslash(Toolkit.HomeDir);
+  Toolkit.ErrorFilePrefix = "VARRA";
+  Toolkit.ErrorFileExt = "ERR";
+  Toolkit.ExitHook = Trapexit;
+  ReadCommandLine();
+  Toolkit.ExitInfoSwitch = true;
+  ConvertExitInfo(ConvertDirection::kAtStart);
+  GetDorinfo("1", "");
+  OpenActivityLog();
+  Toolkit.HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
+  Toolkit.HotKeysOn = true;
+  if (!Toolkit.LocalMode && !OpenComm()) FossilMissing();
+  Toolkit.KeepPortOpen = true;
+  Toolkit.StatusLineOn = true;
+  Toolkit.InactivityMinutes = 4;
+  ReadConfiguration();
+  FillSysopPanel();
+  OpeningScreen();
+  Door.WarningSent = false;
+  Door.RecordUpdated = false;
+  FillSysopPanel();
+  switch (Door.CfgMenuMode) {
+    case 1:
+      RunMenu(MenuForm::kOnly10);
+    case 2:
+      RunMenu(MenuForm::kOnly25);
+    case 3:
+      RunMenu(MenuForm::kBothKinds);
+    default:
+      EndRun(0);
+  }
+}

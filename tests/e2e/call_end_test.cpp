@@ -1,0 +1,109 @@
+// How a call ends: the farewell, carrier loss, a runtime error; the activity and error logs.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/door_process.h"
+#include "tests/e2e/frame_checks.h"
+
+namespace {
+
+using frame::DoorLines;
+using frame::Matches;
+
+TEST(CallEndTest, NormalCallsAppendToTheActivityLog) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteNodeFile("DORINFO1.DEF", DorinfoText("Pat", "Caller"));
+  for (int call = 0; call < 2; ++call) {
+    RunResult result = door.Run({"7"}, frame::QuitAtMenu());
+    EXPECT_EQ(result.exit_code, 0);
+    std::size_t farewell = result.screen.find("Thanks Pat, for using VaroRA v2.01");
+    ASSERT_NE(farewell, std::string::npos);
+    // The screen is cleared after the farewell (form feed, or ANSI erase).
+    std::string after = result.screen.substr(farewell);
+    EXPECT_TRUE(after.find('\f') != std::string::npos ||
+                after.find("\x1b[2J") != std::string::npos);
+  }
+  const std::vector<std::string> call = {
+      "",
+      " <\\*> Pat Caller entering VaroRA Door on DATE at TIME",
+      " <\\*> Reading EXITINFO\\.BBS",
+      " <\\*> Reading the VaroRA v2\\.01 Configuration file",
+      " <\\*> Pat Caller viewing Main Menu\\.",
+      " <\\*> Pat Caller exited VaroRA Door at TIME",
+  };
+  std::vector<std::string> expected = {
+      " <!>  VaroRA      \\*           Activity  Log           \\*      VaroRA  <!>",
+      " <:> " + std::string(63, '=') + " <:>"};
+  expected.insert(expected.end(), call.begin(), call.end());
+  expected.insert(expected.end(), call.begin(), call.end());
+  std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
+  ASSERT_EQ(log.size(), expected.size());
+  for (std::size_t i = 0; i < log.size(); ++i)
+    EXPECT_TRUE(Matches(log[i], expected[i])) << "line " << i << ": " << log[i];
+  EXPECT_TRUE(door.ReadDoorFile("VARO_07.LOG").ends_with("\r\n"));
+  EXPECT_FALSE(door.DoorFileExists("VARRA07.ERR"));
+}
+
+struct CarrierLoss {
+  std::string where;
+  std::vector<ScriptStep> script;
+  bool saw_menu;
+};
+
+class CarrierLossTest : public ::testing::TestWithParam<CarrierLoss> {};
+
+TEST_P(CarrierLossTest, IsLoggedAndEndsWithZero) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  RunOptions hang_up;
+  hang_up.input_end = InputEnd::kHangUp;
+  for (int call = 0; call < 2; ++call) {
+    RunResult result = door.Run({"7"}, GetParam().script, hang_up);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(StripAnsi(result.screen).find("Thanks "), std::string::npos);
+  }
+  std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], " <-> Carrier Lost.  User dropped carrier.");
+  EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting...");
+  std::string text = door.ReadDoorFile("VARO_07.LOG");
+  EXPECT_EQ(text.find("exited VaroRA Door"), std::string::npos);
+  EXPECT_EQ(frame::Count(text, "viewing Main Menu."), GetParam().saw_menu ? 2u : 0u);
+
+  // The first loss on the node created the error log with its header; the second appended.
+  std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(errors.size(), 7u);
+  EXPECT_EQ(errors[0], "                      VaroRA v2.01 ERROR LOG for Node #7");
+  EXPECT_EQ(errors[1], " <*> " + std::string(70, '=') + " <*>");
+  EXPECT_EQ(errors[2], " ");
+  for (std::size_t entry : {3u, 5u}) {
+    EXPECT_TRUE(Matches(errors[entry], " <!> DATE  TIME   Carrier Lost")) << errors[entry];
+    EXPECT_EQ(errors[entry + 1], " <*> " + std::string(70, '-') + " <*>");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, CarrierLossTest,
+    ::testing::Values(CarrierLoss{"OpeningPause", {{"Hit <Enter> Key", ""}}, false},
+                      CarrierLoss{"Menu", {{"Hit <Enter> Key", "\r"}, {"Select [", ""}}, true}),
+    [](const auto& info) { return info.param.where; });
+
+TEST(CallEndTest, RuntimeErrorKeepsItsCodeAndIsRecorded) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  // A caller record of no size any board writes cannot be read as a record.
+  door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()).substr(0, 1000));
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu());
+  EXPECT_EQ(result.exit_code, 100);
+  std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(errors.size(), 6u);
+  EXPECT_TRUE(Matches(errors[3], " <!> DATE  TIME   Error : 100 \\([0-9A-F]{4}:[0-9A-F]{4}\\)"))
+      << errors[3];
+  EXPECT_TRUE(Matches(errors[4],
+                      " <!> DATE  TIME   I/O ERROR : Disk read error, read past EoF "
+                      "on Typed File!"))
+      << errors[4];
+  EXPECT_EQ(errors[5], " <*> " + std::string(70, '-') + " <*>");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Starting the door: node numbers, missing drop files and configuration, the menu mode.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "tests/e2e/door_process.h"
+#include "tests/e2e/frame_checks.h"
+
+namespace {
+
+using frame::DoorLines;
+using frame::Literal;
+using frame::Matches;
+
+struct GoodNode {
+  std::string argument, log, line_text;
+};
+
+class GoodNodeTest : public ::testing::TestWithParam<GoodNode> {};
+
+TEST_P(GoodNodeTest, OpensTheNodesLogAndShowsTheLine) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  RunResult result = door.Run({GetParam().argument}, frame::QuitAtMenu());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("MultiLine Version, Line #" + GetParam().line_text),
+            std::string::npos);
+  EXPECT_TRUE(door.DoorFileExists(GetParam().log));
+  for (const auto& entry : std::filesystem::directory_iterator(door.door_dir()))
+    EXPECT_NE(entry.path().extension(), ".ERR") << "no error log after a good start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, GoodNodeTest,
+                         ::testing::Values(GoodNode{"7", "VARO_07.LOG", "7"},
+                                           GoodNode{"123", "VARO_123.LOG", "123"},
+                                           GoodNode{"0999", "VARO_099.LOG", "0999"}),
+                         [](const auto& info) { return "Node" + info.param.argument; });
+
+class BadNodeTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BadNodeTest, EndsWithTheNodeNumberError) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  RunResult result = door.Run(GetParam(), {});
+  EXPECT_EQ(result.exit_code, 0);
+  std::string screen = StripAnsi(result.screen);
+  EXPECT_NE(screen.find("*** ERROR *** ERROR *** ERROR ***"), std::string::npos);
+  EXPECT_NE(screen.find("Node Number missing on Command Line"), std::string::npos);
+  std::vector<std::string> log = DoorLines(door, "VARRA001.ERR");
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0], std::string(22, ' ') + "VaroRA v2.01 ERROR LOG for Node #");
+  EXPECT_EQ(log[1], " <*> " + std::string(70, '=') + " <*>");
+  EXPECT_EQ(log[2], " ");
+  EXPECT_TRUE(Matches(log[3],
+                      " <!> DATE  TIME   Node number missing or in wrong format on "
+                      "command line"))
+      << log[3];
+  EXPECT_EQ(log[4], " <*> " + std::string(70, '-') + " <*>");
+  // Nothing else was opened.
+  for (const auto& entry : std::filesystem::directory_iterator(door.door_dir()))
+    EXPECT_NE(entry.path().extension(), ".LOG");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, BadNodeTest,
+    ::testing::Values(std::vector<std::string>{"1000"}, std::vector<std::string>{"0"},
+                      std::vector<std::string>{"7x"}, std::vector<std::string>{"12345"},
+                      std::vector<std::string>{"/D", "7"}, std::vector<std::string>{}));
+
+struct MissingFile {
+  std::vector<std::string> args;
+  std::string remove;  // node file removed after the usual set-up
+  std::string reason;
+};
+
+class MissingDropFileTest : public ::testing::TestWithParam<MissingFile> {};
+
+TEST_P(MissingDropFileTest, IsRecordedWithTheCurrentDirectory) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::filesystem::remove(door.node_dir() + GetParam().remove);
+  RunResult result = door.Run(GetParam().args, frame::QuitAtMenu());
+  EXPECT_EQ(result.exit_code, 0);
+  std::string node_dir = door.node_dir().substr(0, door.node_dir().size() - 1);
+  std::vector<std::string> log = DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0], std::string(22, ' ') + "VaroRA v2.01 ERROR LOG for Node #7");
+  EXPECT_TRUE(Matches(
+      log[3], " <!> DATE  TIME   " + Literal(GetParam().reason + "  Current DIR is " + node_dir)))
+      << log[3];
+  EXPECT_EQ(StripAnsi(result.screen).find("Select ["), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MissingDropFileTest,
+    ::testing::Values(MissingFile{{"7"}, "DORINFO1.DEF", "DORINFO1.DEF not found."},
+                      MissingFile{{"7", "/d"}, "DOOR.SYS", "DOOR.SYS not found."},
+                      MissingFile{{"7"}, "EXITINFO.BBS", "EXITINFO.BBS not found."}),
+    [](const auto& info) {
+      return info.param.args.size() > 1 ? std::string("DoorSys") : info.param.remove.substr(0, 8);
+    });
+
+TEST(StartUpTest, MissingConfiguration) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::filesystem::remove(door.door_dir() + "VARORA.CFG");
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("Configuration file MISSING ... Notify SysOp!"),
+            std::string::npos);
+  std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], " <*> Reading the VaroRA v2.01 Configuration file");
+  EXPECT_EQ(log[log.size() - 2], " <E> VARORA.CFG is missing from " + door.door_dir());
+  EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting...");
+  std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_TRUE(Matches(errors[3],
+                      " <!> DATE  TIME   Cannot find Configuration file!  See "
+                      "Instructions."))
+      << errors[3];
+}
+
+class WrongLineCountTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(WrongLineCountTest, IsRefusedBeforeTheMenu) {
+  int count = GetParam();
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::vector<std::string> lines = SplitLines(ExampleConfig());
+  if (count < 23)
+    lines.pop_back();
+  else
+    lines.push_back("Extra=1");
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + "\r\n";
+  door.WriteDoorFile("VARORA.CFG", text);
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu());
+  EXPECT_EQ(result.exit_code, 0);
+  std::string screen = StripAnsi(result.screen);
+  EXPECT_NE(screen.find("Error in Configuration File"), std::string::npos);
+  EXPECT_EQ(screen.find("Hit <Enter> Key"), std::string::npos);
+  std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3],
+            " <E> Error!  Config File contains " + std::to_string(count) + " lines!");
+  EXPECT_EQ(log[log.size() - 2], " <!> VARORA.CFG must contain no more/less than 23 lines.");
+  EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting.");
+  EXPECT_FALSE(door.DoorFileExists("VARRA07.ERR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WrongLineCountTest, ::testing::Values(22, 24));
+
+TEST(StartUpTest, MenuModeAboveThreeEndsAfterTheOpeningScreen) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteDoorFile("VARORA.CFG", ExampleConfig("", "0", "4"));
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu());
+  EXPECT_EQ(result.exit_code, 0);
+  std::string screen = StripAnsi(result.screen);
+  EXPECT_NE(screen.find("<*!*>    VaroRA v2.01    <*!*>"), std::string::npos);
+  EXPECT_EQ(screen.find("Select ["), std::string::npos);
+  EXPECT_EQ(screen.find("Thanks "), std::string::npos);
+  std::string log = door.ReadDoorFile("VARO_07.LOG");
+  EXPECT_EQ(log.find("viewing Main Menu."), std::string::npos);
+  EXPECT_EQ(log.find("exited VaroRA Door"), std::string::npos);
+  EXPECT_FALSE(door.DoorFileExists("VARRA07.ERR"));
+}
+
+TEST(StartUpTest, HelpAndVersionTouchNothing) {
+  for (const char* option : {"--help", "--version"}) {
+    ScratchDoor door;
+    RunResult result = door.Run({option}, {});
+    EXPECT_EQ(result.exit_code, 0) << option;
+    EXPECT_NE(result.screen.find(option == std::string("--help") ? "Usage: varora NODE"
+                                                                 : "VaroRA v2.01\n"),
+              std::string::npos)
+        << option;
+    std::size_t files = 0;
+    for (const auto& dir : {door.door_dir(), door.node_dir()})
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
+        ++files;
+    EXPECT_EQ(files, 2u) << "only the two programs: " << option;
+  }
+}
+
+}  // namespace

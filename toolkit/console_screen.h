@@ -1,0 +1,94 @@
+#pragma once
+// The local screen as the console draws it: code page 437 text with the caller's ANSI
+// sequences goes in, terminal bytes come out. The cursor and the colour are tracked, so the
+// status panel can be drawn on rows 24-25 and the cursor put back, and the caller's screen
+// never reaches the panel's rows. Pure: the console writes the bytes to the terminal.
+
+#include <string>
+#include <string_view>
+
+namespace console {
+
+/// A PC text colour in the toolkit's order: background 0-7, foreground 0-15, blink.
+struct Attribute {
+  int background = 0;
+  int foreground = 7;
+  bool blink = false;
+  bool operator==(const Attribute&) const = default;
+};
+
+enum class Charset { kCodePage437, kUtf8 };
+
+/// The charset the locale names: the first of LC_ALL, LC_CTYPE, LANG that is set decides.
+Charset CharsetFromLocale(const char* lc_all, const char* lc_ctype, const char* lang);
+
+/// The SGR sequence that sets the colour (bright foregrounds as 90-97, which does not depend
+/// on the terminal showing bold as bright).
+std::string SgrSequence(Attribute colour);
+
+class ConsoleScreen {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr int kLastCallerRow = 23;  // while the panel's rows are reserved
+
+  explicit ConsoleScreen(Charset charset) : charset_(charset) {}
+
+  /// The terminal bytes produced so far; the console writes them out and clears them.
+  std::string& output() { return output_; }
+
+  /// Clears the whole screen (the state the console starts from).
+  void Start();
+  /// Text at the cursor: code page 437 with CR, LF, BS, BEL, TAB, FF (clear screen) and the
+  /// ANSI sequences of display files (cursor moves, erase, colours, save and restore).
+  void Write(std::string_view text);
+  /// The colour of what is written next.
+  void SetColour(Attribute colour) { colour_ = colour; }
+  /// Clears the caller's rows and homes the cursor.
+  void ClearScreen();
+  void GotoXY(int column, int row);
+  int Row() const { return row_; }
+  int Column() const { return column_; }
+
+  /// Keeps rows 24-25 for the panel (a scroll region of rows 1-23), scrolling the screen up
+  /// first when the cursor is below row 23; or gives them back.
+  void ReservePanelRows(bool reserve);
+  bool PanelRowsReserved() const { return reserved_; }
+  /// Draws the panel's two lines on rows 24-25, each led by a blank and filled to 80 columns.
+  void DrawPanel(std::string_view line1, std::string_view line2, Attribute colour);
+  /// Blanks rows 24-25 (when the panel was drawn).
+  void ClearPanel();
+  /// Leaves the terminal as a shell expects it: no scroll region, no panel, plain colours,
+  /// the cursor at the start of a fresh line.
+  void Reset();
+
+ private:
+  enum class Parse { kText, kEscape, kSequence };
+
+  void Put(unsigned char byte);
+  void PutGlyph(unsigned char byte, char32_t code_point);
+  void LineFeed();
+  void Sequence(char final_byte);
+  void Colours(std::string_view parameters);
+  void EraseInDisplay(int mode);
+  void MoveCursor();
+  void ApplyColour();
+  int LastRow() const { return reserved_ ? kLastCallerRow : kRows; }
+
+  Charset charset_;
+  std::string output_;
+  int row_ = 1;
+  int column_ = 1;
+  int saved_row_ = 1;
+  int saved_column_ = 1;
+  Attribute colour_;
+  Attribute terminal_colour_;
+  bool terminal_colour_known_ = false;
+  bool reserved_ = false;
+  bool panel_drawn_ = false;
+  Parse parse_ = Parse::kText;
+  std::string parameters_;
+  bool sequence_too_long_ = false;
+};
+
+}  // namespace console

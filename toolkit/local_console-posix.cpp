@@ -1,0 +1,227 @@
+// The local console on a POSIX terminal: standard input and output, or the controlling
+// terminal; raw mode, always restored, also when a crash ends the run.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+#include "toolkit/console_panel.h"
+#include "toolkit/console_screen.h"
+#include "toolkit/key_decoder.h"
+#include "toolkit/local_console.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+struct Terminal {
+  int input = -1;
+  int output = -1;
+  bool own_descriptor = false;  // opened here (the controlling terminal)
+  bool input_closed = false;
+  bool output_failed = false;
+  bool raw = false;
+  bool restored = false;
+  termios saved{};
+  std::optional<ConsoleScreen> screen;
+  KeyDecoder decoder;
+  struct sigaction previous[std::size(kCrashSignals)] = {};
+};
+
+Terminal g_terminal;
+
+std::int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool SameTerminal(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
+         S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
+}
+
+void Flush() {
+  std::string& bytes = g_terminal.screen->output();
+  std::size_t done = 0;
+  while (!g_terminal.output_failed && done < bytes.size()) {
+    ssize_t put = ::write(g_terminal.output, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    // A console that went away takes nothing more; the call goes on without it.
+    if (put <= 0) g_terminal.output_failed = true;
+    if (put > 0) done += static_cast<std::size_t>(put);
+  }
+  bytes.clear();
+}
+
+// Async-signal-safe: give the terminal back before the crash takes its course.
+void OnCrash(int signal_number, siginfo_t* info, void*) {
+  static constexpr char kReset[] = "\x1b[r\x1b[0m\r\n";
+  if (g_terminal.output >= 0) {
+    ssize_t ignored = ::write(g_terminal.output, kReset, sizeof kReset - 1);
+    (void)ignored;
+  }
+  if (g_terminal.raw) ::tcsetattr(g_terminal.input, TCSANOW, &g_terminal.saved);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    if (kCrashSignals[i] == signal_number)
+      ::sigaction(signal_number, &g_terminal.previous[i], nullptr);
+  // A fault happens again when the instruction is retried; a sent signal must be sent again.
+  if (info->si_code <= 0) ::raise(signal_number);
+}
+
+void InstallCrashHandlers() {
+  struct sigaction action {};
+  action.sa_sigaction = OnCrash;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    ::sigaction(kCrashSignals[i], &action, &g_terminal.previous[i]);
+}
+
+void EnterRawMode() {
+  if (::tcgetattr(g_terminal.input, &g_terminal.saved) != 0) return;  // not a terminal
+  termios raw = g_terminal.saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
+  // The console tracks the cursor itself, so output goes to the terminal as it stands.
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(g_terminal.input, TCSAFLUSH, &raw) == 0) g_terminal.raw = true;
+}
+
+void RestoreAtExit() {
+  Restore();
+}
+
+}  // namespace
+
+bool Open(Source source) {
+  if (g_terminal.screen) return true;
+  if (source == Source::kStandardIo) {
+    g_terminal.input = 0;
+    g_terminal.output = 1;
+  } else {
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // The controlling terminal that carries the caller is the line, not a console.
+    if (SameTerminal(fd, 0) || SameTerminal(fd, 1)) {
+      ::close(fd);
+      return false;
+    }
+    g_terminal.input = g_terminal.output = fd;
+    g_terminal.own_descriptor = true;
+  }
+  Charset charset =
+      CharsetFromLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  g_terminal.screen.emplace(charset);
+  g_terminal.decoder =
+      KeyDecoder(charset == Charset::kUtf8 ? KeyCharset::kUtf8 : KeyCharset::kCodePage437);
+  EnterRawMode();
+  InstallCrashHandlers();
+  std::atexit(RestoreAtExit);
+  g_terminal.screen->Start();
+  Flush();
+  return true;
+}
+
+bool IsOpen() {
+  return g_terminal.screen.has_value();
+}
+
+void Restore() {
+  if (!g_terminal.screen || g_terminal.restored) return;
+  g_terminal.restored = true;
+  g_terminal.screen->Reset();
+  Flush();
+  if (g_terminal.raw) ::tcsetattr(g_terminal.input, TCSAFLUSH, &g_terminal.saved);
+}
+
+void Write(std::string_view text, Output output) {
+  if (!g_terminal.screen) return;
+  if (output == Output::kMirror && !Toolkit.LocalMirrorOn) return;
+  g_terminal.screen->Write(text);
+  Flush();
+}
+
+void SetColour(int background, int foreground, Blink blink) {
+  if (g_terminal.screen)
+    g_terminal.screen->SetColour({background, foreground, blink == Blink::kOn});
+}
+
+void ClearScreen() {
+  if (!g_terminal.screen || !Toolkit.LocalMirrorOn) return;
+  g_terminal.screen->ClearScreen();
+  Flush();
+}
+
+void GotoXY(int column, int row) {
+  if (!g_terminal.screen) return;
+  g_terminal.screen->GotoXY(column, row);
+  Flush();
+}
+
+int CursorRow() {
+  return g_terminal.screen ? g_terminal.screen->Row() : 1;
+}
+
+int CursorColumn() {
+  return g_terminal.screen ? g_terminal.screen->Column() : 1;
+}
+
+int InputDescriptor() {
+  return g_terminal.screen && !g_terminal.input_closed ? g_terminal.input : -1;
+}
+
+std::optional<DoorKey> ReadKey() {
+  if (!g_terminal.screen) return std::nullopt;
+  // One byte at a time, so bytes behind the key stay readable for the next poll().
+  for (;;) {
+    if (std::optional<DoorKey> key = g_terminal.decoder.Next(NowMs())) return key;
+    if (g_terminal.input_closed) return std::nullopt;
+    pollfd ready{g_terminal.input, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
+      return std::nullopt;
+    char byte = 0;
+    ssize_t got = ::read(g_terminal.input, &byte, 1);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      // The console's keyboard is gone; the call goes on without it.
+      g_terminal.input_closed = true;
+      return std::nullopt;
+    }
+    g_terminal.decoder.Feed(std::string_view(&byte, 1), NowMs());
+  }
+}
+
+int EscapeTimeoutMs() {
+  return g_terminal.screen ? g_terminal.decoder.TimeoutMs(NowMs()) : -1;
+}
+
+void ShowPanel(std::string_view line1, std::string_view line2, Attribute colour) {
+  if (!g_terminal.screen || g_terminal.restored) return;
+  g_terminal.screen->ReservePanelRows(true);
+  g_terminal.screen->DrawPanel(line1, line2, colour);
+  Flush();
+}
+
+void HidePanel() {
+  if (!g_terminal.screen) return;
+  g_terminal.screen->ClearPanel();
+  g_terminal.screen->ReservePanelRows(false);
+  Flush();
+}
+
+}  // namespace console

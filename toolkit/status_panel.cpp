@@ -1,0 +1,105 @@
+// The status panel on local rows 24-25: nine pages of two lines, flipped with F1-F9, hidden
+// with F10, redrawn every 5 seconds so the time left stays true. Pages 1 and 3 are the
+// toolkit's own, drawn from the call as it stands.
+#include <algorithm>
+#include <chrono>
+
+#include "toolkit/console_panel.h"
+#include "toolkit/door_toolkit.h"
+#include "toolkit/local_console.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr console::Attribute kPanelColour{3, 0, false};  // black on cyan
+constexpr auto kRedrawInterval = std::chrono::seconds(5);
+constexpr std::uint8_t kF1 = 59, kF9 = 67, kF10 = 68, kAltD = 32;
+
+bool g_hidden = false;  // F10, until F1-F9
+bool g_shown = false;
+Clock::time_point g_last_drawn;
+
+bool PanelWanted() {
+  return Toolkit.StatusLineOn && !g_hidden;
+}
+
+std::string LineText() {
+  if (Toolkit.LocalMode) return "Local";
+  return Toolkit.Baud > 0 ? LongToStr(Toolkit.Baud) + " baud" : "Remote";
+}
+
+std::uint16_t SecurityLevel() {
+  std::uint16_t security = Toolkit.ExitInfo.Get(exitinfo::Security);
+  return security ? security : static_cast<std::uint16_t>(Toolkit.DropSecurity);
+}
+
+void FillToolkitPages() {
+  int left = MinutesLeft();
+  std::string terminal = Toolkit.Ansi ? "ANSI" : "ASCII";
+  SetStatusPage(
+      1,
+      Toolkit.DoorName + "  " + Toolkit.UserName + "  Node " + Toolkit.NodeText + "  " + LineText(),
+      "Time left: " + LongToStr(left) + " min  " + terminal + "  Mirror " +
+          (Toolkit.LocalMirrorOn ? "on" : "off") +
+          "   F1-F9 Pages  F10 Off  Alt-C Chat  Alt-D Mirror");
+  const ExitInfoRecord& record = Toolkit.ExitInfo;
+  SetStatusPage(3,
+                "Security: " + WordToStr(SecurityLevel()) + "  " + terminal +
+                    "  Used today: " + LongToStr(record.Get(exitinfo::Elapsed)) +
+                    " min  This call: " + LongToStr(Toolkit.DropMinutes - left) + " min",
+                "Flags  A: " + record.FlagText(0) + "  B: " + record.FlagText(1) +
+                    "  C: " + record.FlagText(2) + "  D: " + record.FlagText(3));
+}
+
+}  // namespace
+
+void SetStatusPage(int page, std::string_view line1, std::string_view line2) {
+  if (page < 1 || page > kStatusPages) return;
+  Toolkit.StatusPages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};
+}
+
+void UpdateStatusLine() {
+  if (!console::IsOpen()) return;
+  g_last_drawn = Clock::now();
+  if (!PanelWanted()) {
+    if (g_shown) console::HidePanel();
+    g_shown = false;
+    return;
+  }
+  FillToolkitPages();
+  Toolkit.StatusPage = std::clamp(Toolkit.StatusPage, 1, kStatusPages);
+  const auto& page = Toolkit.StatusPages[static_cast<std::size_t>(Toolkit.StatusPage - 1)];
+  console::ShowPanel(page[0], page[1], kPanelColour);
+  g_shown = true;
+}
+
+void KeepStatusLine() {
+  // Drawing the panel scrolls the caller's screen up when the cursor has reached its rows.
+  if (PanelWanted()) UpdateStatusLine();
+}
+
+namespace console {
+
+void StatusPanelTick() {
+  if (PanelWanted() != g_shown || (g_shown && Clock::now() - g_last_drawn >= kRedrawInterval))
+    UpdateStatusLine();
+}
+
+bool HandleSysopKey(const DoorKey& key) {
+  if (key.source != KeySource::kLocal || !key.extended) return false;
+  if (key.code >= kF1 && key.code <= kF9) {
+    Toolkit.StatusPage = key.code - kF1 + 1;
+    g_hidden = false;
+  } else if (key.code == kF10) {
+    g_hidden = true;
+  } else if (key.code == kAltD) {
+    Toolkit.LocalMirrorOn = !Toolkit.LocalMirrorOn;
+  } else {
+    return false;
+  }
+  UpdateStatusLine();
+  return true;
+}
+
+}  // namespace console
