@@ -15,11 +15,6 @@
 /// else SuperBBS 1.17 when SBBS is set. Any other size is kUnknown (read as 2.00).
 BoardType BoardBySize(std::uint64_t size, bool quick_set, bool sbbs_set);
 
-/// Posting to the Hudson message base works for the RemoteAccess and QuickBBS boards only.
-bool BoardTakesMessages(BoardType board);
-/// The RAXIT exit semaphore is checked for the RemoteAccess boards only.
-bool BoardHasExitSemaphore(BoardType board);
-
 /// The bytes of the board's record at the start of its file: the file's size for the boards
 /// converted, 2363 for RemoteAccess 2.00 and kUnknown.
 std::size_t BoardRecordSize(BoardType board);

@@ -79,23 +79,6 @@ TEST(ExitInfoConvertTest, BoardBySize) {
     EXPECT_EQ(BoardBySize(c.size, c.quick, c.sbbs), c.board) << c.size;
 }
 
-TEST(ExitInfoConvertTest, WhatEachBoardOffers) {
-  struct Case {
-    BoardType board;
-    bool messages, semaphore;
-  };
-  const Case cases[] = {
-      {BoardType::kRemoteAccess2, true, true}, {BoardType::kRemoteAccess110, true, true},
-      {BoardType::kQuickBbs275, true, false},  {BoardType::kQuickBbs276, true, false},
-      {BoardType::kQuickBbs280, true, false},  {BoardType::kSuperBbs117, false, false},
-      {BoardType::kUnknown, false, false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(BoardTakesMessages(c.board), c.messages) << static_cast<int>(c.board);
-    EXPECT_EQ(BoardHasExitSemaphore(c.board), c.semaphore) << static_cast<int>(c.board);
-  }
-}
-
 TEST(ExitInfoConvertTest, FieldsMappedIn) {
   std::string ra110(1493, '\x55');
   PutText(ra110, 241, "JOHN DOE");
@@ -265,6 +248,11 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
 
 TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
   EXPECT_EXIT(ConvertExitInfo(ConvertDirection::kAtStart), ::testing::ExitedWithCode(5), "");
+  // Unless the drop file is DOOR.SYS, which needs no caller record.
+  Toolkit.DoorSysSwitch = true;
+  ConvertExitInfo(ConvertDirection::kAtStart);
+  EXPECT_EQ(Toolkit.Board, BoardType::kUnknown);
+  EXPECT_FALSE(Toolkit.ExitInfoConverted);
 }
 
 // A current Linux board writes a 903-byte file and takes back the flags at 361 and the
