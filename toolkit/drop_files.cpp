@@ -6,6 +6,7 @@
 
 #include "toolkit/door_toolkit.h"
 #include "toolkit/exitinfo_file.h"
+#include "toolkit/supervision.h"
 #include "toolkit/text_file.h"
 
 namespace {
@@ -150,4 +151,6 @@ void GetDorinfo(std::string_view node, std::string_view dir) {
   std::size_t blank = Toolkit.UserName.find(' ');
   Toolkit.UserFirstName = Toolkit.UserName.substr(0, blank);
   FillToolkitPages();
+  // The board type is known now: its directories decide whether posting can work.
+  CheckBoardDirectories();
 }

@@ -6,6 +6,7 @@
 #include "toolkit/exitinfo_file.h"
 
 #include "toolkit/door_toolkit.h"
+#include "toolkit/exitinfo_convert.h"
 
 namespace {
 
@@ -23,17 +24,15 @@ DoorFile OpenExitInfo() {
   return DoorFile::Open(path, OpenMode::kReadWrite);
 }
 
+// Another board's file is read and written through its own layout (see exitinfo_convert.h).
 ExitInfoRecord ReadRecord(DoorFile& file) {
-  ExitInfoRecord record;
-  file.ReadAt(record.bytes.data(), record.bytes.size(), 0);
-  return record;
+  return ReadBoardRecord(file);
 }
 
 // One write of the whole record, forced to the disk: the board reads it back after the
 // door exits, and a redeemed SID must not be lost with it.
 void WriteRecord(DoorFile& file, const ExitInfoRecord& record) {
-  file.WriteAt(
-      std::string_view(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size()), 0);
+  WriteBoardRecord(file, record);
   file.Sync();
   file.Close();
 }
