@@ -1,6 +1,7 @@
 // The real door on the EXITINFO.BBS of older boards, and its help files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -110,6 +111,29 @@ TEST(HelpFileTest, CallersFormOrTheMissingFile) {
   EXPECT_EQ(result.screen.find("plain help"), std::string::npos);
   EXPECT_NE(result.screen.find("ShowFile Error: missing file: " + door.door_dir() + "VARO_ADD.ASC"),
             std::string::npos);
+}
+
+// Under /D a board may hand over DOOR.SYS alone: its help files still show.
+TEST(HelpFileTest, DoorSysCallWithoutCallerRecord) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::filesystem::remove(door.node_dir() + "EXITINFO.BBS");
+  std::string door_sys;
+  for (int line = 1; line <= 21; ++line)
+    door_sys += std::string(line == 1    ? "COM1:"
+                            : line == 10 ? "PAT CALLER"
+                            : line == 19 ? "60"
+                            : line == 20 ? "GR"
+                                         : "0") +
+                "\r\n";
+  door.WriteNodeFile("DOOR.SYS", door_sys);
+  door.WriteDoorFile("VAROHELP.ASC", "Help for \x06" "A at \x06O\x01");
+  RunResult result = door.Run(
+      {"7", "/D"},
+      {{"Hit <Enter> Key", "\r"}, {"Select [", "h"}, {"Help for ", "\r"}, {"Select [", "q"}});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("Help for PAT CALLER at 0"), std::string::npos)
+      << StripAnsi(result.screen);
 }
 
 }  // namespace
