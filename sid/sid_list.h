@@ -22,9 +22,11 @@ struct SidFileNames {
   std::string merge_scratch;  // TEMPFILE.10
   std::string active_backup;  // ACTIVE10.BAK
   std::string vendor_backup;  // VARO_10.BAK
-  std::string lock;           // the cross-node lock file
+  std::string lock;           // SID10.LCK, the cross-node lock file
 };
 const SidFileNames& SidFiles(SidKind kind);
+/// Path of one of the door's files in the door directory, found as DOS would find it.
+std::string SidFilePath(std::string_view name);
 
 /// Entries of a list: the first seven characters of each line.
 class SidListReader {
@@ -60,8 +62,9 @@ class SidListLock {
   DoorFile file_;
 };
 
-/// Appends the register line of a redeemed SID, creating the register with its four header
-/// lines when missing.
+/// Appends the register line of a redeemed SID in one write and flushes it to the disk,
+/// creating the register with its four header lines when missing. Call under the lock.
 void RegisterUsedSid(SidKind kind, std::string_view sid, std::string_view caller);
-/// Creates the register with its header lines when it does not exist.
+/// Creates the register with its header lines, in one step, when it does not exist. Call
+/// under the lock.
 void EnsureUsedRegister(SidKind kind);

@@ -74,6 +74,11 @@ class DoorFile {
 /// Renames from over to in one step, then flushes the directory. Runtime error on failure.
 void RenameFile(const std::string& from, const std::string& to,
                 std::source_location where = std::source_location::current());
+/// Gives the file existing a second name (a hard link), flushing the directory; on a file
+/// system without hard links, a copy flushed to disk takes the name. Runtime error on
+/// failure (new_name must not exist).
+void LinkFile(const std::string& existing, const std::string& new_name,
+              std::source_location where = std::source_location::current());
 /// Deletes path; runtime error on failure.
 void DeleteFile(const std::string& path,
                 std::source_location where = std::source_location::current());

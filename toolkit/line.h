@@ -2,6 +2,7 @@
 // The caller's line (what FOSSIL was). One back-end per kind of line, behind one interface;
 // VARORA_LINE picks it. Not used in a local call, where the local console is the caller.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ class Line {
   virtual bool CarrierLost() = 0;
   /// Restores the line at the end of the run; the line stays up (no hang-up) when keep_open.
   virtual void Close(bool keep_open) = 0;
+
+  /// How long Send waits for a line that takes nothing before it gives kStalled. The exit
+  /// procedure shortens it, so that a dead line cannot hold up the end of the run.
+  void SetStallTimeout(std::chrono::milliseconds timeout) { stall_timeout_ = timeout; }
+
+ protected:
+  std::chrono::milliseconds stall_timeout_ = std::chrono::seconds(60);
 };
 
 /// The line VARORA_LINE names: unset or "stdio", "socket:N", "telnet:N", or a device path.

@@ -144,6 +144,11 @@ int Unlink(const char* path) {
   return ::unlink(path);
 }
 
+int Link(const char* existing, const char* new_name) {
+  if (!Step("link", existing)) return -1;
+  return ::link(existing, new_name);
+}
+
 int Flock(int fd, int operation) {
   return RetryInterrupted([&] { return ::flock(fd, operation); });
 }

@@ -28,6 +28,8 @@ int Fstat(int fd, struct stat* info);
 int Stat(const char* path, struct stat* info);
 int Rename(const char* from, const char* to);
 int Unlink(const char* path);
+/// link(2): a second name for a file.
+int Link(const char* existing, const char* new_name);
 /// flock(2), retrying EINTR.
 int Flock(int fd, int operation);
 /// fcntl(2) with a struct flock (F_OFD_SETLK, F_OFD_SETLKW, F_OFD_GETLK).

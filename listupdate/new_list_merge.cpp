@@ -1,0 +1,90 @@
+#include "listupdate/new_list_merge.h"
+
+#include "sid/sid_list.h"
+#include "toolkit/door_toolkit.h"
+#include "toolkit/replacement_file.h"
+
+namespace {
+
+struct MergeTexts {
+  std::string_view amount;  // "$10"
+  // The $25 merge names the two backups it creates.
+  bool logs_new_backups;
+};
+
+const MergeTexts& Texts(SidKind kind) {
+  static const MergeTexts k10{"$10", false};
+  static const MergeTexts k25{"$25", true};
+  return kind == SidKind::k10 ? k10 : k25;
+}
+
+const std::string& NewListName(SidKind kind) {
+  return kind == SidKind::k10 ? Door.CfgNewList10 : Door.CfgNewList25;
+}
+
+void Log(std::string_view text) {
+  Door.Log.Write(" <*> ", text);
+}
+
+// The active list's entries that are not used markers, then every entry of the vendor
+// list, as they stand: blank lines and duplicates included.
+// Flushed to the disk before anything else is touched.
+void BuildMergedList(const std::string& active, const std::string& vendor, DoorFile& merged) {
+  DoorFile old_list = DoorFile::Open(active, OpenMode::kRead);
+  DoorFile new_list = DoorFile::Open(vendor, OpenMode::kRead);
+  SidListWriter writer(merged);
+  std::string entry;
+  SidListReader old_entries(old_list);
+  while (old_entries.Next(entry))
+    if (entry != kUsedMarker) writer.Add(entry);
+  SidListReader new_entries(new_list);
+  while (new_entries.Next(entry))
+    writer.Add(entry);
+  writer.Flush();
+  merged.Sync();
+}
+
+}  // namespace
+
+std::string NewListPath(SidKind kind) {
+  const std::string& name = NewListName(kind);
+  if (name.empty()) return {};
+  std::string path = SidFilePath(name);
+  return FileExists(path) ? path : std::string();
+}
+
+void MergeNewList(SidKind kind) {
+  const SidFileNames& names = SidFiles(kind);
+  const MergeTexts& texts = Texts(kind);
+  std::string vendor = NewListPath(kind);
+  std::string active = SidFilePath(names.active);
+  std::string active_backup = SidFilePath(names.active_backup);
+  std::string vendor_backup = SidFilePath(names.vendor_backup);
+
+  Log("Adding new " + std::string(texts.amount) + " SID numbers to " + names.active);
+  Door.Log.Flush();
+  SidListLock lock(kind);
+  if (!FileExists(active)) RunError(2);  // before the scratch file is even created
+  ReplacementFile merged(active, SidFilePath(names.merge_scratch));
+  BuildMergedList(active, vendor, merged.file());
+  // Only now that the merge has gone through are the old backups given up.
+  if (FileExists(vendor_backup)) {
+    DeleteFile(vendor_backup);
+    Log("Removing old copy of " + names.vendor_backup);
+  }
+  if (FileExists(active_backup)) {
+    DeleteFile(active_backup);
+    Log("Removing old copy of " + names.active_backup);
+  }
+  // The backup is a second name of the old list, so the active name never goes missing;
+  // the merged list then takes the active name in one step.
+  LinkFile(active, active_backup);
+  if (texts.logs_new_backups) Log("Creating new copy of " + names.active_backup);
+  merged.Commit();
+  // The vendor list is retired last: an update cut short before this point leaves it
+  // under its own name, to be merged again, rather than lost.
+  RenameFile(vendor, vendor_backup);
+  if (texts.logs_new_backups) Log("Creating new copy of " + names.vendor_backup);
+  Log("New " + std::string(texts.amount) + " SID numbers successfully added to " + names.active);
+  Door.Log.Flush();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Merging one kind's new vendor list into its active list.
+
+#include <string>
+
+#include "door/door_state.h"
+
+/// The path of the kind's new vendor list in the door directory, or empty when none is
+/// configured or no file of that name exists.
+std::string NewListPath(SidKind kind);
+
+/// Merges the kind's new vendor list (which exists) into its active list under the kind's
+/// cross-node lock, logging each step: the merged list is built and flushed to disk first,
+/// then the old active list becomes the backup and the merged list the active list, so
+/// an active list of the kind exists at every moment. A missing active list or a file
+/// that cannot be read or written ends the run before anything is deleted.
+void MergeNewList(SidKind kind);

@@ -1,0 +1,74 @@
+#include "sid/caller_upgrade.h"
+
+#include "sid/notice_boxes.h"
+#include "sid/notifications.h"
+#include "sid/selected_flags.h"
+#include "sid/sid_kind.h"
+#include "sid/sub_date.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+void LogNotUpdated(const SidKindItems& items) {
+  std::string text(items.not_updated_log);
+  if (std::size_t at = text.find("{}"); at != std::string::npos)
+    text.replace(at, 2, Toolkit.UserName);
+  Door.Log.Write(" <*> ", text);
+  Door.Log.Flush();
+}
+
+void ApplySettings(const SidKindItems& items) {
+  ExitInfoRecord& record = Toolkit.ExitInfo;
+  if (std::int32_t credits = Door.*items.credits; credits > 0) {
+    // 32-bit addition; a sum past the top wraps as it did on the board.
+    auto sum = static_cast<std::uint32_t>(record.Get(exitinfo::Credit)) +
+               static_cast<std::uint32_t>(credits);
+    record.Set(exitinfo::Credit, static_cast<std::int32_t>(sum));
+  }
+  std::uint16_t security = Door.*items.security;
+  if (Door.AddSecurity) {
+    // An empty security line stands for the caller's own level: adding it would double
+    // the level, so it adds nothing.
+    if (!(Door.*items.security_empty))
+      record.Set(exitinfo::Security,
+                 static_cast<std::uint16_t>(record.Get(exitinfo::Security) + security));
+  } else if (security != 0) {
+    record.Set(exitinfo::Security, security);
+  }
+  if (std::uint16_t group = Door.*items.group; group != 0) record.Set(exitinfo::Group, group);
+}
+
+}  // namespace
+
+void WriteCallerRecord() {
+  WriteExitInfo();
+  Door.RecordUpdated = true;
+}
+
+void ExtendSubDate(std::string_view date, std::uint16_t days) {
+  std::string base = TrimTrailing(date);
+  if (base.size() < 8) base = DateStr();
+  std::string extended = Cut(AddDaysToDate(base, days), 8);
+  SetExitInfoSubDate(extended);
+  // The record in memory takes over the new date, so that a second redemption in this
+  // call extends from it and its whole-record write keeps it.
+  Toolkit.ExitInfo.Set(exitinfo::SubDate, extended);
+}
+
+void UpgradeCallerRecord(SidKind kind, bool notify, std::int16_t board) {
+  const SidKindItems& items = SidKindOf(kind);
+  if (!Door.UpdateRecord) {
+    LogNotUpdated(items);
+    ValidatedLaterBox();
+    return;
+  }
+  ApplySettings(items);
+  WriteCallerRecord();
+  if (std::uint16_t days = Door.*items.sub_days; days != 0)
+    ExtendSubDate(Cut(Toolkit.ExitInfo.Get(exitinfo::SubDate), 8), days);
+  Door.*items.redeeming = true;
+  if (Door.FlagsConfigured) SetSelectedFlags();
+  if (notify && board > 0) PostThanksMessages(board);
+  ValidatedBox();
+  Door.*items.redeeming = false;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Turns a redeemed SID into the privileges the sysop configured for its kind, in the
+// caller record and in EXITINFO.BBS.
+
+#include <cstdint>
+#include <string_view>
+
+#include "door/door_state.h"
+
+/// Credits, security level, group, subscription date and flags of the kind, then the
+/// thank-you messages (notify on and board above 0) and ValidatedBox. Under /U nothing
+/// changes: the two log lines and ValidatedLaterBox only.
+void UpgradeCallerRecord(SidKind kind, bool notify, std::int16_t board);
+/// Writes the caller record held in memory over record 0 of EXITINFO.BBS and sets
+/// RecordUpdated.
+void WriteCallerRecord();
+/// Writes date (or today, when it is short) plus days as the subscription date, in the
+/// file and in the record held in memory.
+void ExtendSubDate(std::string_view date, std::uint16_t days);

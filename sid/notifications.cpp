@@ -1,0 +1,103 @@
+#include "sid/notifications.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "door/door_state.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+constexpr std::size_t kShortestBasePath = 5;
+constexpr std::size_t kLineLength = 80;
+constexpr std::uint8_t kLocalAttribute = 64;
+constexpr std::uint8_t kPrivateAttribute = 8;
+
+// The vendor's BBS number for the low-list warning, set by the sysop in the environment.
+constexpr const char* kVendorPhoneVariable = "VARORA_VENDOR_PHONE";
+constexpr std::string_view kVendorPhoneUnset = "not set (see VARORA_VENDOR_PHONE)";
+
+bool BasePathConfigured() {
+  return Door.CfgMsgBasePath.size() >= kShortestBasePath;
+}
+
+MessageHeader Header(std::int16_t board, std::uint8_t attribute, std::string who_to,
+                     std::string who_from, std::string subject) {
+  MessageHeader header;
+  header.MsgAttr = attribute;
+  header.Board = static_cast<std::uint8_t>(board & 0xFF);
+  header.PostTime = LeftStr(TimeStr(), 5);
+  header.PostDate = DateStr();
+  header.WhoTo = std::move(who_to);
+  header.WhoFrom = std::move(who_from);
+  header.Subject = std::move(subject);
+  return header;
+}
+
+std::string FirstName(std::string_view name) {
+  return std::string(name.substr(0, name.find(' ')));
+}
+
+std::string Footer() {
+  return "--- " + Door.DoorTitle;
+}
+
+std::string VendorPhone() {
+  const char* value = std::getenv(kVendorPhoneVariable);
+  std::string phone = value && *value ? value : std::string(kVendorPhoneUnset);
+  // A control character would break the message's lines.
+  for (char& c : phone)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  return phone;
+}
+
+// Posts the message; false (after an error line in the log) when it could not be posted.
+bool Post(const MessageHeader& header, std::vector<std::string> lines, std::string_view what,
+          std::int16_t board) {
+  // Message lines are at most 80 characters: a long name or setting is cut.
+  for (std::string& line : lines)
+    line = Cut(line, kLineLength);
+  int result = PostMsg(header, lines, Door.CfgMsgBasePath);
+  if (result == 0) return true;
+  Door.Log.Write(" <E> ", "Could not post the " + std::string(what) + " in Message Board #" +
+                              LongToStr(board) + " (error " + LongToStr(result) + ")");
+  return false;
+}
+
+}  // namespace
+
+void PostThanksMessages(std::int16_t board) {
+  if (!BasePathConfigured()) return;
+  const std::string& caller = Toolkit.UserName;
+  const std::string& sysop = Toolkit.SysopName;
+  bool thanked =
+      Post(Header(board, kLocalAttribute, caller, sysop, "VARO"),
+           {" ", "Thanks " + ProperName(FirstName(caller)) + ", for your VARO contribution.",
+            "Your support is appreciated.  Your record has been updated",
+            "to reflect this contribution.",
+            "If you have any questions, post a private message to me", "in this Message Area.", " ",
+            "Thanks again,", std::string(13, ' ') + ProperName(sysop), " ", Footer(), "  "},
+           "thank-you message", board);
+  bool reported = Post(
+      Header(board, kPrivateAttribute, sysop, "VaroRA", "VARO Activity"),
+      {" ", "For your information:", " ", ProperName(caller) + " was validated on " + DateStr(),
+       "by VaroRA using SID #" + Door.EnteredSid, " ", Footer(), "  "},
+      "activity report", board);
+  // Said only when it is true: a failure has its own line above.
+  if (thanked && reported)
+    Door.Log.Write(" <*> ", "Posted message in Message Board #" + LongToStr(board));
+  Door.Log.Flush();
+}
+
+void PostLowListMessage(std::int16_t board) {
+  if (!BasePathConfigured()) return;
+  const std::string& amount = Door.KindAmount;
+  bool posted = Post(
+      Header(board, kPrivateAttribute, Toolkit.SysopName, "VaroRA", amount + " SID List"),
+      {" ", "Your active " + amount + " SID list contains " + LongToStr(Door.ActiveCount),
+       "active numbers.", " ", "It's time to call Brightline and get a new " + amount + " list.",
+       " ", "The Brightline BBS number is: " + VendorPhone(), " ", Footer(), "  "},
+      "low-list warning", board);
+  if (!posted) Door.Log.Flush();
+}

@@ -1,0 +1,55 @@
+#include "sid/sid_kind.h"
+
+namespace {
+
+const SidKindItems kKind10{
+    .amount = "$10.00",
+    .files = {"ACTIVE10.DAT", "USED10.DAT", "TEMP.10", "TEMPFILE.10", "ACTIVE10.BAK", "VARO_10.BAK",
+              "SID10.LCK"},
+    .chosen_log = " elected to enter $10.00 SID",
+    .missing_log = "ACTIVE10.DAT ($10 SID List) is missing!",
+    .invalid_close = ") SID",
+    .low_list_log = "The $10 SID list contains ",
+    .flags_log = "Setting selected Flags to \"On\" for $10 SID",
+    .not_updated_log = "The User Record was NOT UpDated",
+    .prompt = "    Enter your $10 SID number or [Q]uit: ",
+    .blank_lines_before_validating = 5,
+    .register_title = " <!> VaroRA <> List of Used $10.00 SID Numbers <> VaroRA <!>",
+    .security = &DoorState::CfgSecurity10,
+    .security_empty = &DoorState::CfgSecurity10Empty,
+    .sub_days = &DoorState::CfgSubDays10,
+    .group = &DoorState::CfgGroup10,
+    .credits = &DoorState::CfgCredits10,
+    .flags = {&DoorState::CfgFlagsA10, &DoorState::CfgFlagsB10, &DoorState::CfgFlagsC10,
+              &DoorState::CfgFlagsD10},
+    .redeeming = &DoorState::Redeeming10,
+};
+
+const SidKindItems kKind25{
+    .amount = "$25.00",
+    .files = {"ACTIVE25.DAT", "USED25.DAT", "TEMP.25", "TEMPFILE.25", "ACTIVE25.BAK", "VARO_25.BAK",
+              "SID25.LCK"},
+    .chosen_log = " elected to enter $25.00 SID",
+    .missing_log = "ACTIVE25.DAT ($25 SID List) is missing!",
+    .invalid_close = ") SID.",
+    .low_list_log = "The $25 SID list contains ",
+    .flags_log = "Setting selected Flags to \"On\" for $25 SID",
+    .not_updated_log = "The Record of {} was NOT UpDated.",
+    .prompt = "    Enter your $25 SID number or [Q]uit: ",
+    .blank_lines_before_validating = 4,
+    .register_title = " <!> VaroRA <> List of Used $25.00 SID Numbers <> VaroRA <!>",
+    .security = &DoorState::CfgSecurity25,
+    .security_empty = &DoorState::CfgSecurity25Empty,
+    .sub_days = &DoorState::CfgSubDays25,
+    .group = &DoorState::CfgGroup25,
+    .credits = &DoorState::CfgCredits25,
+    .flags = {&DoorState::CfgFlagsA25, &DoorState::CfgFlagsB25, &DoorState::CfgFlagsC25,
+              &DoorState::CfgFlagsD25},
+    .redeeming = &DoorState::Redeeming25,
+};
+
+}  // namespace
+
+const SidKindItems& SidKindOf(SidKind kind) {
+  return kind == SidKind::k10 ? kKind10 : kKind25;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// What differs between the two kinds of SID: texts, files and the sysop's settings. The
+// redemption and the record upgrade run one procedure over this table.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "door/door_state.h"
+#include "sid/sid_list.h"
+
+struct SidKindItems {
+  std::string_view amount;  // KindAmount: "$10.00"
+  SidFileNames files;
+
+  // Activity-log texts (the marker comes first, then the caller's name where it has one).
+  std::string_view chosen_log;       // after " <*> " + name: " elected to enter $10.00 SID"
+  std::string_view missing_log;      // after " <E> ": "ACTIVE10.DAT ($10 SID List) is missing!"
+  std::string_view invalid_close;    // the closing of the invalid-SID line: ") SID"
+  std::string_view low_list_log;     // after " <*> ": "The $10 SID list contains "
+  std::string_view flags_log;        // after " <*> ": "Setting selected Flags to ..."
+  std::string_view not_updated_log;  // the /U line; the caller's name goes in at "{}"
+
+  // Screen.
+  std::string_view prompt;
+  int blank_lines_before_validating;
+
+  // The used register's first header line.
+  std::string_view register_title;
+
+  // The sysop's settings for the kind, in the door state.
+  std::uint16_t DoorState::*security;
+  bool DoorState::*security_empty;
+  std::uint16_t DoorState::*sub_days;
+  std::uint16_t DoorState::*group;
+  std::int32_t DoorState::*credits;
+  std::array<std::string DoorState::*, 4> flags;  // letters A, B, C, D
+  bool DoorState::*redeeming;
+};
+
+const SidKindItems& SidKindOf(SidKind kind);

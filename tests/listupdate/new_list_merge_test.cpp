@@ -1,0 +1,115 @@
+#include "listupdate/new_list_merge.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "door/door_state.h"
+#include "tests/sid/sid_door_dir.h"
+
+namespace {
+
+class NewListMergeTest : public SidDoorDirTest {
+ protected:
+  void SetUp() override {
+    SidDoorDirTest::SetUp();
+    Door.CfgNewList10 = "NEW10.TXT";
+    Door.CfgNewList25 = "NEW25.TXT";
+  }
+};
+
+TEST_F(NewListMergeTest, UnusedEntriesThenTheVendorsEntries) {
+  struct Case {
+    const char* what;
+    std::string active;
+    std::string vendor;
+    std::string merged;
+  };
+  const Case cases[] = {
+      {"used markers dropped", "A\r\n *USED*\r\nB\r\n", "C\r\nD\r\n", "A\r\nB\r\nC\r\nD\r\n"},
+      {"vendor lines as they stand: LF ends, long, blank, duplicates", "1111111\r\n",
+       "2222222\n3333333333\n\n2222222\n1111111",
+       "1111111\r\n2222222\r\n3333333\r\n\r\n2222222\r\n1111111\r\n"},
+      {"old lines cut to seven, blank ones kept", "AAAAAAAAAA\r\n\r\n *USED*\n", "B\r",
+       "AAAAAAA\r\n\r\nB\r\n"},
+      {"empty active list", "", "C\r\n", "C\r\n"},
+      {"empty vendor list", "A\r\n", "", "A\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("ACTIVE10.DAT", c.active);
+    Write("NEW10.TXT", c.vendor);
+    MergeNewList(SidKind::k10);
+    EXPECT_EQ(Read("ACTIVE10.DAT"), c.merged);
+    EXPECT_EQ(Read("ACTIVE10.BAK"), c.active);
+    EXPECT_EQ(Read("VARO_10.BAK"), c.vendor);
+    EXPECT_FALSE(Exists("NEW10.TXT"));
+    EXPECT_FALSE(Exists("TEMPFILE.10"));
+  }
+}
+
+TEST_F(NewListMergeTest, OlderBackupsGiveWayAndTheOtherKindIsLeftAlone) {
+  Write("ACTIVE25.DAT", "OLD\r\n");
+  Write("ACTIVE25.BAK", "OLDER\r\n");
+  Write("VARO_25.BAK", "OLDEST\r\n");
+  Write("new25.txt", "NEW\r\n");  // found whatever its case
+  Write("ACTIVE10.DAT", "TEN\r\n");
+  Write("NEW10.TXT", "X\r\n");
+  ::chmod((dir_ + "ACTIVE25.DAT").c_str(), 0660);
+  MergeNewList(SidKind::k25);
+  EXPECT_EQ(Read("ACTIVE25.DAT"), "OLD\r\nNEW\r\n");
+  EXPECT_EQ(Read("ACTIVE25.BAK"), "OLD\r\n");
+  EXPECT_EQ(Read("VARO_25.BAK"), "NEW\r\n");
+  EXPECT_FALSE(Exists("new25.txt"));
+  EXPECT_EQ(
+      std::filesystem::status(dir_ + "ACTIVE25.DAT").permissions() & std::filesystem::perms::all,
+      std::filesystem::perms(0660));
+  EXPECT_EQ(Read("ACTIVE10.DAT"), "TEN\r\n");
+  EXPECT_EQ(Read("NEW10.TXT"), "X\r\n");
+}
+
+TEST_F(NewListMergeTest, NewListPathNeedsANameAndAFile) {
+  Door.CfgNewList10 = "";
+  EXPECT_EQ(NewListPath(SidKind::k10), "");
+  Door.CfgNewList10 = "NEW10.TXT";
+  EXPECT_EQ(NewListPath(SidKind::k10), "");
+  Write("New10.Txt", "");
+  EXPECT_EQ(NewListPath(SidKind::k10), dir_ + "New10.Txt");
+}
+
+// A merge that cannot go ahead ends the run before any backup is deleted.
+TEST_F(NewListMergeTest, FailureEndsTheRunWithTheBackupsKept) {
+  struct Case {
+    const char* what;
+    bool active_exists;
+    bool vendor_is_directory;
+    int error;
+  };
+  const Case cases[] = {
+      {"active list missing", false, false, 2},
+      {"vendor list a directory", true, true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ + "NEW10.TXT");
+    std::filesystem::remove(dir_ + "ACTIVE10.DAT");
+    if (c.active_exists) Write("ACTIVE10.DAT", "A\r\n");
+    if (c.vendor_is_directory)
+      std::filesystem::create_directory(dir_ + "NEW10.TXT");
+    else
+      Write("NEW10.TXT", "C\r\n");
+    Write("ACTIVE10.BAK", "OLD BACKUP\r\n");
+    Write("VARO_10.BAK", "OLD VENDOR\r\n");
+    EXPECT_EXIT(MergeNewList(SidKind::k10), ::testing::ExitedWithCode(c.error), "");
+    EXPECT_EQ(Read("ACTIVE10.BAK"), "OLD BACKUP\r\n");
+    EXPECT_EQ(Read("VARO_10.BAK"), "OLD VENDOR\r\n");
+    EXPECT_EQ(Exists("ACTIVE10.DAT"), c.active_exists);
+    if (c.active_exists) {
+      EXPECT_EQ(Read("ACTIVE10.DAT"), "A\r\n");
+    }
+    EXPECT_TRUE(Exists("NEW10.TXT"));
+  }
+}
+
+}  // namespace

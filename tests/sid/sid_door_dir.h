@@ -1,0 +1,19 @@
+#pragma once
+// A scratch door directory for the SID file tests: Door.DoorDir points at it and the
+// activity log is open in it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class SidDoorDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void Write(const std::string& name, const std::string& contents) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+  std::string dir_;  // ends in "/"
+};

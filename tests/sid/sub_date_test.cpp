@@ -1,0 +1,41 @@
+#include "sid/sub_date.h"
+
+#include <gtest/gtest.h>
+
+#include "toolkit/text.h"
+
+namespace {
+
+TEST(AddDaysToDateTest, DayArithmetic) {
+  struct Case {
+    std::string date;
+    std::uint16_t days;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"02-28-00", 1, "02-29-00"},  // 2000 + YY: every year divisible by 4 is a leap year
+      {"02-28-01", 1, "03-01-01"},          {"02-28-96", 1, "02-29-96"},
+      {"06-01-10", 30, "07-01-10"},         {"12-15-99", 30, "01-14-00"},  // the century wraps
+      {"01-10-94", 30, "02-09-94"},  // a past date is extended from itself
+      {"12-31-10", 1, "01-01-11"},          {"03-01-04", 0, "03-01-04"},
+      {"06-01-10", 65535, "11-04-89"},       // a day count of -1 in the configuration
+      {"06-01-10", 65536 - 30, "10-06-89"},  // and of -30
+      {"06-01-10  ", 30, "07-01-10"},        // trailing blanks do not count
+      {" 6-01-10", 30, "07-01-10"},          // leading blanks of a part are skipped
+      {"06/01/10", 30, "07-01-10"},          // separators are not checked
+      {"06-01-1X", 30, "07-01-00"},          // a part that is not a number counts as 0
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AddDaysToDate(c.date, c.days), c.expected) << c.date << " + " << c.days;
+}
+
+TEST(AddDaysToDateTest, ShortDateStandsForToday) {
+  for (std::string_view date : {"", "6-1-10", "06-01-1 "}) {
+    std::string before = AddDaysToDate(DateStr(), 30);
+    std::string got = AddDaysToDate(date, 30);
+    std::string after = AddDaysToDate(DateStr(), 30);  // in case the day turned meanwhile
+    EXPECT_TRUE(got == before || got == after) << "'" << date << "' gave " << got;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/toolkit/scratch_dir.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+class DebugLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Toolkit;
+    Toolkit.HomeDir = door_.path();
+    Toolkit.NodeText = "07";
+  }
+  void TearDown() override { Toolkit = saved_; }
+
+  ScratchDir door_;
+  ToolkitState saved_;
+};
+
+TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
+  Toolkit.DebugLogOn = false;
+  DebugLog("not written");
+  EXPECT_FALSE(door_.Exists("DEBUG07.JPD"));
+
+  Toolkit.DebugLogOn = true;
+  DebugLog("Trapexit Begin");
+  DebugLog("Serial line: carrier lost, DCD dropped");
+  EXPECT_TRUE(std::regex_match(door_.Read("DEBUG07.JPD"),
+                               std::regex("\\d\\d:\\d\\d:\\d\\d Trapexit Begin\r\n"
+                                          "\\d\\d:\\d\\d:\\d\\d Serial line: carrier lost, DCD "
+                                          "dropped\r\n")));
+}
+
+TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
+  Toolkit.DebugLogOn = true;
+  Toolkit.NodeText = "001";
+  DebugLog("start-up");
+  door_.Write("debug12.jpd", "old\r\n");
+  Toolkit.NodeText = "12";
+  DebugLog("node known");
+  EXPECT_NE(door_.Read("DEBUG001.JPD").find("start-up"), std::string::npos);
+  std::string node12 = door_.Read("debug12.jpd");
+  EXPECT_EQ(node12.substr(0, 5), "old\r\n");
+  EXPECT_NE(node12.find("node known\r\n"), std::string::npos);
+  EXPECT_FALSE(door_.Exists("DEBUG12.JPD"));
+}
+
+TEST_F(DebugLogTest, UnwritableDirectoryDoesNotDisturbTheCall) {
+  Toolkit.DebugLogOn = true;
+  Toolkit.HomeDir = door_.path() + "missing/";
+  DebugLog("nowhere to go");
+}
+
+}  // namespace

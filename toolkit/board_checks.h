@@ -1,0 +1,22 @@
+#pragma once
+// The board's files behind the checks of supervision.h, apart from the clock that runs them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/door_toolkit.h"
+
+/// True when dir holds RAXIT<node> with any extension or none, in any letter case. A
+/// directory that cannot be read holds none.
+bool RaxitSemaphorePresent(const std::string& dir, std::string_view node);
+/// The node's online-message file NODE<n>.RA in dir (n the node number, with or without
+/// leading zeros, any letter case); empty when there is none.
+std::string OnlineMessagePath(const std::string& dir, std::string_view node);
+/// The lines of an online message, control bytes removed, at most a screenful.
+std::vector<std::string> ReadOnlineMessage(const std::string& path);
+/// The environment variable naming the board's own system directory ("RA" or "QUICK"), or
+/// nothing for a board whose messages the toolkit cannot post.
+const char* BoardDirectoryVariable(BoardType board);
+/// The 5-second checks, now: RAXIT (ends the run with 8), then the online message.
+void RunBoardChecks();

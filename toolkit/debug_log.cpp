@@ -1,0 +1,34 @@
+// DEBUG<node>.JPD in the door directory: one time-stamped line per toolkit event, for the
+// sysop who switched it on. A failure to write it never disturbs the call.
+#include <optional>
+
+#include "toolkit/door_toolkit.h"
+#include "toolkit/sys_calls.h"
+
+namespace {
+
+struct DebugFile {
+  std::string path;
+  std::optional<DoorFile> file;
+};
+
+DebugFile& Log() {
+  static DebugFile log;
+  return log;
+}
+
+}  // namespace
+
+void DebugLog(std::string_view text) {
+  if (!Toolkit.DebugLogOn) return;
+  DebugFile& log = Log();
+  // The node text is "001" until the command line is read: the file follows it.
+  std::string path = DoorFilePath(Toolkit.HomeDir, "DEBUG" + Toolkit.NodeText + ".JPD");
+  if (path != log.path || !log.file) {
+    log.file = DoorFile::TryOpen(path, OpenMode::kAppend);
+    log.path = path;
+    if (!log.file) return;
+  }
+  std::string line = TimeStr() + " " + std::string(text) + "\r\n";
+  sys::Write(log.file->fd(), line.data(), line.size());
+}

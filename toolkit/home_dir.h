@@ -1,0 +1,12 @@
+#pragma once
+// The door directory: where the program lives, as it was started, not where a symbolic link
+// points (a board may link one program into several door directories).
+
+#include <string>
+#include <string_view>
+
+/// varora_dir when set and not empty; otherwise the directory part of program (argv[0]),
+/// found on search_path when it holds no "/". Relative paths are taken from current_dir.
+/// The result is absolute, lexically normal and ends in "/".
+std::string FindHomeDir(const char* varora_dir, std::string_view program, const char* search_path,
+                        const std::string& current_dir);

@@ -1,0 +1,37 @@
+#pragma once
+// The Hudson message base writer behind PostMsg: MSGINFO.BBS, MSGIDX.BBS, MSGTOIDX.BBS,
+// MSGHDR.BBS and MSGTXT.BBS in one directory, appended to the way QuickBBS and
+// RemoteAccess tools append, under their lock on MSGINFO.BBS.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/door_toolkit.h"
+
+/// PostMsg's result codes. After any failure the base is as it was before the call.
+enum HudsonResult : int {
+  kPosted = 0,
+  kPostingOff = 1,      // posting is off for this board: not a RemoteAccess or QuickBBS
+                        // board, or its RA or QUICK variable is unset
+  kBaseMissing = 2,     // the directory or one of the five files does not exist
+  kInfoDamaged = 3,     // MSGINFO.BBS is shorter than its record or its counts contradict
+  kIndexMismatch = 4,   // MSGHDR, MSGIDX and MSGTOIDX hold different numbers of whole
+                        // records, or fewer than MSGINFO.BBS counts
+  kBaseLocked = 5,      // another program held the base's lock longer than the wait
+  kInputOutput = 6,     // a file exists but cannot be opened, read or written
+  kMessageRefused = 7,  // the base cannot take it: the board is not 1-200 (after taking
+                        // its low 8 bits), no message number or text block is left
+};
+
+/// How long PostMsg waits for another program to release the base.
+inline constexpr std::chrono::milliseconds kHudsonLockWait{10000};
+
+/// The text as stored: Ctrl-A "PID: JPDoor 4.1" CR, then each line and CR.
+std::string HudsonMessageText(const std::vector<std::string>& lines);
+
+/// Appends one message to the base in dir, waiting at most lock_wait for the lock.
+/// Does not check whether posting is on for the board (PostMsg does).
+HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<std::string>& lines,
+                                 std::string_view dir, std::chrono::milliseconds lock_wait);
