@@ -127,7 +127,9 @@ TEST(HelpFileTest, DoorSysCallWithoutCallerRecord) {
                                          : "0") +
                 "\r\n";
   door.WriteNodeFile("DOOR.SYS", door_sys);
-  door.WriteDoorFile("VAROHELP.ASC", "Help for \x06" "A at \x06O\x01");
+  door.WriteDoorFile("VAROHELP.ASC",
+                     "Help for \x06"
+                     "A at \x06O\x01");
   RunResult result = door.Run(
       {"7", "/D"},
       {{"Hit <Enter> Key", "\r"}, {"Select [", "h"}, {"Help for ", "\r"}, {"Select [", "q"}});
