@@ -1,6 +1,10 @@
 // How a call ends: the farewell, carrier loss, a runtime error; the activity and error logs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <ostream>
+
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
 
@@ -48,6 +52,7 @@ struct CarrierLoss {
   std::string where;
   std::vector<ScriptStep> script;
   bool saw_menu;
+  friend void PrintTo(const CarrierLoss& value, std::ostream* out) { *out << value.where; }
 };
 
 class CarrierLossTest : public ::testing::TestWithParam<CarrierLoss> {};
@@ -104,6 +109,42 @@ TEST(CallEndTest, RuntimeErrorKeepsItsCodeAndIsRecorded) {
                       "on Typed File!"))
       << errors[4];
   EXPECT_EQ(errors[5], " <*> " + std::string(70, '-') + " <*>");
+}
+
+TEST(CallEndTest, UnenterableBoardDirectoryEndsAtOnce) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  RunOptions options;
+  options.env["RASEM"] = door.node_dir() + "no-such-directory";
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu(), options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(StripAnsi(result.screen).find("Hit <Enter> Key"), std::string::npos);
+  std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_TRUE(Matches(errors[3], " <!> DATE  TIME   Directory Change/Read Error")) << errors[3];
+}
+
+TEST(CallEndTest, SemaphoreForcesTheExit) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::string semaphores = door.node_dir() + "sem";
+  std::filesystem::create_directory(semaphores);
+  std::string config = ExampleConfig();
+  config.replace(config.find("Semaphore directory="), 20, "Semaphore directory=" + semaphores);
+  door.WriteDoorFile("VARORA.CFG", config);
+  door.WriteNodeFile("sem/RAXIT07.FLG", "");
+  // The caller sits at the menu; the board's semaphore ends the call.
+  RunResult result = door.Run({"7"}, {{"Hit <Enter> Key", "\r"}});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("Forced Exit by Test BBS Event..."), std::string::npos);
+  std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], " <S> RAXIT Semaphore has forced exit...");
+  EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting...");
+  std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_TRUE(Matches(errors[3], " <!> DATE  TIME   Forced Exit via RAXIT Semaphore!"))
+      << errors[3];
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Starting the door: node numbers, missing drop files and configuration, the menu mode.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <filesystem>
 
@@ -15,6 +17,7 @@ using frame::Matches;
 
 struct GoodNode {
   std::string argument, log, line_text;
+  friend void PrintTo(const GoodNode& value, std::ostream* out) { *out << value.argument; }
 };
 
 class GoodNodeTest : public ::testing::TestWithParam<GoodNode> {};
@@ -72,6 +75,7 @@ struct MissingFile {
   std::vector<std::string> args;
   std::string remove;  // node file removed after the usual set-up
   std::string reason;
+  friend void PrintTo(const MissingFile& value, std::ostream* out) { *out << value.remove; }
 };
 
 class MissingDropFileTest : public ::testing::TestWithParam<MissingFile> {};
