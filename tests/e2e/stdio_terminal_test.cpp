@@ -123,8 +123,10 @@ TEST(StdioTerminalTest, RawWhileTheDoorRunsAndRestoredAfter) {
   ASSERT_NE(cooked.c_lflag & ICANON, 0u);
   ASSERT_TRUE(call.WaitFor("Hit <Enter> Key"));
   EXPECT_EQ(call.Mode().c_lflag & (ICANON | ECHO), 0u);
-  call.Type("\r");
+  call.Type("\x03");  // Ctrl-C is a key like any other: it ends the pause
   ASSERT_TRUE(call.WaitFor("Select ["));
+  call.Signal(SIGINT);  // and so is Ctrl-Break: the signals change nothing
+  call.Signal(SIGQUIT);
   call.Type("q");  // one key, no Enter: only a raw terminal passes it on
   ASSERT_TRUE(call.WaitFor("for using VaroRA"));
   EXPECT_EQ(call.Wait(), 0);

@@ -182,6 +182,18 @@ TEST_F(CallerIoDeathTest, OutputEnds) {
       ::testing::ExitedWithCode(7), "");
   EXPECT_EXIT(
       {
+        ::alarm(10);  // far below the stall timeout: the signal must end the wait
+        InstallCarrierSignals();
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          ::kill(::getpid(), SIGTERM);
+        }).detach();
+        DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
+        std::_Exit(50);
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
         Toolkit.DropMinutes = 0;
         DoorGetKey();
         std::_Exit(50);
