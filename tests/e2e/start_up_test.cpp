@@ -190,4 +190,29 @@ TEST(StartUpTest, HelpAndVersionTouchNothing) {
   }
 }
 
+TEST(StartUpTest, LineThatCannotBeOpenedEndsTheCall) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  RunOptions options;
+  options.env["VARORA_LINE"] = door.node_dir() + "no-such-device";
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu(), options);
+  EXPECT_EQ(result.exit_code, 0);
+  std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), " <F> FOSSIL Driver not active!  Exiting VaroRA Door.");
+  EXPECT_FALSE(door.DoorFileExists("VARRA07.ERR"));
+}
+
+TEST(StartUpTest, LocalCallNeverOpensTheLine) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteNodeFile("DORINFO1.DEF", DorinfoText("PAT", "CALLER", 0));
+  RunOptions options;
+  options.env["VARORA_LINE"] = door.node_dir() + "no-such-device";
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu(), options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("Thanks Pat, for using"), std::string::npos);
+  EXPECT_EQ(door.ReadDoorFile("VARO_07.LOG").find("FOSSIL"), std::string::npos);
+}
+
 }  // namespace
