@@ -28,11 +28,11 @@ TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
 
   Toolkit.DebugLogOn = true;
   DebugLog("Trapexit Begin");
-  DebugLog("Serial line: carrier lost, DCD dropped");
+  DebugLog("Serial line: cannot open /dev/x\r\ny");
   EXPECT_TRUE(std::regex_match(door_.Read("DEBUG07.JPD"),
                                std::regex("\\d\\d:\\d\\d:\\d\\d Trapexit Begin\r\n"
-                                          "\\d\\d:\\d\\d:\\d\\d Serial line: carrier lost, DCD "
-                                          "dropped\r\n")));
+                                          "\\d\\d:\\d\\d:\\d\\d Serial line: cannot open "
+                                          "/dev/x\\?\\?y\r\n")));
 }
 
 TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
