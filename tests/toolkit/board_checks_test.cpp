@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 
 #include <string>
 
+#include "tests/e2e/door_process.h"
+#include "tests/toolkit/line_test_peer.h"
 #include "tests/toolkit/scratch_dir.h"
+#include "toolkit/caller_session.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/supervision.h"
 
@@ -126,9 +130,22 @@ TEST_F(BoardChecksTest, OnlineMessageShownOnceAndRemoved) {
   RunBoardChecks();
   EXPECT_TRUE(semaphores_.Exists("NODE7.RA"));
 
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  StartTestCall(OpenSocketLine(ends[0]));
+  LinePeer caller(ends[1]);
   Toolkit.MultiNodeSwitch = true;
   RunBoardChecks();
   EXPECT_FALSE(semaphores_.Exists("NODE7.RA"));
+  RunBoardChecks();  // shown once only
+  std::string rule(79, '\xC4');
+  std::string screen = StripAnsi(caller.Read(4096, 200));
+  AttachCallerLine(nullptr);
+  EXPECT_NE(
+      screen.find(rule + "\r\nSysop: system down[2J in 5 minutes\r\nSorry!\r\n" + rule + "\r\n"),
+      std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("junk"), std::string::npos);
 }
 
 TEST_F(BoardChecksTest, LongOnlineMessageIsCut) {
