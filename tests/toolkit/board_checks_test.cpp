@@ -9,7 +9,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/toolkit/line_test_peer.h"
-#include "tests/toolkit/scratch_dir.h"
+#include "tests/toolkit/temp_dir.h"
 #include "toolkit/caller_session.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/supervision.h"
@@ -33,7 +33,7 @@ class BoardChecksTest : public ::testing::Test {
       ::unsetenv(name);
   }
 
-  ScratchDir semaphores_;
+  TempDir semaphores_;
   ToolkitState saved_;
 };
 
@@ -48,7 +48,7 @@ TEST_F(BoardChecksTest, RaxitSemaphoreNames) {
       {"RAXIT", false},      {"RAXITALL", false},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(c.file, "");
     EXPECT_EQ(RaxitSemaphorePresent(dir.path(), "07"), c.found) << c.file;
   }
@@ -109,7 +109,7 @@ TEST_F(BoardChecksTest, OnlineMessageFileOfTheNode) {
       {"NODE70.RA", false}, {"NODE7.RAX", false}, {"NODE.RA", false},   {"NODEX7.RA", false},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(c.file, "hi");
     EXPECT_EQ(OnlineMessagePath(dir.path(), "07") == dir.path() + c.file, c.found) << c.file;
   }
@@ -128,7 +128,7 @@ TEST_F(BoardChecksTest, OnlineMessageShownOnceAndRemoved) {
   Toolkit.OnlineMessageCheck = true;
   Toolkit.MultiNodeSwitch = false;
   RunBoardChecks();
-  EXPECT_TRUE(semaphores_.Exists("NODE7.RA"));
+  EXPECT_TRUE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
 
   int ends[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
@@ -136,7 +136,7 @@ TEST_F(BoardChecksTest, OnlineMessageShownOnceAndRemoved) {
   LinePeer caller(ends[1]);
   Toolkit.MultiNodeSwitch = true;
   RunBoardChecks();
-  EXPECT_FALSE(semaphores_.Exists("NODE7.RA"));
+  EXPECT_FALSE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
   RunBoardChecks();  // shown once only
   std::string rule(79, '\xC4');
   std::string screen = StripAnsi(caller.Read(4096, 200));
