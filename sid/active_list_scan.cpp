@@ -22,16 +22,9 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
   ReplacementFile scratch(active_path, SidFilePath(files.scratch));
   SidListReader reader(*active);
   SidListWriter writer(scratch.file());
-  std::string entry;
-  while (reader.Next(entry)) {
-    if (entry != kUsedMarker) ++scan.active;
-    if (entry == sid) {
-      writer.Add(kUsedMarker);
-      ++scan.matches;
-    } else {
-      writer.Add(entry);
-    }
-  }
+  SidListCounts counts = reader.CopyMarkingUsed(writer, sid);
+  scan.matches = counts.matches;
+  scan.active = counts.active;
   writer.Flush();
   active->Close();
 

@@ -1,11 +1,12 @@
 // The drop files the board writes into the node's directory before it starts the door:
 // DORINFO1.DEF (or DOOR.SYS under /D) and EXITINFO.BBS. A short, empty or garbled drop
 // file gives defaults; only a missing one ends the run.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "toolkit/door_toolkit.h"
-#include "toolkit/exitinfo_file.h"
+#include "toolkit/supervision.h"
 #include "toolkit/text_file.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int kDropFileMissing = 4;
 constexpr int kExitInfoMissing = 5;
 constexpr std::size_t kNameLength = 35;
 constexpr std::size_t kMostLines = 64;
+constexpr std::size_t kLineKeep = 255;
 
 std::string Trim(std::string_view text) {
   return TrimLeading(TrimTrailing(text));
@@ -46,16 +48,24 @@ int PortNumber(std::string_view line) {
   return port < 0 || port > 255 ? 0 : static_cast<int>(port);
 }
 
-std::vector<std::string> ReadDropLines(const std::string& path) {
-  DoorFile file = DoorFile::Open(path, OpenMode::kRead);
-  TextReader reader(file);
-  std::vector<std::string> lines;
-  std::string line;
-  while (lines.size() < kMostLines && reader.ReadLine(line, 255))
-    lines.push_back(line);
-  file.Close();
-  return lines;
-}
+// The lines of a drop file by number from 1; a line the file lacks is empty.
+class DropLines {
+ public:
+  explicit DropLines(const std::string& path) {
+    DoorFile file = DoorFile::Open(path, OpenMode::kRead);
+    TextReader reader(file);
+    std::string line;
+    while (lines_.size() < kMostLines && reader.ReadLine(line, kLineKeep))
+      lines_.push_back(line);
+    file.Close();
+  }
+  std::string operator()(std::size_t number) const {
+    return number <= lines_.size() ? lines_[number - 1] : std::string();
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
 
 // The directory the board wrote the drop files into: the one given, else the current one.
 std::string DropDirectory(std::string_view dir) {
@@ -78,10 +88,7 @@ void SetMinutes(std::string_view line) {
   Toolkit.DropMinutes = static_cast<int>(std::max(-32768L, std::min(minutes, 32767L)));
 }
 
-void ReadDorinfo(const std::vector<std::string>& lines) {
-  auto line = [&lines](std::size_t number) {
-    return number <= lines.size() ? lines[number - 1] : std::string();
-  };
+void ReadDorinfo(const DropLines& line) {
   Toolkit.BbsName = Trim(line(1));
   Toolkit.SysopName = JoinName(line(2), line(3));
   SetPort(PortNumber(line(4)));
@@ -94,10 +101,7 @@ void ReadDorinfo(const std::vector<std::string>& lines) {
   SetMinutes(line(12));
 }
 
-void ReadDoorSys(const std::vector<std::string>& lines) {
-  auto line = [&lines](std::size_t number) {
-    return number <= lines.size() ? lines[number - 1] : std::string();
-  };
+void ReadDoorSys(const DropLines& line) {
   Toolkit.BbsName.clear();
   Toolkit.SysopName = "Sysop";
   SetPort(PortNumber(line(1)));
@@ -120,13 +124,10 @@ void LoadExitInfo(std::string_view dir, bool required) {
   }
   Toolkit.ExitInfoPath = path;
   ReadExitInfo();
-  ShowStatusFlags(Toolkit.ExitInfo);
 }
 
-void FillToolkitPages() {
-  SetStatusPage(1, Toolkit.DoorName + "   " + Toolkit.UserName + " of " + Toolkit.UserLocation,
-                "Security " + LongToStr(Toolkit.DropSecurity) + "   Minutes left " +
-                    LongToStr(Toolkit.DropMinutes) + (Toolkit.LocalMode ? "   Local" : ""));
+// Page 2 until the door fills it; pages 1 and 3 the panel draws from the call itself.
+void FillBoardPage() {
   SetStatusPage(2, Toolkit.BbsName, "SysOp: " + Toolkit.SysopName);
 }
 
@@ -134,13 +135,13 @@ void FillToolkitPages() {
 
 void GetDorinfo(std::string_view node, std::string_view dir) {
   if (Toolkit.DoorSysSwitch) {
-    ReadDoorSys(ReadDropLines(FindDropFile(dir, "DOOR.SYS")));
+    ReadDoorSys(DropLines(FindDropFile(dir, "DOOR.SYS")));
     // DOOR.SYS carries no caller record, but a RemoteAccess-style board still writes
     // EXITINFO.BBS beside it: the record is loaded when it is there, so that an upgrade
     // has something to change.
     if (Toolkit.ExitInfoSwitch) LoadExitInfo(dir, false);
   } else {
-    ReadDorinfo(ReadDropLines(FindDropFile(dir, "DORINFO" + std::string(node) + ".DEF")));
+    ReadDorinfo(DropLines(FindDropFile(dir, "DORINFO" + std::string(node) + ".DEF")));
     if (Toolkit.ExitInfoSwitch) {
       LoadExitInfo(dir, true);
       auto screen_length = static_cast<std::uint8_t>(Toolkit.ExitInfo.Get(exitinfo::ScreenLength));
@@ -149,5 +150,7 @@ void GetDorinfo(std::string_view node, std::string_view dir) {
   }
   std::size_t blank = Toolkit.UserName.find(' ');
   Toolkit.UserFirstName = Toolkit.UserName.substr(0, blank);
-  FillToolkitPages();
+  FillBoardPage();
+  // The board type is known now: its directories decide whether posting can work.
+  CheckBoardDirectories();
 }

@@ -3,9 +3,8 @@
 // file, never creating or truncating it.
 #include <string>
 
-#include "toolkit/exitinfo_file.h"
-
 #include "toolkit/door_toolkit.h"
+#include "toolkit/exitinfo_convert.h"
 
 namespace {
 
@@ -23,17 +22,15 @@ DoorFile OpenExitInfo() {
   return DoorFile::Open(path, OpenMode::kReadWrite);
 }
 
+// Another board's file is read and written through its own layout (see exitinfo_convert.h).
 ExitInfoRecord ReadRecord(DoorFile& file) {
-  ExitInfoRecord record;
-  file.ReadAt(record.bytes.data(), record.bytes.size(), 0);
-  return record;
+  return ReadBoardRecord(file);
 }
 
 // One write of the whole record, forced to the disk: the board reads it back after the
 // door exits, and a redeemed SID must not be lost with it.
 void WriteRecord(DoorFile& file, const ExitInfoRecord& record) {
-  file.WriteAt(
-      std::string_view(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size()), 0);
+  WriteBoardRecord(file, record);
   file.Sync();
   file.Close();
 }
@@ -58,7 +55,6 @@ void SetExitInfoFlag(int number, int action) {
   if (action == 1) record.SetFlag(number, true);
   if (action == 2) record.SetFlag(number, false);
   WriteRecord(file, record);
-  ShowStatusFlags(record);
 }
 
 void SetExitInfoSubDate(std::string_view date) {
@@ -66,9 +62,4 @@ void SetExitInfoSubDate(std::string_view date) {
   ExitInfoRecord record = ReadRecord(file);
   record.Set(exitinfo::SubDate, Cut(date, 8));
   WriteRecord(file, record);
-}
-
-void ShowStatusFlags(const ExitInfoRecord& record) {
-  SetStatusPage(3, "Flags  A: " + record.FlagText(0) + "   B: " + record.FlagText(1),
-                "       C: " + record.FlagText(2) + "   D: " + record.FlagText(3));
 }

@@ -81,10 +81,10 @@ std::optional<DoorKey> LineKey(Clock::time_point now) {
       session.keys.Flush();
     }
   }
-  if (auto key = session.keys.Next(now)) {
+  while (auto key = session.keys.Next(now)) {
     session.clock.Activity(now);
     if (!session.line_is_local_screen) return key;
-    return LocalKey(*key);
+    if (auto kept = LocalKey(*key)) return kept;
   }
   if (!session.input_ended) return std::nullopt;
   if (InExitProcedure()) return kEnterFromDeadLine;

@@ -32,7 +32,7 @@ class DescriptorLine : public Line {
   ~DescriptorLine() override { Restore(); }
 
   SendResult Send(std::string_view bytes) override {
-    if (lost_) return SendResult::kCarrierLost;
+    if (output_lost_) return SendResult::kCarrierLost;
     auto last_progress = Clock::now();
     while (!bytes.empty()) {
       ssize_t put = ::write(output_, bytes.data(), bytes.size());
@@ -46,7 +46,7 @@ class DescriptorLine : public Line {
         continue;
       }
       if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        lost_ = true;  // EPIPE, EIO, ECONNRESET: the caller is gone
+        output_lost_ = true;  // EPIPE, EIO, ECONNRESET: the caller is gone
         return SendResult::kCarrierLost;
       }
       auto waited = Clock::now() - last_progress;
@@ -62,7 +62,7 @@ class DescriptorLine : public Line {
   int InputDescriptor() const override { return input_; }
 
   bool Receive(std::string& keys) override {
-    if (lost_) return false;
+    if (input_lost_) return false;
     char buffer[512];
     for (int reads = 0; reads < 16; ++reads) {  // a bounded helping, then back to the wait
       ssize_t got = ::read(input_, buffer, sizeof buffer);
@@ -72,22 +72,23 @@ class DescriptorLine : public Line {
       }
       if (got < 0 && errno == EINTR) continue;
       if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-      lost_ = true;  // end of file, EIO (terminal hung up), ECONNRESET
+      input_lost_ = true;  // end of file, EIO (terminal hung up), ECONNRESET
       return false;
     }
     return true;
   }
 
   bool CarrierLost() override {
-    if (lost_) return true;
+    if (input_lost_ || output_lost_) return true;
     pollfd state[2] = {{input_, POLLIN, 0}, {output_, 0, 0}};
     if (::poll(state, 2, 0) <= 0) return false;
     // A hang-up with keys still unread is seen by Receive once they are taken.
     bool input_gone =
         (state[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(state[0].revents & POLLIN);
     bool output_gone = state[1].revents & (POLLERR | POLLNVAL);
-    if (input_gone || output_gone) lost_ = true;
-    return lost_;
+    input_lost_ = input_lost_ || input_gone;
+    output_lost_ = output_lost_ || output_gone;
+    return input_gone || output_gone;
   }
 
   void Close(bool) override { Restore(); }
@@ -107,7 +108,9 @@ class DescriptorLine : public Line {
   int output_flags_ = -1;
   termios saved_terminal_{};
   bool terminal_saved_ = false;
-  bool lost_ = false;
+  // Apart: the caller's last keys may end the call with a farewell on a screen still up.
+  bool input_lost_ = false;
+  bool output_lost_ = false;
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ struct Terminal {
   bool input_closed = false;
   bool output_failed = false;
   bool raw = false;
+  bool started = false;  // the screen has been cleared and drawn on
   bool restored = false;
   termios saved{};
   std::optional<ConsoleScreen> screen;
@@ -106,10 +107,30 @@ void RestoreAtExit() {
   Restore();
 }
 
+// The screen, cleared on first use: the cursor is known from there on, and a console that
+// is given back before anything was shown leaves no trace on its terminal.
+ConsoleScreen& Screen() {
+  if (!g_terminal.started) {
+    g_terminal.started = true;
+    g_terminal.screen->Start();
+  }
+  return *g_terminal.screen;
+}
+
+void Close() {
+  if (g_terminal.own_descriptor) ::close(g_terminal.input);
+  g_terminal.input = g_terminal.output = -1;
+  g_terminal.own_descriptor = g_terminal.input_closed = g_terminal.output_failed = false;
+  g_terminal.raw = g_terminal.started = g_terminal.restored = false;
+  g_terminal.screen.reset();
+}
+
 }  // namespace
 
 bool Open(Source source) {
-  if (g_terminal.screen) return true;
+  if (g_terminal.screen && !g_terminal.restored) return true;
+  // A console given back before (the call turned out to be remote) makes way for the new one.
+  Close();
   if (source == Source::kStandardIo) {
     g_terminal.input = 0;
     g_terminal.output = 1;
@@ -130,10 +151,12 @@ bool Open(Source source) {
   g_terminal.decoder =
       KeyDecoder(charset == Charset::kUtf8 ? KeyCharset::kUtf8 : KeyCharset::kCodePage437);
   EnterRawMode();
-  InstallCrashHandlers();
-  std::atexit(RestoreAtExit);
-  g_terminal.screen->Start();
-  Flush();
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    InstallCrashHandlers();
+    std::atexit(RestoreAtExit);
+  }
   return true;
 }
 
@@ -144,15 +167,17 @@ bool IsOpen() {
 void Restore() {
   if (!g_terminal.screen || g_terminal.restored) return;
   g_terminal.restored = true;
-  g_terminal.screen->Reset();
-  Flush();
+  if (g_terminal.started) {
+    g_terminal.screen->Reset();
+    Flush();
+  }
   if (g_terminal.raw) ::tcsetattr(g_terminal.input, TCSAFLUSH, &g_terminal.saved);
 }
 
 void Write(std::string_view text, Output output) {
   if (!g_terminal.screen) return;
   if (output == Output::kMirror && !Toolkit.LocalMirrorOn) return;
-  g_terminal.screen->Write(text);
+  Screen().Write(text);
   Flush();
 }
 
@@ -163,13 +188,13 @@ void SetColour(int background, int foreground, Blink blink) {
 
 void ClearScreen() {
   if (!g_terminal.screen || !Toolkit.LocalMirrorOn) return;
-  g_terminal.screen->ClearScreen();
+  Screen().ClearScreen();
   Flush();
 }
 
 void GotoXY(int column, int row) {
   if (!g_terminal.screen) return;
-  g_terminal.screen->GotoXY(column, row);
+  Screen().GotoXY(column, row);
   Flush();
 }
 
@@ -212,13 +237,13 @@ int EscapeTimeoutMs() {
 
 void ShowPanel(std::string_view line1, std::string_view line2, Attribute colour) {
   if (!g_terminal.screen || g_terminal.restored) return;
-  g_terminal.screen->ReservePanelRows(true);
-  g_terminal.screen->DrawPanel(line1, line2, colour);
+  Screen().ReservePanelRows(true);
+  Screen().DrawPanel(line1, line2, colour);
   Flush();
 }
 
 void HidePanel() {
-  if (!g_terminal.screen) return;
+  if (!g_terminal.started || g_terminal.restored) return;
   g_terminal.screen->ClearPanel();
   g_terminal.screen->ReservePanelRows(false);
   Flush();

@@ -5,6 +5,19 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 16;
 constexpr char kCtrlZ = 26;
 
+// The first CR, LF or Ctrl-Z from position on, or the size. One compare per ordinary byte:
+// find_first_of tests each byte against the set with a call of its own.
+std::size_t LineBreakAt(const std::string& buffer, std::size_t position) {
+  const char* data = buffer.data();
+  std::size_t size = buffer.size();
+  while (position < size) {
+    auto c = static_cast<unsigned char>(data[position]);
+    if (c <= kCtrlZ && (c == '\r' || c == '\n' || c == kCtrlZ)) break;
+    ++position;
+  }
+  return position;
+}
+
 }  // namespace
 
 bool TextReader::Fill() {
@@ -20,6 +33,22 @@ bool TextReader::Fill() {
 }
 
 bool TextReader::ReadLine(std::string& line, std::size_t keep) {
+  // Most lines lie whole in the buffer, ordinary bytes ended by CR LF, CR or LF: taken in
+  // one scan. Anything else (a line across blocks, Ctrl-Z, control bytes) goes the long way.
+  if (!pending_cr_) {
+    const char* data = buffer_.data();
+    const char* begin = data + position_;
+    const char* end = data + buffer_.size();
+    const char* p = begin;
+    while (p<end&& static_cast<unsigned char>(*p)> kCtrlZ)
+      ++p;
+    if (p < end && (*p == '\n' || (*p == '\r' && p + 1 < end))) {
+      line.assign(begin, std::min(static_cast<std::size_t>(p - begin), keep));
+      if (*p == '\r' && p[1] == '\n') ++p;
+      position_ = static_cast<std::size_t>(p + 1 - data);
+      return true;
+    }
+  }
   line.clear();
   bool any = false;
   for (;;) {
@@ -37,8 +66,7 @@ bool TextReader::ReadLine(std::string& line, std::size_t keep) {
       return any;
     }
     // Scan a run of ordinary characters in one go.
-    std::size_t end = buffer_.find_first_of(std::string_view("\r\n\x1a", 3), position_);
-    if (end == std::string::npos) end = buffer_.size();
+    std::size_t end = LineBreakAt(buffer_, position_);
     if (end > position_) {
       any = true;
       if (line.size() < keep) {
@@ -50,7 +78,12 @@ bool TextReader::ReadLine(std::string& line, std::size_t keep) {
     }
     if (c == '\r') {
       ++position_;
-      pending_cr_ = true;
+      // The LF of a CR LF is taken now when it is at hand, so the next line can take the
+      // short way; otherwise it is skipped once the next block is in.
+      if (position_ < buffer_.size())
+        position_ += buffer_[position_] == '\n';
+      else
+        pending_cr_ = true;
       return true;
     }
     if (c == '\n') {
