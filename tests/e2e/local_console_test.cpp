@@ -91,6 +91,50 @@ TEST_F(LocalConsoleTest, PanelPagesFollowTheFunctionKeys) {
   EXPECT_EQ(session.WaitForExit(true), 0);
 }
 
+TEST_F(LocalConsoleTest, AltDSwitchesTheMirrorOfTheCallersScreen) {
+  ConsoleSession session(door_, CallKind::kRemote, {"1"});
+  ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));
+  session.TypeCaller("\r");
+  ASSERT_TRUE(session.WaitForCaller(kMenuPrompt));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.console().FindRow(kMenuPrompt) != 0; }));
+  session.TypeLocal("\ed");
+  ASSERT_TRUE(
+      session.WaitUntil([&] { return session.console().RowText(25).ends_with("Mirror off"); }));
+  session.TypeCaller("1");
+  ASSERT_TRUE(session.WaitForCaller("SID number or [Q]uit:"));
+  session.Pause(300ms);
+  EXPECT_EQ(session.console().FindRow("SID number"), 0);
+  EXPECT_NE(session.console().FindRow(kMenuPrompt), 0);
+
+  session.TypeLocal("\eD");
+  ASSERT_TRUE(
+      session.WaitUntil([&] { return session.console().RowText(25).ends_with("Mirror on"); }));
+  session.TypeCaller("Q\r");
+  ASSERT_TRUE(session.WaitForCaller(kMenuPrompt));
+  EXPECT_TRUE(session.WaitUntil([&] { return session.console().FindRow(kMenuPrompt) != 0; }));
+  EXPECT_EQ(session.WaitForExit(true), 0);
+}
+
+TEST_F(LocalConsoleTest, PanelShowsTheCreditsARedemptionAdded) {
+  door_.WriteDoorFile("ACTIVE10.DAT", "1000001\r\n1000002\r\n");
+  ConsoleSession session(door_, CallKind::kRemote, {"1"});
+  ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));
+  session.TypeLocal("\e[[E");
+  ASSERT_TRUE(
+      PanelShows(session, "Pat Caller has 100 Credits available", "with 7 Credits pending."));
+  session.TypeCaller("\r");
+  ASSERT_TRUE(session.WaitForCaller(kMenuPrompt));
+  session.TypeCaller("1");
+  ASSERT_TRUE(session.WaitForCaller("SID number or [Q]uit:"));
+  session.TypeCaller("1000002\r");
+  ASSERT_TRUE(session.WaitForCaller("Hit any Key"));
+  session.TypeCaller(" ");
+  ASSERT_TRUE(session.WaitForCaller(kMenuPrompt));
+  EXPECT_TRUE(
+      PanelShows(session, "Pat Caller has 200 Credits available", "with 7 Credits pending."));
+  EXPECT_EQ(session.WaitForExit(true), 0);
+}
+
 TEST_F(LocalConsoleTest, AltCChatsWithTheCaller) {
   ConsoleSession session(door_, CallKind::kRemote, {"1"});
   ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));
