@@ -46,13 +46,6 @@ bool SidListReader::Fill() {
   return size_ > 0;
 }
 
-bool SidListReader::Next(std::string& entry) {
-  std::string_view view;
-  if (!Next(view)) return false;
-  entry.assign(view);
-  return true;
-}
-
 bool SidListReader::NextSlowly(std::string_view& entry) {
   carry_.clear();
   bool any = false;  // a line has begun
