@@ -3,6 +3,7 @@
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/replacement_file.h"
+#include "toolkit/text_file.h"
 
 namespace {
 
