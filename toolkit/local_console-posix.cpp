@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,11 +44,10 @@ std::int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool SameTerminal(int a, int b) {
-  struct stat sa {
-  }, sb{};
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
-         S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
+// True when fd is this session's controlling terminal (a descriptor from /dev/tty names no
+// device of its own, so the devices cannot be compared).
+bool IsControllingTerminal(int fd) {
+  return ::isatty(fd) && ::tcgetsid(fd) == ::getsid(0);
 }
 
 void Flush() {
@@ -135,13 +133,12 @@ bool Open(Source source) {
     g_terminal.input = 0;
     g_terminal.output = 1;
   } else {
+    // The controlling terminal that carries the caller is the line, not a console.
+    if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
+    // The controlling terminal that carries the caller is the line, not a console.
+    if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    // The controlling terminal that carries the caller is the line, not a console.
-    if (SameTerminal(fd, 0) || SameTerminal(fd, 1)) {
-      ::close(fd);
-      return false;
-    }
     g_terminal.input = g_terminal.output = fd;
     g_terminal.own_descriptor = true;
   }
