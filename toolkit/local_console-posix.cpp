@@ -89,6 +89,8 @@ void InstallCrashHandlers() {
 
 void EnterRawMode() {
   if (::tcgetattr(g_terminal.input, &g_terminal.saved) != 0) return;  // not a terminal
+  // Changing the settings from the background would stop the door.
+  if (::tcgetpgrp(g_terminal.input) != ::getpgrp()) return;
   termios raw = g_terminal.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                         IXON | IXOFF);
@@ -98,7 +100,8 @@ void EnterRawMode() {
   raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(g_terminal.input, TCSAFLUSH, &raw) == 0) g_terminal.raw = true;
+  // Keys typed before keep their place in the input.
+  if (::tcsetattr(g_terminal.input, TCSANOW, &raw) == 0) g_terminal.raw = true;
 }
 
 void RestoreAtExit() {
@@ -135,10 +138,14 @@ bool Open(Source source) {
   } else {
     // The controlling terminal that carries the caller is the line, not a console.
     if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
-    // The controlling terminal that carries the caller is the line, not a console.
-    if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
+    // A door run in the background of the terminal has no keyboard there, and would be
+    // stopped the moment it touched the terminal's settings.
+    if (::tcgetpgrp(fd) != ::getpgrp()) {
+      ::close(fd);
+      return false;
+    }
     g_terminal.input = g_terminal.output = fd;
     g_terminal.own_descriptor = true;
   }

@@ -42,6 +42,11 @@ class ConsoleSession {
     WaitUntil([] { return false; }, time);
   }
 
+  /// Sends the running program a signal.
+  void Signal(int signal_number);
+  /// Whether the console's terminal is back in its ordinary line mode (echo, line editing).
+  bool ConsoleCooked() const;
+
   const TerminalScreen& console() const { return console_; }
   std::string CallerText() const { return StripAnsi(caller_); }
   const std::string& caller_bytes() const { return caller_; }
@@ -52,6 +57,7 @@ class ConsoleSession {
   CallKind kind_;
   pid_t pid_ = -1;
   int master_ = -1;
+  bool console_open_ = true;  // until the program has let go of the terminal
   int to_caller_input_ = -1;
   int from_caller_output_ = -1;
   TerminalScreen console_;
