@@ -30,12 +30,12 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
 
   // Registered before the list is replaced: after a crash the register may name a SID
   // still unmarked, never the other way round.
-  for (std::int64_t i = 0; i < scan.matches; ++i) {
+  for (std::int64_t i = 0; i < scan.matches; ++i)
     RegisterUsedSid(kind, sid, caller);
-    Door.Log.Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));
-  }
-  Door.Log.Flush();
   scratch.Commit();
+  for (std::int64_t i = 0; i < scan.matches; ++i)
+    Door.Log.Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));
+  Door.Log.Flush();
   return scan;
 }
 

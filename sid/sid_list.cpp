@@ -88,49 +88,80 @@ bool SidListReader::NextSlowly(std::string_view& entry) {
   return any;
 }
 
+namespace {
+
+// A line of seven characters and CR LF, the form of nearly every line of a list.
+constexpr std::size_t kFullLine = kEntryLength + 2;
+constexpr std::uint64_t kSevenBytes = 0x00FFFFFFFFFFFFFFull;
+
+}  // namespace
+
+bool SidListReader::IsFullLine(const char* line, std::uint64_t& entry) {
+  std::uint64_t bytes = LoadEight(line);
+  std::uint64_t low = (bytes - 0x1B1B1B1B1B1B1B1Bull) & ~bytes & 0x0080808080808080ull;
+  entry = bytes & kSevenBytes;
+  return low == 0 && (bytes >> 56) == '\r' && line[kEntryLength + 1] == '\n';
+}
+
 SidListCounts SidListReader::CopyMarkingUsed(SidListWriter& out, std::string_view sid) {
   SidListCounts counts;
-  // Entries of seven characters compare as the low seven bytes of eight.
-  constexpr std::uint64_t kSevenBytes = 0x00FFFFFFFFFFFFFFull;
+  // Entries of seven characters compare as the low seven bytes of eight. A SID of another
+  // length gets a top byte no entry has, so that nothing equals it.
   char padded_sid[8] = {}, padded_marker[8] = {};
-  bool sid_can_match = sid.size() == kEntryLength;
   std::memcpy(padded_sid, sid.data(), std::min(sid.size(), kEntryLength));
   std::memcpy(padded_marker, kUsedMarker.data(), kEntryLength);
-  const std::uint64_t sid_bytes = LoadEight(padded_sid);
+  const std::uint64_t sid_bytes =
+      sid.size() == kEntryLength ? LoadEight(padded_sid) : ~std::uint64_t{0};
   const std::uint64_t marker_bytes = LoadEight(padded_marker);
   for (;;) {
     // Runs of lines of at most seven characters ending in CR LF are copied as they stand.
-    std::size_t run = position_;
-    while (!pending_cr_ && position_ + kLookAhead <= size_) {
-      const char* line = buffer_.get() + position_;
-      std::size_t length = ShortLineLength(line);
-      if (length > kEntryLength || line[length] != '\r' || line[length + 1] != '\n') break;
-      if (length == kEntryLength) {
-        std::uint64_t entry = LoadEight(line) & kSevenBytes;
-        if (entry == marker_bytes) {
-          position_ += kEntryLength + 2;
-          continue;
+    const char* data = buffer_.get();
+    std::size_t position = position_;
+    std::size_t run = position;
+    std::int64_t active = 0;
+    if (!pending_cr_ && size_ >= kLookAhead) {
+      const std::size_t last = size_ - kLookAhead;
+      while (position <= last) {
+        // Four lines of seven characters at once: their bytes load side by side instead of
+        // each waiting for the length of the one before.
+        if (position + 3 * kFullLine <= last) {
+          const char* line = data + position;
+          std::uint64_t e0, e1, e2, e3;
+          bool full = IsFullLine(line, e0) & IsFullLine(line + kFullLine, e1) &
+                      IsFullLine(line + 2 * kFullLine, e2) & IsFullLine(line + 3 * kFullLine, e3);
+          if (full && e0 != sid_bytes && e1 != sid_bytes && e2 != sid_bytes && e3 != sid_bytes) {
+            active += (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) +
+                      (e3 != marker_bytes);
+            position += 4 * kFullLine;
+            continue;
+          }
         }
-        if (sid_can_match && entry == sid_bytes) {
-          out.AddWritten(std::string_view(buffer_.get() + run, position_ - run));
+        const char* line = data + position;
+        std::size_t length = ShortLineLength(line);
+        if (length > kEntryLength || line[length] != '\r' || line[length + 1] != '\n') break;
+        std::uint64_t entry = LoadEight(line) & kSevenBytes;
+        position += length + 2;
+        if (length < kEntryLength) {
+          ++active;
+        } else if (entry == sid_bytes) {
+          out.AddWritten(std::string_view(data + run, position - kFullLine - run));
           out.Add(kUsedMarker);
           ++counts.matches;
-          ++counts.active;
-          position_ += kEntryLength + 2;
-          run = position_;
-          continue;
+          ++active;
+          run = position;
+        } else if (entry != marker_bytes) {
+          ++active;
         }
       }
-      ++counts.active;
-      position_ += length + 2;
     }
-    out.AddWritten(std::string_view(buffer_.get() + run, position_ - run));
+    position_ = position;
+    counts.active += active;
+    out.AddWritten(std::string_view(data + run, position - run));
     // Any other line, and the lines near the end of the block, one by one.
     std::string_view entry;
     if (!Next(entry)) return counts;
-    bool is_marker = entry == kUsedMarker;
-    if (!is_marker) ++counts.active;
-    if (sid_can_match && entry == sid) {
+    if (entry != kUsedMarker) ++counts.active;
+    if (entry == sid) {
       out.Add(kUsedMarker);
       ++counts.matches;
     } else {

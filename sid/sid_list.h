@@ -84,6 +84,9 @@ class SidListReader {
     if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
     return value;
   }
+  // Whether the eight bytes at line are seven characters and a CR, with an LF behind them;
+  // entry gets the seven as the low bytes.
+  static bool IsFullLine(const char* line, std::uint64_t& entry);
   bool Fill();
   bool NextSlowly(std::string_view& entry);
   DoorFile& file_;

@@ -56,8 +56,8 @@ TEST(BoardSemaphoreTest, RaxitAppearingMidCallEndsIt) {
       << errors[3];
 }
 
-TEST(BoardLineTest, LineThatCannotBeOpenedIsTheFossilMissingPath) {
-  for (const char* line : {"socket:0", "/dev/ttyVARORA-none", "COM1"}) {
+TEST(BoardLineTest, DescriptorThatIsNoSocketOrNoLineNameIsTheFossilMissingPath) {
+  for (const char* line : {"socket:0", "COM1"}) {
     ScratchDoor door;
     door.SetUpCall(SampleRecord());
     RunOptions options;

@@ -127,21 +127,6 @@ TEST_F(CallerIoTest, FullLineGetsNoLineEnd) {
   EXPECT_EQ(Screen(), std::string(80, '-') + "next\r\n");
 }
 
-TEST_F(CallerIoTest, HotKeyRunsInsideTheWaitAndNests) {
-  // A local call without a console: standard I/O is the local keyboard.
-  Toolkit.LocalMode = true;
-  Session().console_source = console::Source::kStandardIo;
-  Session().line_is_local_screen = true;
-  static std::string nested;
-  Toolkit.HotKeysOn = true;
-  Toolkit.HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
-  Type("!xy");
-  DoorKey key = DoorGetKey();
-  EXPECT_EQ(key.code, 'y');
-  EXPECT_EQ(key.source, KeySource::kLocal);
-  EXPECT_EQ(nested, "x");
-}
-
 // Each death test runs again from the start in a fresh process, so only the child holds the
 // pipes and closing one end is seen by the other.
 class CallerIoDeathTest : public CallerIoTest {
@@ -197,6 +182,18 @@ TEST_F(CallerIoDeathTest, OutputEnds) {
       ::testing::ExitedWithCode(7), "");
   EXPECT_EXIT(
       {
+        ::alarm(10);  // far below the stall timeout: the signal must end the wait
+        InstallCarrierSignals();
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          ::kill(::getpid(), SIGTERM);
+        }).detach();
+        DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
+        std::_Exit(50);
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
         Toolkit.DropMinutes = 0;
         DoorGetKey();
         std::_Exit(50);
@@ -219,6 +216,28 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
         std::_Exit(50);
       },
       ::testing::ExitedWithCode(42), "");
+}
+
+// A local call: the console on standard I/O is the caller and its keys are local. The hot
+// key's procedure waits for a key itself, as the chat does.
+[[noreturn]] void LocalCallWithAHotKey() {
+  int local_keys[2];
+  if (::pipe(local_keys) != 0) std::_Exit(49);
+  ::dup2(local_keys[0], 0);
+  ::dup2(::open("/dev/null", O_WRONLY), 1);
+  AttachCallerLine(nullptr);
+  Toolkit.LocalMode = true;
+  Session().console_source.reset();
+  static std::string nested;
+  Toolkit.HotKeysOn = true;
+  Toolkit.HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
+  if (::write(local_keys[1], "!xy", 3) != 3) std::_Exit(49);
+  DoorKey key = DoorGetKey();
+  std::_Exit(key.code == 'y' && key.source == KeySource::kLocal && nested == "x" ? 42 : 50);
+}
+
+TEST_F(CallerIoDeathTest, HotKeyRunsInsideTheWaitAndNests) {
+  EXPECT_EXIT(LocalCallWithAHotKey(), ::testing::ExitedWithCode(42), "");
 }
 
 TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
