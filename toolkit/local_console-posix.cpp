@@ -216,22 +216,25 @@ int InputDescriptor() {
 
 std::optional<DoorKey> ReadKey() {
   if (!g_terminal.screen) return std::nullopt;
-  // One byte at a time, so bytes behind the key stay readable for the next poll().
+  // Bytes are read one at a time, so bytes behind a key stay readable for the next poll();
+  // and all that is readable is read before a held Esc is decided on, as the key wait may
+  // have slept past the rest of a sequence.
   for (;;) {
-    if (std::optional<DoorKey> key = g_terminal.decoder.Next(NowMs())) return key;
-    if (g_terminal.input_closed) return std::nullopt;
     pollfd ready{g_terminal.input, POLLIN, 0};
-    if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
-      return std::nullopt;
+    bool readable = !g_terminal.input_closed && ::poll(&ready, 1, 0) > 0 &&
+                    (ready.revents & (POLLIN | POLLHUP | POLLERR));
+    if (!readable) return g_terminal.decoder.Next(NowMs());
     char byte = 0;
     ssize_t got = ::read(g_terminal.input, &byte, 1);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {
       // The console's keyboard is gone; the call goes on without it.
       g_terminal.input_closed = true;
-      return std::nullopt;
+      continue;
     }
-    g_terminal.decoder.Feed(std::string_view(&byte, 1), NowMs());
+    std::int64_t now = NowMs();
+    g_terminal.decoder.Feed(std::string_view(&byte, 1), now);
+    if (std::optional<DoorKey> key = g_terminal.decoder.Next(now)) return key;
   }
 }
 
