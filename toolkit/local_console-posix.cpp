@@ -20,6 +20,10 @@ namespace console {
 
 namespace {
 
+// A remote call's console that takes no output for this long (a frozen terminal) is given
+// up, so the caller's call does not wait on it.
+constexpr int kStalledConsoleMs = 2000;
+
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 struct Terminal {
@@ -56,7 +60,12 @@ void Flush() {
   while (!g_terminal.output_failed && done < bytes.size()) {
     ssize_t put = ::write(g_terminal.output, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    // A console that went away takes nothing more; the call goes on without it.
+    if (put < 0 && errno == EAGAIN) {
+      pollfd writable{g_terminal.output, POLLOUT, 0};
+      if (::poll(&writable, 1, kStalledConsoleMs) > 0) continue;
+    }
+    // A console that went away, or stopped taking output, gets nothing more; the call goes
+    // on without it.
     if (put <= 0) g_terminal.output_failed = true;
     if (put > 0) done += static_cast<std::size_t>(put);
   }
@@ -148,6 +157,7 @@ bool Open(Source source) {
     }
     g_terminal.input = g_terminal.output = fd;
     g_terminal.own_descriptor = true;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
   Charset charset =
       CharsetFromLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));

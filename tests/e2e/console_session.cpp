@@ -127,7 +127,8 @@ void ConsoleSession::TypeCaller(std::string_view bytes) {
 }
 
 void ConsoleSession::Pump(int timeout_ms) {
-  pollfd fds[2] = {{console_open_ ? master_ : -1, POLLIN, 0}, {from_caller_output_, POLLIN, 0}};
+  bool read_console = console_open_ && !console_frozen_;
+  pollfd fds[2] = {{read_console ? master_ : -1, POLLIN, 0}, {from_caller_output_, POLLIN, 0}};
   nfds_t count = from_caller_output_ >= 0 ? 2 : 1;
   if (::poll(fds, count, timeout_ms) <= 0) return;
   char buffer[4096];

@@ -197,6 +197,23 @@ TEST_F(LocalConsoleTest, LostCarrierEndsTheRunFromInsideTheChat) {
   EXPECT_NE(door_.ReadDoorFile("VARO_01.LOG").find("arrier"), std::string::npos);
 }
 
+TEST_F(LocalConsoleTest, AFrozenConsoleDoesNotHoldUpTheCall) {
+  ConsoleSession session(door_, CallKind::kRemote, {"1"});
+  ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));
+  session.TypeCaller("\r");
+  ASSERT_TRUE(session.WaitForCaller(kMenuPrompt));
+  session.FreezeConsole();
+  // Far more screens than the terminal's buffer holds.
+  for (int i = 0; i < 40; ++i) {
+    session.TypeCaller("1");
+    ASSERT_TRUE(session.WaitForCaller("SID number or [Q]uit:")) << i;
+    session.TypeCaller("Q\r");
+    ASSERT_TRUE(session.WaitForCaller(kMenuPrompt)) << i;
+  }
+  session.TypeCaller("Q");
+  EXPECT_EQ(session.WaitForExit(false), 0);
+}
+
 class LocalCallConsoleTest : public LocalConsoleTest {
  protected:
   LocalCallConsoleTest() { door_.WriteNodeFile("DORINFO1.DEF", DorinfoText("Pat", "Caller", 0)); }
