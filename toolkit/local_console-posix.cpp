@@ -185,7 +185,12 @@ void Restore() {
     g_terminal.screen->Reset();
     Flush();
   }
-  if (g_terminal.raw) ::tcsetattr(g_terminal.input, TCSAFLUSH, &g_terminal.saved);
+  // At once, not after the output has drained: a frozen terminal would never let it. Keys
+  // typed at the console and not taken are not left for the shell.
+  if (g_terminal.raw) {
+    ::tcsetattr(g_terminal.input, TCSANOW, &g_terminal.saved);
+    ::tcflush(g_terminal.input, TCIFLUSH);
+  }
 }
 
 void Write(std::string_view text, Output output) {
