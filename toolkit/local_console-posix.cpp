@@ -20,6 +20,10 @@ namespace console {
 
 namespace {
 
+// A remote call's console that takes no output for this long (a frozen terminal) is given
+// up, so the caller's call does not wait on it.
+constexpr int kStalledConsoleMs = 2000;
+
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 struct Terminal {
@@ -56,7 +60,12 @@ void Flush() {
   while (!g_terminal.output_failed && done < bytes.size()) {
     ssize_t put = ::write(g_terminal.output, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    // A console that went away takes nothing more; the call goes on without it.
+    if (put < 0 && errno == EAGAIN) {
+      pollfd writable{g_terminal.output, POLLOUT, 0};
+      if (::poll(&writable, 1, kStalledConsoleMs) > 0) continue;
+    }
+    // A console that went away, or stopped taking output, gets nothing more; the call goes
+    // on without it.
     if (put <= 0) g_terminal.output_failed = true;
     if (put > 0) done += static_cast<std::size_t>(put);
   }
@@ -89,6 +98,8 @@ void InstallCrashHandlers() {
 
 void EnterRawMode() {
   if (::tcgetattr(g_terminal.input, &g_terminal.saved) != 0) return;  // not a terminal
+  // Changing the settings from the background would stop the door.
+  if (::tcgetpgrp(g_terminal.input) != ::getpgrp()) return;
   termios raw = g_terminal.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                         IXON | IXOFF);
@@ -98,7 +109,8 @@ void EnterRawMode() {
   raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(g_terminal.input, TCSAFLUSH, &raw) == 0) g_terminal.raw = true;
+  // Keys typed before keep their place in the input.
+  if (::tcsetattr(g_terminal.input, TCSANOW, &raw) == 0) g_terminal.raw = true;
 }
 
 void RestoreAtExit() {
@@ -135,12 +147,17 @@ bool Open(Source source) {
   } else {
     // The controlling terminal that carries the caller is the line, not a console.
     if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
-    // The controlling terminal that carries the caller is the line, not a console.
-    if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
+    // A door run in the background of the terminal has no keyboard there, and would be
+    // stopped the moment it touched the terminal's settings.
+    if (::tcgetpgrp(fd) != ::getpgrp()) {
+      ::close(fd);
+      return false;
+    }
     g_terminal.input = g_terminal.output = fd;
     g_terminal.own_descriptor = true;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
   Charset charset =
       CharsetFromLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
@@ -168,7 +185,12 @@ void Restore() {
     g_terminal.screen->Reset();
     Flush();
   }
-  if (g_terminal.raw) ::tcsetattr(g_terminal.input, TCSAFLUSH, &g_terminal.saved);
+  // At once, not after the output has drained: a frozen terminal would never let it. Keys
+  // typed at the console and not taken are not left for the shell.
+  if (g_terminal.raw) {
+    ::tcsetattr(g_terminal.input, TCSANOW, &g_terminal.saved);
+    ::tcflush(g_terminal.input, TCIFLUSH);
+  }
 }
 
 void Write(std::string_view text, Output output) {
@@ -209,22 +231,25 @@ int InputDescriptor() {
 
 std::optional<DoorKey> ReadKey() {
   if (!g_terminal.screen) return std::nullopt;
-  // One byte at a time, so bytes behind the key stay readable for the next poll().
+  // Bytes are read one at a time, so bytes behind a key stay readable for the next poll();
+  // and all that is readable is read before a held Esc is decided on, as the key wait may
+  // have slept past the rest of a sequence.
   for (;;) {
-    if (std::optional<DoorKey> key = g_terminal.decoder.Next(NowMs())) return key;
-    if (g_terminal.input_closed) return std::nullopt;
     pollfd ready{g_terminal.input, POLLIN, 0};
-    if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
-      return std::nullopt;
+    bool readable = !g_terminal.input_closed && ::poll(&ready, 1, 0) > 0 &&
+                    (ready.revents & (POLLIN | POLLHUP | POLLERR));
+    if (!readable) return g_terminal.decoder.Next(NowMs());
     char byte = 0;
     ssize_t got = ::read(g_terminal.input, &byte, 1);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {
       // The console's keyboard is gone; the call goes on without it.
       g_terminal.input_closed = true;
-      return std::nullopt;
+      continue;
     }
-    g_terminal.decoder.Feed(std::string_view(&byte, 1), NowMs());
+    std::int64_t now = NowMs();
+    g_terminal.decoder.Feed(std::string_view(&byte, 1), now);
+    if (std::optional<DoorKey> key = g_terminal.decoder.Next(now)) return key;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,16 @@ ConsoleSession::~ConsoleSession() {
     if (fd >= 0) ::close(fd);
 }
 
+void ConsoleSession::Signal(int signal_number) {
+  if (pid_ > 0) ::kill(pid_, signal_number);
+}
+
+bool ConsoleSession::ConsoleCooked() const {
+  termios settings{};
+  if (::tcgetattr(master_, &settings) != 0) return false;
+  return (settings.c_lflag & ICANON) && (settings.c_lflag & ECHO) && (settings.c_oflag & OPOST);
+}
+
 void ConsoleSession::TypeLocal(std::string_view bytes) {
   WriteAll(master_, bytes);
 }
@@ -116,17 +127,15 @@ void ConsoleSession::TypeCaller(std::string_view bytes) {
 }
 
 void ConsoleSession::Pump(int timeout_ms) {
-  pollfd fds[2] = {{master_, POLLIN, 0}, {from_caller_output_, POLLIN, 0}};
+  bool read_console = console_open_ && !console_frozen_;
+  pollfd fds[2] = {{read_console ? master_ : -1, POLLIN, 0}, {from_caller_output_, POLLIN, 0}};
   nfds_t count = from_caller_output_ >= 0 ? 2 : 1;
   if (::poll(fds, count, timeout_ms) <= 0) return;
   char buffer[4096];
   if (fds[0].revents) {
     ssize_t got = ::read(master_, buffer, sizeof buffer);
     if (got > 0) console_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-    if (got <= 0) {
-      ::close(master_);
-      master_ = -1;
-    }
+    if (got <= 0) console_open_ = false;
   }
   if (count > 1 && fds[1].revents) {
     ssize_t got = ::read(from_caller_output_, buffer, sizeof buffer);
@@ -142,7 +151,7 @@ bool ConsoleSession::WaitUntil(const std::function<bool()>& condition,
                                std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline || master_ < 0) return false;
+    if (std::chrono::steady_clock::now() >= deadline || !console_open_) return false;
     Pump(50);
   }
   return true;

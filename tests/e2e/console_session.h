@@ -42,6 +42,13 @@ class ConsoleSession {
     WaitUntil([] { return false; }, time);
   }
 
+  /// Stops reading the console, as a frozen terminal does (the caller is still read).
+  void FreezeConsole() { console_frozen_ = true; }
+  /// Sends the running program a signal.
+  void Signal(int signal_number);
+  /// Whether the console's terminal is back in its ordinary line mode (echo, line editing).
+  bool ConsoleCooked() const;
+
   const TerminalScreen& console() const { return console_; }
   std::string CallerText() const { return StripAnsi(caller_); }
   const std::string& caller_bytes() const { return caller_; }
@@ -52,6 +59,8 @@ class ConsoleSession {
   CallKind kind_;
   pid_t pid_ = -1;
   int master_ = -1;
+  bool console_open_ = true;  // until the program has let go of the terminal
+  bool console_frozen_ = false;
   int to_caller_input_ = -1;
   int from_caller_output_ = -1;
   TerminalScreen console_;

@@ -2,6 +2,8 @@
 // keys, and the Alt-C chat with the caller.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 
 #include "tests/e2e/console_session.h"
@@ -185,6 +187,33 @@ TEST_F(LocalConsoleTest, AltCChatsWithTheCaller) {
   EXPECT_EQ(session.WaitForExit(false), 0);
 }
 
+TEST_F(LocalConsoleTest, LostCarrierEndsTheRunFromInsideTheChat) {
+  ConsoleSession session(door_, CallKind::kRemote, {"1"});
+  ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));
+  session.TypeLocal("\ec");
+  ASSERT_TRUE(session.WaitForCaller(" SysOp breaking in...."));
+  EXPECT_EQ(session.WaitForExit(true), 0);
+  EXPECT_TRUE(session.ConsoleCooked());
+  EXPECT_NE(door_.ReadDoorFile("VARO_01.LOG").find("arrier"), std::string::npos);
+}
+
+TEST_F(LocalConsoleTest, AFrozenConsoleDoesNotHoldUpTheCall) {
+  ConsoleSession session(door_, CallKind::kRemote, {"1"});
+  ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));
+  session.TypeCaller("\r");
+  ASSERT_TRUE(session.WaitForCaller(kMenuPrompt));
+  session.FreezeConsole();
+  // Far more screens than the terminal's buffer holds.
+  for (int i = 0; i < 40; ++i) {
+    session.TypeCaller("1");
+    ASSERT_TRUE(session.WaitForCaller("SID number or [Q]uit:")) << i;
+    session.TypeCaller("Q\r");
+    ASSERT_TRUE(session.WaitForCaller(kMenuPrompt)) << i;
+  }
+  session.TypeCaller("Q");
+  EXPECT_EQ(session.WaitForExit(false), 0);
+}
+
 class LocalCallConsoleTest : public LocalConsoleTest {
  protected:
   LocalCallConsoleTest() { door_.WriteNodeFile("DORINFO1.DEF", DorinfoText("Pat", "Caller", 0)); }
@@ -207,6 +236,17 @@ TEST_F(LocalCallConsoleTest, TheSysopIsTheCaller) {
   EXPECT_EQ(session.console().Foreground(session.console().FindRow("typed here"), 1), 10);
   session.TypeLocal("q");
   EXPECT_EQ(session.WaitForExit(false), 0);
+  EXPECT_TRUE(session.ConsoleCooked());
+  EXPECT_EQ(session.console().RowText(24), "");
+}
+
+TEST_F(LocalCallConsoleTest, ACrashGivesTheTerminalBack) {
+  ConsoleSession session(door_, CallKind::kLocal, {"1"});
+  ASSERT_TRUE(session.WaitUntil([&] { return session.console().FindRow("Hit <Enter> Key") != 0; }));
+  EXPECT_FALSE(session.ConsoleCooked());
+  session.Signal(SIGABRT);
+  EXPECT_EQ(session.WaitForExit(false), -1);
+  EXPECT_TRUE(session.ConsoleCooked());
 }
 
 }  // namespace
