@@ -142,30 +142,19 @@ bool AnyFlagsConfigured() {
   return false;
 }
 
-}  // namespace
-
-void ReadConfiguration() {
-  Door.FlagsConfigured = false;
-  Door.Log.Write(" <*> ", "Reading the " + Door.DoorTitle + " Configuration file");
-  Door.Log.Flush();
-
-  std::string path = DoorFilePath(Door.DoorDir, "VARORA.CFG");
-  if (!FileExists(path)) EndRun(kConfigurationMissing);
-
+// The counted lines' settings into the door state; the number of counted lines.
+int TakeSettings(TextReader& reader) {
   int count = 0;
-  {
-    DoorFile file = DoorFile::Open(path, OpenMode::kRead);
-    TextReader reader(file);
-    std::string line;
-    while (reader.ReadLine(line, kLineKeep)) {
-      if (!LineCounts(line)) continue;
-      ++count;
-      if (count <= kSettingLines) StoreSetting(count, LineValue(line));
-    }
-    file.Close();
+  std::string line;
+  while (reader.ReadLine(line, kLineKeep)) {
+    if (!LineCounts(line)) continue;
+    ++count;
+    if (count <= kSettingLines) StoreSetting(count, LineValue(line));
   }
-  if (count != kSettingLines) WrongLineCount(count);
+  return count;
+}
 
+void DeriveSwitches() {
   Door.FlagsConfigured = AnyFlagsConfigured();
   if (Door.CfgMsgBasePath.size() < 5) Door.CfgMsgBoard = 0;
   // Directories keep their case: on Linux an upper-cased path names another directory.
@@ -182,4 +171,33 @@ void ReadConfiguration() {
   Door.Redeeming10 = false;
   Door.Redeeming25 = false;
   Door.RecordUpdated = false;
+}
+
+}  // namespace
+
+int ParseConfiguration(std::string_view text) {
+  Door.FlagsConfigured = false;
+  TextReader reader(text);
+  int count = TakeSettings(reader);
+  if (count == kSettingLines) DeriveSwitches();
+  return count;
+}
+
+void ReadConfiguration() {
+  Door.FlagsConfigured = false;
+  Door.Log.Write(" <*> ", "Reading the " + Door.DoorTitle + " Configuration file");
+  Door.Log.Flush();
+
+  std::string path = DoorFilePath(Door.DoorDir, "VARORA.CFG");
+  if (!FileExists(path)) EndRun(kConfigurationMissing);
+
+  int count = 0;
+  {
+    DoorFile file = DoorFile::Open(path, OpenMode::kRead);
+    TextReader reader(file);
+    count = TakeSettings(reader);
+    file.Close();
+  }
+  if (count != kSettingLines) WrongLineCount(count);
+  DeriveSwitches();
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <cerrno>
+
 #include "sid/sid_kind.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/file_lock.h"
@@ -22,7 +24,11 @@ DoorFile OpenLockFile(const std::string& path) {
   // read-only to this one.
   if (std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kAppend))
     return std::move(*file);
-  return DoorFile::Open(path, OpenMode::kRead);
+  int cause = errno;
+  if (std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead))
+    return std::move(*file);
+  // Neither would do: the first failure is the real one (a full disk, not the missing file).
+  RunError(DosErrorNumber(cause));
 }
 
 }  // namespace
@@ -44,13 +50,6 @@ bool SidListReader::Fill() {
   position_ = 0;
   if (size_ == 0) ended_ = true;
   return size_ > 0;
-}
-
-bool SidListReader::Next(std::string& entry) {
-  std::string_view view;
-  if (!Next(view)) return false;
-  entry.assign(view);
-  return true;
 }
 
 bool SidListReader::NextSlowly(std::string_view& entry) {

@@ -46,9 +46,8 @@ struct SidListCounts {
 class SidListReader {
  public:
   explicit SidListReader(DoorFile& file);
-  /// The next entry; false at the end of the list.
-  bool Next(std::string& entry);
-  /// The same, as a view that stays valid until the next call.
+  /// The next entry, as a view that stays valid until the next call; false at the end of
+  /// the list.
   bool Next(std::string_view& entry) {
     if (!pending_cr_ && position_ + kLookAhead <= size_) {
       const char* line = buffer_.get() + position_;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/drop_files.h"
+
 #include "toolkit/door_toolkit.h"
 #include "toolkit/supervision.h"
 #include "toolkit/text_file.h"
@@ -54,16 +56,26 @@ class DropLines {
   explicit DropLines(const std::string& path) {
     DoorFile file = DoorFile::Open(path, OpenMode::kRead);
     TextReader reader(file);
-    std::string line;
-    while (lines_.size() < kMostLines && reader.ReadLine(line, kLineKeep))
-      lines_.push_back(line);
+    Read(reader);
     file.Close();
+  }
+  static DropLines FromText(std::string_view text) {
+    TextReader reader(text);
+    DropLines lines;
+    lines.Read(reader);
+    return lines;
   }
   std::string operator()(std::size_t number) const {
     return number <= lines_.size() ? lines_[number - 1] : std::string();
   }
 
  private:
+  DropLines() = default;
+  void Read(TextReader& reader) {
+    std::string line;
+    while (lines_.size() < kMostLines && reader.ReadLine(line, kLineKeep))
+      lines_.push_back(line);
+  }
   std::vector<std::string> lines_;
 };
 
@@ -132,6 +144,14 @@ void FillBoardPage() {
 }
 
 }  // namespace
+
+void ParseDorinfo(std::string_view text) {
+  ReadDorinfo(DropLines::FromText(text));
+}
+
+void ParseDoorSys(std::string_view text) {
+  ReadDoorSys(DropLines::FromText(text));
+}
 
 void GetDorinfo(std::string_view node, std::string_view dir) {
   if (Toolkit.DoorSysSwitch) {

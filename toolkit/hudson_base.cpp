@@ -201,6 +201,41 @@ class Appends {
   std::vector<Done> done_;
 };
 
+// A writer killed in the middle of an append (this one writes MSGHDR, MSGIDX, MSGTOIDX and
+// MSGINFO.BBS in that order) leaves one message's records on the first of the three parallel
+// files, or on all three with MSGINFO.BBS not yet counting it: a number above HighMsg. That
+// message never appeared; its records are cut off, so the base reads as before and the next
+// append lines up. Any other disagreement is left alone. Sets records to the number of
+// records then held.
+HudsonResult CutInterruptedAppend(const OpenBase& base, const MessageInfo& info,
+                                  std::uint64_t headers, std::uint64_t index,
+                                  std::uint64_t to_index, std::uint64_t& records) {
+  if (headers < index || index < to_index || headers - to_index > 1) return kIndexMismatch;
+  records = to_index;
+  if (headers == records && records > 0) {
+    std::string last(kIndexSize, '\0');
+    if (sys::PRead(base.fd(FileRole::kIndex), last.data(), kIndexSize,
+                   static_cast<off_t>((records - 1) * kIndexSize)) !=
+        static_cast<ssize_t>(kIndexSize))
+      return kInputOutput;
+    std::uint16_t number = GetWord(last, 0);
+    if (number > info.high && number != 0xFFFF) --records;
+  }
+  const std::pair<FileRole, std::uint64_t> files[] = {
+      {FileRole::kHeaders, headers * kHeaderSize},
+      {FileRole::kIndex, index * kIndexSize},
+      {FileRole::kToIndex, to_index * kToIndexSize}};
+  const std::size_t sizes[] = {kHeaderSize, kIndexSize, kToIndexSize};
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    auto [role, size] = files[i];
+    off_t kept = static_cast<off_t>(records * sizes[i]);
+    if (size != static_cast<std::uint64_t>(kept) &&
+        (sys::Ftruncate(base.fd(role), kept) != 0 || sys::Fsync(base.fd(role)) != 0))
+      return kInputOutput;
+  }
+  return kPosted;
+}
+
 }  // namespace
 
 std::string HudsonMessageText(const std::vector<std::string>& lines) {
@@ -235,10 +270,19 @@ HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<
   MessageInfo info = DecodeInfo(old_info);
   if (info.total > 0 && info.low > info.high) return kInfoDamaged;
 
-  std::uint64_t records = *header_size / kHeaderSize;
-  if (*header_size % kHeaderSize != 0 || *index_size != records * kIndexSize ||
-      *to_index_size != records * kToIndexSize || info.total > records)
+  if (*header_size % kHeaderSize != 0 || *index_size % kIndexSize != 0 ||
+      *to_index_size % kToIndexSize != 0)
     return kIndexMismatch;
+  std::uint64_t records = 0;
+  if (HudsonResult cut =
+          CutInterruptedAppend(base, info, *header_size / kHeaderSize, *index_size / kIndexSize,
+                               *to_index_size / kToIndexSize, records);
+      cut != kPosted)
+    return cut;
+  if (info.total > records) return kIndexMismatch;
+  *header_size = records * kHeaderSize;
+  *index_size = records * kIndexSize;
+  *to_index_size = records * kToIndexSize;
 
   if (info.high >= kLastMessageNumber) return kMessageRefused;
   auto number = static_cast<std::uint16_t>(info.high + 1);

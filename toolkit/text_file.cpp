@@ -134,7 +134,7 @@ bool TextReader::Fill() {
   position_ = 0;
   std::size_t old_size = buffer_.size();
   buffer_.resize(old_size + kBlockSize);
-  std::size_t got = file_.Read(buffer_.data() + old_size, kBlockSize);
+  std::size_t got = file_->Read(buffer_.data() + old_size, kBlockSize);
   buffer_.resize(old_size + got);
   if (got == 0) ended_ = true;
   return got > 0;

@@ -12,14 +12,16 @@
 
 class TextReader {
  public:
-  explicit TextReader(DoorFile& file) : file_(file) {}
+  explicit TextReader(DoorFile& file) : file_(&file) {}
+  /// Lines of a text already in memory, by the same rules.
+  explicit TextReader(std::string_view text) : buffer_(text), ended_(true) {}
   /// The next line without its line end, cut to its first keep characters (the rest of a
   /// longer line is skipped). False at the end of the file.
   bool ReadLine(std::string& line, std::size_t keep = std::string::npos);
 
  private:
   bool Fill();
-  DoorFile& file_;
+  DoorFile* file_ = nullptr;
   std::string buffer_;
   std::size_t position_ = 0;
   bool ended_ = false;

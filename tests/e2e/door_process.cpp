@@ -56,6 +56,20 @@ std::vector<std::string> ChildEnvironment(const std::map<std::string, std::strin
   return result;
 }
 
+// A copy whose descriptor is closed on exec: a child forked by another thread meanwhile
+// must not keep the program open for writing, or its exec fails with ETXTBSY.
+void CopyProgram(const std::string& from, const std::string& to) {
+  std::string bytes = ReadFile(from);
+  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+  if (fd < 0) throw std::runtime_error("cannot create " + to);
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) throw std::runtime_error("cannot write " + to);
+    done += static_cast<std::size_t>(wrote);
+  }
+  ::close(fd);
+}
+
 }  // namespace
 
 ScratchDoor::ScratchDoor() {
@@ -66,8 +80,8 @@ ScratchDoor::ScratchDoor() {
   node_dir_ = root_ + "/node/";
   fs::create_directories(door_dir_);
   fs::create_directories(node_dir_);
-  fs::copy_file(VARORA_BINARY, door_dir_ + "varora");
-  fs::copy_file(VARORA_FAULTY_BINARY, door_dir_ + "varora-faulty");
+  CopyProgram(VARORA_BINARY, door_dir_ + "varora");
+  CopyProgram(VARORA_FAULTY_BINARY, door_dir_ + "varora-faulty");
 }
 
 ScratchDoor::~ScratchDoor() {
@@ -129,7 +143,13 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
     int null_fd = ::open("/dev/null", O_WRONLY);
     ::dup2(null_fd, 2);
     if (::chdir(node_dir_.c_str()) != 0) ::_exit(127);
-    ::execve(program.c_str(), argv.data(), envp.data());
+    // A child another thread forked while copying a program holds it open for writing
+    // until that child execs: ETXTBSY then passes within moments.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      ::execve(program.c_str(), argv.data(), envp.data());
+      if (errno != ETXTBSY) break;
+      ::usleep(10000);
+    }
     ::_exit(127);
   }
   ::close(to_child[0]);

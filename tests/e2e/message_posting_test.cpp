@@ -2,7 +2,9 @@
 // reader of the base.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
@@ -204,6 +206,78 @@ TEST_F(MessagePostingTest, FailedPostIsLoggedNotClaimed) {
             1u);
   EXPECT_EQ(frame::Count(log, "Posted message"), 0u);
   EXPECT_EQ(frame::Count(log, " exited VaroRA Door at "), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every write and flush of the first message made to fail in turn: the base reads as
+// before or with whole messages, never with half of one.
+TEST_F(MessagePostingTest, FailedWriteNeverLeavesHalfAMessage) {
+  Configure(base_, "5");
+  door_.WriteDoorFile("ACTIVE10.DAT", Sids(40));
+  std::vector<ScriptStep> script = {{"Hit <Enter> Key", "\r"},
+                                    {"Select [", "1"},
+                                    {"Enter your $10 SID number or [Q]uit: ", "1000001\r"},
+                                    {"Hit any Key", " "},
+                                    {"Select [", "q"}};
+  // Each run starts from the same files, so that the calls are numbered alike.
+  std::vector<std::string> initial;
+  for (const auto& entry : std::filesystem::directory_iterator(door_.door_dir()))
+    initial.push_back(entry.path().filename());
+  auto reset = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(door_.door_dir()))
+      if (std::find(initial.begin(), initial.end(), entry.path().filename()) == initial.end())
+        std::filesystem::remove(entry.path());
+    CreateEmptyHudsonBase(base_);
+    door_.WriteDoorFile("ACTIVE10.DAT", Sids(40));
+    door_.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()));
+  };
+  std::string trace = base_ + "../../trace.txt";
+  RunOptions traced;
+  traced.program = "varora-faulty";
+  traced.env = {{"VARORA_FAULT_TRACE", trace}};
+  door_.Run({"7"}, script, traced);
+  // The calls on the base's open files while the first message is appended: from the open
+  // of its first file to the open of the second message's first file.
+  std::vector<long> calls;
+  {
+    std::ifstream in(trace);
+    long number;
+    std::string name, path;
+    int base_opens = 0;
+    while (in >> number >> name >> path) {
+      if (name == "open" && path.find("msgbase/") != std::string::npos) ++base_opens;
+      if (base_opens > 5) break;
+      if (base_opens > 0 && (name == "pwrite" || name == "fsync" || name == "pread"))
+        calls.push_back(number);
+    }
+  }
+  std::filesystem::remove(trace);
+  ASSERT_GE(calls.size(), 10u);  // five records written and flushed
+
+  for (long n : calls) {
+    SCOPED_TRACE("call " + std::to_string(n) + " fails");
+    reset();
+    RunOptions faulty;
+    faulty.program = "varora-faulty";
+    faulty.env = {{"VARORA_FAULT", std::to_string(n) + ":EIO"}};
+    RunResult result = door_.Run({"7"}, script, faulty);
+    EXPECT_EQ(result.exit_code, 0);
+    HudsonBaseContents base = ReadHudsonBase(base_);
+    EXPECT_EQ(base.problem, "");
+    EXPECT_EQ(base.info.total, base.messages.size());
+    EXPECT_EQ(base.info.high, base.messages.size());
+    // The thank-you was undone whole; the report after it went in.
+    ASSERT_EQ(base.messages.size(), 1u);
+    EXPECT_EQ(base.messages[0].header.subject, "VARO Activity");
+    EXPECT_EQ(base.messages[0].header.start_block, 0);
+    EXPECT_EQ(frame::Count(door_.ReadDoorFile("VARO_07.LOG"),
+                           " <E> Could not post the thank-you message in Message Board #5 "
+                           "(error 6)\r\n"),
+              1u);
+  }
 }
 
 }  // namespace

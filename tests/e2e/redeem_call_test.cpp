@@ -103,6 +103,22 @@ TEST(RedeemCallTest, HangUpAtTheNoticeLeavesTheSidUsed) {
   EXPECT_NE(door.ReadDoorFile("VARO_01.LOG").find(" <-> Carrier Lost."), std::string::npos);
 }
 
+TEST(RedeemCallTest, HangUpAtThePromptLeavesTheListAlone) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteDoorFile("ACTIVE10.DAT", "1000001\r\n1000002xyz\r\n");
+  RunOptions hang_up;
+  hang_up.input_end = InputEnd::kHangUp;
+  RunResult result = door.Run(
+      {"1"}, {{"Hit <Enter> Key", "\r"}, {"Select [", "1"}, {"SID number or [Q]uit: ", "100"}},
+      hang_up);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), "1000001\r\n1000002xyz\r\n");
+  EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
+  EXPECT_EQ(door.ReadDoorFile("USED10.DAT"), redeem::kRegisterHeader10);
+  EXPECT_NE(door.ReadDoorFile("VARO_01.LOG").find(" <-> Carrier Lost."), std::string::npos);
+}
+
 TEST(RedeemCallTest, EntriesAtThePrompt) {
   struct Case {
     std::string name;

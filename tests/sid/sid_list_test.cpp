@@ -15,9 +15,9 @@ class SidListTest : public SidDoorDirTest {
     DoorFile file = DoorFile::Open(dir_ + "LIST.DAT", OpenMode::kRead);
     SidListReader reader(file);
     std::vector<std::string> entries;
-    std::string entry;
+    std::string_view entry;
     while (reader.Next(entry))
-      entries.push_back(entry);
+      entries.emplace_back(entry);
     return entries;
   }
 };

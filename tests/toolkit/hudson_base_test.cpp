@@ -265,8 +265,8 @@ TEST_F(HudsonBaseTest, BadBasesAreRefusedAndLeftAsTheyWere) {
       {"torn header",
        [](const std::string& d) { WriteBytes(d + "MSGHDR.BBS", std::string(100, '\0')); }, 1,
        kIndexMismatch},
-      {"MSGIDX.BBS one record short",
-       [](const std::string& d) { WriteBytes(d + "MSGHDR.BBS", std::string(187, '\0')); }, 1,
+      {"MSGIDX.BBS two records short",
+       [](const std::string& d) { WriteBytes(d + "MSGHDR.BBS", std::string(2 * 187, '\0')); }, 1,
        kIndexMismatch},
       {"MSGTOIDX.BBS one record long",
        [](const std::string& d) { WriteBytes(d + "MSGTOIDX.BBS", std::string(36, '\0')); }, 1,
@@ -296,6 +296,41 @@ TEST_F(HudsonBaseTest, BadBasesAreRefusedAndLeftAsTheyWere) {
     auto before = Snapshot();
     EXPECT_EQ(Post(Header(c.board)), c.result);
     EXPECT_EQ(Changed(before, Snapshot()), std::vector<std::string>{});
+  }
+}
+
+// What a writer killed in the middle of an append leaves: the message's header alone, its
+// header and index entry, or all three records with MSGINFO.BBS not yet counting it. The
+// next append cuts them off and the base reads as before, plus the new message.
+TEST_F(HudsonBaseTest, AppendCutShortIsCutOff) {
+  const char* const torn_files[][3] = {
+      {"MSGHDR.BBS"}, {"MSGHDR.BBS", "MSGIDX.BBS"}, {"MSGHDR.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS"}};
+  for (const auto& torn : torn_files) {
+    SCOPED_TRACE(std::string("left on ") + torn[0] + (torn[1] ? std::string(" ") + torn[1] : "") +
+                 (torn[2] ? std::string(" ") + torn[2] : ""));
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    CreateEmptyHudsonBase(dir_);
+    ASSERT_EQ(Post(Header(1, "FIRST")), kPosted);
+    auto whole = Snapshot();
+    ASSERT_EQ(Post(Header(1, "CUT SHORT")), kPosted);
+    auto after_second = Snapshot();
+    for (const char* name : kBaseFiles) {
+      bool kept = name == std::string("MSGTXT.BBS");
+      for (const char* t : torn)
+        if (t && name == std::string(t)) kept = true;
+      WriteBytes(dir_ + name, kept ? after_second[name] : whole[name]);
+    }
+    ASSERT_EQ(Post(Header(2, "NEXT")), kPosted);
+    HudsonBaseContents base = ReadHudsonBase(dir_);
+    EXPECT_EQ(base.problem, "");
+    ASSERT_EQ(base.messages.size(), 2u);
+    EXPECT_EQ(base.messages[0].header.who_to, "FIRST");
+    EXPECT_EQ(base.messages[1].header.who_to, "NEXT");
+    EXPECT_EQ(base.messages[1].header.number, 2);
+    EXPECT_EQ(base.messages[1].index_number, 2);
+    EXPECT_EQ(base.info.total, 2);
+    EXPECT_EQ(base.info.high, 2);
   }
 }
 

@@ -1,0 +1,322 @@
+#include "tests/e2e/fault_scenarios.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "tests/toolkit/hudson_reader.h"
+#include "toolkit/hudson_base.h"
+
+namespace {
+
+constexpr char kBaseDir[] = "MSGBASE/";
+
+// The redemption: the caller redeems the middle SID of a short $10 list, which posts the
+// thank-you, the report and (three entries) the low-list warning.
+const std::string kSid = "1234567";
+const std::string kActive10 = "1111111\r\n1234567\r\n2222222\r\n";
+const std::string kMarked10 = "1111111\r\n *USED*\r\n2222222\r\n";
+const std::string kActive25 = "3333333\r\n";
+
+// The list update: both kinds, with last time's backups still there.
+struct KindFiles {
+  std::string active, vendor, active_backup, vendor_backup;  // names
+  std::string old_active, new_vendor, merged, old_active_backup, old_vendor_backup;
+};
+const KindFiles kKinds[] = {
+    {"ACTIVE10.DAT", "NEW10.TXT", "ACTIVE10.BAK", "VARO_10.BAK",
+     "AAAAAAA\r\n *USED*\r\nBBBBBBB\r\n", "CCCCCCC\r\nDDDDDDD and more\r\n",
+     "AAAAAAA\r\nBBBBBBB\r\nCCCCCCC\r\nDDDDDDD\r\n", "0000010\r\n", "9999910\r\n"},
+    {"ACTIVE25.DAT", "NEW25.TXT", "ACTIVE25.BAK", "VARO_25.BAK", " *USED*\r\nEEEEEEE\r\n",
+     "FFFFFFF\r\n", "EEEEEEE\r\nFFFFFFF\r\n", "0000025\r\n", "9999925\r\n"},
+};
+
+std::string BaseDir(const ScratchDoor& door) {
+  return door.door_dir() + kBaseDir;
+}
+
+// A file's contents, or nullopt-like marker when absent.
+struct Contents {
+  bool exists;
+  std::string bytes;
+  bool Is(const std::string& expected) const { return exists && bytes == expected; }
+};
+
+Contents DoorContents(const ScratchDoor& door, const std::string& name) {
+  if (!door.DoorFileExists(name)) return {false, {}};
+  return {true, door.ReadDoorFile(name)};
+}
+
+std::string Describe(const std::string& name, const Contents& c) {
+  std::string text = name + (c.exists ? " holds \"" + c.bytes + "\"" : " is missing");
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+    text.replace(at, 2, "|");
+  return text;
+}
+
+// The fields a redemption may change; every other byte of the board's file must stay.
+bool InChangedField(std::size_t offset) {
+  struct Range {
+    std::size_t start, size;
+  };
+  const Range ranges[] = {{exitinfo::kFlagsOffset, 4},
+                          {exitinfo::Credit.offset, 4},
+                          {exitinfo::Security.offset, 2},
+                          {exitinfo::Group.offset, 2},
+                          {exitinfo::SubDate.offset, exitinfo::SubDate.max + 1}};
+  return std::any_of(std::begin(ranges), std::end(ranges), [&](const Range& r) {
+    return offset >= r.start && offset < r.start + r.size;
+  });
+}
+
+const std::string kRegisterHead =
+    " <!> VaroRA <> List of Used $10.00 SID Numbers <> VaroRA <!>\r\n"
+    " <:> --------------------------------------------------- <:>\r\n"
+    " <:>  SID NO - Caller Name      /   Date   /   Time      <:>\r\n"
+    " <:> =================================================== <:>\r\n";
+
+// Counts the register lines of the SID; sets problem when the register is torn.
+int RegisterLines(const Contents& used, std::string& problem) {
+  if (!used.exists) return 0;
+  if (!used.bytes.starts_with(kRegisterHead)) {
+    problem = Describe("USED10.DAT", used) + " (no whole header)";
+    return 0;
+  }
+  std::string rest = used.bytes.substr(kRegisterHead.size());
+  if (!rest.empty() && !rest.ends_with("\r\n")) problem = "USED10.DAT ends in a torn line";
+  static const std::regex line(
+      " <\\$> 1234567 - PAT CALLER on \\d\\d-\\d\\d-\\d\\d at \\d\\d:\\d\\d:\\d\\d");
+  int count = 0;
+  for (const std::string& l : SplitLines(rest)) {
+    if (std::regex_match(l, line))
+      ++count;
+    else
+      problem = "USED10.DAT has the line \"" + l + "\"";
+  }
+  return count;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// What readers that go by the index see right after a crash: every entry of MSGIDX.BBS
+// points at a whole header whose text blocks are all in MSGTXT.BBS.
+std::string CheckIndexEntries(const std::string& dir) {
+  std::string headers = FileBytes(dir + "MSGHDR.BBS");
+  std::size_t entries = FileBytes(dir + "MSGIDX.BBS").size() / 3;
+  std::size_t text_size = FileBytes(dir + "MSGTXT.BBS").size();
+  if (entries > headers.size() / 187) return "MSGIDX.BBS has entries without a header";
+  auto word = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<std::uint8_t>(headers[at]) |
+                                    static_cast<std::uint8_t>(headers[at + 1]) << 8);
+  };
+  for (std::size_t r = 0; r < entries; ++r)
+    if ((word(r * 187 + 8) + word(r * 187 + 10)) * 256 > text_size)
+      return "message " + std::to_string(r + 1) + " has text past MSGTXT.BBS";
+  return "";
+}
+
+// The base as it was before, or with whole messages added in the order the door posts
+// them, and MSGINFO.BBS counting exactly those. After a crash the check is made through
+// the next writer: it must take a message, and the base must then read whole.
+std::string CheckBase(const ScratchDoor& door, Outcome outcome) {
+  static const char* const subjects[] = {"VARO", "VARO Activity", "$10.00 SID List"};
+  std::size_t probe = 0;
+  if (outcome == Outcome::kCrashed) {
+    if (std::string problem = CheckIndexEntries(BaseDir(door)); !problem.empty()) return problem;
+    MessageHeader header;
+    header.Board = 1;
+    header.Subject = "PROBE";
+    if (int result = AppendHudsonMessage(header, {"after the crash"}, BaseDir(door),
+                                         std::chrono::milliseconds(1000));
+        result != kPosted)
+      return "the next message is refused with code " + std::to_string(result);
+    probe = 1;
+  }
+  HudsonBaseContents base = ReadHudsonBase(BaseDir(door));
+  if (!base.problem.empty()) return "message base: " + base.problem;
+  std::size_t count = base.messages.size();
+  if (count < probe || count - probe > std::size(subjects))
+    return "message base holds " + std::to_string(count);
+  std::size_t posted = count - probe;
+  // A message that could not be posted is missing; the others stand in their order.
+  std::size_t next_subject = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const HudsonMessageRecord& m = base.messages[i];
+    std::string subject = "PROBE";
+    if (i < posted) {
+      while (next_subject < std::size(subjects) && m.header.subject != subjects[next_subject])
+        ++next_subject;
+      if (next_subject == std::size(subjects))
+        return "message " + std::to_string(i + 1) + " is out of order";
+      subject = subjects[next_subject++];
+    }
+    if (m.header.subject != subject || m.header.number != i + 1 || m.index_number != i + 1 ||
+        m.index_board != 1 || !m.text.ends_with(i < posted ? "  \r" : "crash\r"))
+      return "message " + std::to_string(i + 1) + " is not whole";
+  }
+  const HudsonInfoRecord& info = base.info;
+  if (info.total != count || info.high != count || info.low != (count ? 1 : 0) ||
+      info.on_board[0] != count)
+    return "MSGINFO.BBS counts " + std::to_string(info.total) + " (high " +
+           std::to_string(info.high) + ") for " + std::to_string(count) + " messages";
+  return "";
+}
+
+std::string CheckRedemption(const ScratchDoor& door, Outcome outcome) {
+  bool completed = outcome == Outcome::kCompleted;
+  Contents active = DoorContents(door, "ACTIVE10.DAT");
+  bool marked = active.Is(kMarked10);
+  if (!marked && !active.Is(kActive10)) return Describe("ACTIVE10.DAT", active);
+  if (Contents other = DoorContents(door, "ACTIVE25.DAT"); !other.Is(kActive25))
+    return Describe("ACTIVE25.DAT", other);
+
+  std::string problem;
+  int registered = RegisterLines(DoorContents(door, "USED10.DAT"), problem);
+  if (!problem.empty()) return problem;
+  if (registered > 1) return "the SID is registered " + std::to_string(registered) + " times";
+
+  std::string record = door.ReadNodeFile("EXITINFO.BBS");
+  std::string old_record = RecordBytes(SampleRecord());
+  if (record.size() != old_record.size())
+    return "EXITINFO.BBS is " + std::to_string(record.size()) + " bytes";
+  for (std::size_t i = 0; i < record.size(); ++i)
+    if (record[i] != old_record[i] && !InChangedField(i))
+      return "EXITINFO.BBS byte " + std::to_string(i) + " changed";
+  bool upgraded = record != old_record;
+
+  if (marked && registered == 0) return "the SID is marked used but not registered";
+  if (registered == 1 && !marked && upgraded)
+    return "the SID is registered and the record written, but the SID is not marked";
+  if (upgraded && !marked) return "the record was written for an unmarked SID";
+  if (completed) {
+    ExitInfoRecord result;
+    std::copy(record.begin(), record.end(), result.bytes.begin());
+    if (!marked || registered != 1 || result.Get(exitinfo::Credit) != 200 ||
+        result.Get(exitinfo::Security) != 50)
+      return "the redemption did not complete";
+  }
+  return CheckBase(door, outcome);
+}
+
+std::string CheckListUpdate(const ScratchDoor& door, Outcome outcome) {
+  bool completed = outcome == Outcome::kCompleted;
+  for (const KindFiles& k : kKinds) {
+    Contents active = DoorContents(door, k.active);
+    Contents vendor = DoorContents(door, k.vendor);
+    Contents active_backup = DoorContents(door, k.active_backup);
+    Contents vendor_backup = DoorContents(door, k.vendor_backup);
+    std::string state = Describe(k.active, active) + ", " + Describe(k.vendor, vendor) + ", " +
+                        Describe(k.active_backup, active_backup) + ", " +
+                        Describe(k.vendor_backup, vendor_backup);
+    bool vendor_backup_old = !vendor_backup.exists || vendor_backup.Is(k.old_vendor_backup);
+    if (active.Is(k.old_active)) {
+      // Not merged yet: the vendor list must still be there to merge again.
+      bool active_backup_fine = !active_backup.exists || active_backup.Is(k.old_active_backup) ||
+                                active_backup.Is(k.old_active);
+      if (completed || !vendor.Is(k.new_vendor) || !active_backup_fine || !vendor_backup_old)
+        return "not merged: " + state;
+    } else if (active.Is(k.merged)) {
+      bool vendor_kept = vendor.Is(k.new_vendor) && vendor_backup_old;
+      bool vendor_retired = !vendor.exists && vendor_backup.Is(k.new_vendor);
+      if (!active_backup.Is(k.old_active) || !(vendor_retired || (!completed && vendor_kept)))
+        return "merged: " + state;
+    } else {
+      return state;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+const char* ScenarioName(Scenario scenario) {
+  return scenario == Scenario::kRedemption ? "redemption" : "list update";
+}
+
+void SetUpScenario(const ScratchDoor& door, Scenario scenario) {
+  door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()));
+  if (scenario == Scenario::kRedemption) {
+    door.WriteNodeFile("DORINFO1.DEF", DorinfoText("PAT", "CALLER"));
+    std::filesystem::create_directory(BaseDir(door));
+    CreateEmptyHudsonBase(BaseDir(door));
+    door.WriteDoorFile("VARORA.CFG", ExampleConfig(BaseDir(door), "1"));
+    door.WriteDoorFile("ACTIVE10.DAT", kActive10);
+    door.WriteDoorFile("ACTIVE25.DAT", kActive25);
+    return;
+  }
+  door.WriteNodeFile("DORINFO1.DEF", DorinfoText("Sam", "Sysop"));
+  door.WriteDoorFile("VARORA.CFG", ExampleConfig());
+  for (const KindFiles& k : kKinds) {
+    door.WriteDoorFile(k.active, k.old_active);
+    door.WriteDoorFile(k.vendor, k.new_vendor);
+    door.WriteDoorFile(k.active_backup, k.old_active_backup);
+    door.WriteDoorFile(k.vendor_backup, k.old_vendor_backup);
+  }
+}
+
+RunResult RunScenario(const ScratchDoor& door, Scenario scenario,
+                      const std::map<std::string, std::string>& env) {
+  std::vector<ScriptStep> script;
+  if (scenario == Scenario::kRedemption)
+    script = {{"Hit <Enter> Key", "\r"},
+              {"Select [", "1"},
+              {"Enter your $10 SID", kSid + "\r"},
+              {"Hit any Key", " "},
+              {"Select [", "q"}};
+  else
+    script = {{"Hit <Enter> Key", "\r"}, {"Select [", "u"}, {"[Y/N]:", "y"}, {"Select [", "q"}};
+  RunOptions options;
+  options.env = env;
+  options.program = "varora-faulty";
+  return door.Run({"1"}, script, options);
+}
+
+std::vector<TracedCall> TraceScenario(Scenario scenario) {
+  ScratchDoor door;
+  SetUpScenario(door, scenario);
+  std::string trace = door.node_dir() + "../calls.trace";
+  RunResult result = RunScenario(door, scenario, {{"VARORA_FAULT_TRACE", trace}});
+  EXPECT_EQ(result.exit_code, 0) << StripAnsi(result.screen);
+  EXPECT_EQ(CheckScenarioFiles(door, scenario, Outcome::kCompleted), "");
+  if (scenario == Scenario::kRedemption) {
+    EXPECT_EQ(ReadHudsonBase(BaseDir(door)).messages.size(), 3u);
+  }
+  std::vector<TracedCall> calls;
+  std::ifstream in(trace);
+  std::string number;
+  TracedCall call;
+  while (in >> number >> call.name >> call.path)
+    calls.push_back(call);
+  return calls;
+}
+
+std::string CheckScenarioFiles(const ScratchDoor& door, Scenario scenario, Outcome outcome) {
+  return scenario == Scenario::kRedemption ? CheckRedemption(door, outcome)
+                                           : CheckListUpdate(door, outcome);
+}
+
+void ForEachPoint(long count, const std::function<void(long)>& check) {
+  // The doors mostly sleep in their fixed waits, so more run at once than there are cores.
+  unsigned threads = std::clamp(2 * std::thread::hardware_concurrency(), 4u, 16u);
+  std::atomic<long> next{1};
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (long point; (point = next++) <= count;)
+        check(point);
+    });
+  for (std::thread& thread : pool)
+    thread.join();
+}
