@@ -146,15 +146,15 @@ TEST_F(LocalConsoleTest, AltCChatsWithTheCaller) {
   session.TypeLocal("\ec");
   ASSERT_TRUE(session.WaitForCaller(" SysOp breaking in...."));
   session.TypeLocal("Hello caller\r");
-  ASSERT_TRUE(session.WaitForCaller("Hello caller"));
+  ASSERT_TRUE(session.WaitForCaller("Hello caller\r\n"));
   session.TypeCaller("Hi sysop\r");
-  ASSERT_TRUE(session.WaitForCaller("Hi sysop"));
+  ASSERT_TRUE(session.WaitForCaller("Hi sysop\r\n"));
   // The caller's Esc, and Alt-C again, change nothing.
   session.TypeCaller("\e");
   session.TypeLocal("\ec");
   session.Pause(300ms);
   session.TypeCaller("still here\r");
-  ASSERT_TRUE(session.WaitForCaller("still here"));
+  ASSERT_TRUE(session.WaitForCaller("still here\r\n"));
 
   // Both sides see the typing, each in its colour.
   ASSERT_TRUE(session.WaitUntil([&] { return session.console().FindRow("still here") != 0; }));
