@@ -3,6 +3,7 @@
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/replacement_file.h"
+#include "toolkit/text_file.h"
 
 namespace {
 
@@ -27,20 +28,13 @@ void Log(std::string_view text) {
 }
 
 // The active list's entries that are not used markers, then every entry of the vendor
-// list, as they stand: blank lines and duplicates included.
-// Flushed to the disk before anything else is touched.
+// list as it stands, blank lines and duplicates included; flushed to the disk before
+// anything else is touched.
 void BuildMergedList(const std::string& active, const std::string& vendor, DoorFile& merged) {
   DoorFile old_list = DoorFile::Open(active, OpenMode::kRead);
   DoorFile new_list = DoorFile::Open(vendor, OpenMode::kRead);
-  SidListWriter writer(merged);
-  std::string entry;
-  SidListReader old_entries(old_list);
-  while (old_entries.Next(entry))
-    if (entry != kUsedMarker) writer.Add(entry);
-  SidListReader new_entries(new_list);
-  while (new_entries.Next(entry))
-    writer.Add(entry);
-  writer.Flush();
+  CopyLines(old_list, merged, kEntryLength, kUsedMarker);
+  CopyLines(new_list, merged, kEntryLength);
   merged.Sync();
 }
 

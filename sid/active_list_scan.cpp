@@ -22,27 +22,20 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
   ReplacementFile scratch(active_path, SidFilePath(files.scratch));
   SidListReader reader(*active);
   SidListWriter writer(scratch.file());
-  std::string entry;
-  while (reader.Next(entry)) {
-    if (entry != kUsedMarker) ++scan.active;
-    if (entry == sid) {
-      writer.Add(kUsedMarker);
-      ++scan.matches;
-    } else {
-      writer.Add(entry);
-    }
-  }
+  SidListCounts counts = reader.CopyMarkingUsed(writer, sid);
+  scan.matches = counts.matches;
+  scan.active = counts.active;
   writer.Flush();
   active->Close();
 
   // Registered before the list is replaced: after a crash the register may name a SID
   // still unmarked, never the other way round.
-  for (std::int64_t i = 0; i < scan.matches; ++i) {
+  for (std::int64_t i = 0; i < scan.matches; ++i)
     RegisterUsedSid(kind, sid, caller);
-    Door.Log.Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));
-  }
-  Door.Log.Flush();
   scratch.Commit();
+  for (std::int64_t i = 0; i < scan.matches; ++i)
+    Door.Log.Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));
+  Door.Log.Flush();
   return scan;
 }
 

@@ -1,5 +1,9 @@
 #include "sid/sid_list.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include <cerrno>
 
 #include "sid/sid_kind.h"
@@ -7,6 +11,8 @@
 #include "toolkit/file_lock.h"
 
 namespace {
+
+constexpr char kCtrlZ = 26;
 
 constexpr std::string_view kRegisterHeader =
     " <:> --------------------------------------------------- <:>\r\n"
@@ -33,6 +39,154 @@ const SidFileNames& SidFiles(SidKind kind) {
 
 std::string SidFilePath(std::string_view name) {
   return DoorFilePath(Door.DoorDir, name);
+}
+
+SidListReader::SidListReader(DoorFile& file)
+    : file_(file), buffer_(std::make_unique<char[]>(kSidListBlockSize)) {}
+
+bool SidListReader::Fill() {
+  if (ended_) return false;
+  size_ = file_.Read(buffer_.get(), kSidListBlockSize);
+  position_ = 0;
+  if (size_ == 0) ended_ = true;
+  return size_ > 0;
+}
+
+bool SidListReader::NextSlowly(std::string_view& entry) {
+  carry_.clear();
+  bool any = false;  // a line has begun
+  for (;;) {
+    if (position_ >= size_ && !Fill()) break;
+    char c = buffer_[position_];
+    if (pending_cr_) {
+      pending_cr_ = false;
+      if (c == '\n') ++position_;
+      continue;
+    }
+    if (c == kCtrlZ) {
+      ended_ = true;
+      size_ = position_ = 0;
+      break;
+    }
+    ++position_;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r') {
+        // The LF of a CR LF is taken now when it is at hand, else at the next call.
+        if (position_ < size_)
+          position_ += buffer_[position_] == '\n';
+        else
+          pending_cr_ = true;
+      }
+      any = true;
+      break;
+    }
+    any = true;
+    if (carry_.size() < kEntryLength) carry_ += c;
+  }
+  entry = carry_;
+  return any;
+}
+
+namespace {
+
+// A line of seven characters and CR LF, the form of nearly every line of a list.
+constexpr std::size_t kFullLine = kEntryLength + 2;
+constexpr std::uint64_t kSevenBytes = 0x00FFFFFFFFFFFFFFull;
+
+}  // namespace
+
+bool SidListReader::IsFullLine(const char* line, std::uint64_t& entry) {
+  std::uint64_t bytes = LoadEight(line);
+  std::uint64_t low = (bytes - 0x1B1B1B1B1B1B1B1Bull) & ~bytes & 0x0080808080808080ull;
+  entry = bytes & kSevenBytes;
+  return low == 0 && (bytes >> 56) == '\r' && line[kEntryLength + 1] == '\n';
+}
+
+SidListCounts SidListReader::CopyMarkingUsed(SidListWriter& out, std::string_view sid) {
+  SidListCounts counts;
+  // Entries of seven characters compare as the low seven bytes of eight. A SID of another
+  // length gets a top byte no entry has, so that nothing equals it.
+  char padded_sid[8] = {}, padded_marker[8] = {};
+  std::memcpy(padded_sid, sid.data(), std::min(sid.size(), kEntryLength));
+  std::memcpy(padded_marker, kUsedMarker.data(), kEntryLength);
+  const std::uint64_t sid_bytes =
+      sid.size() == kEntryLength ? LoadEight(padded_sid) : ~std::uint64_t{0};
+  const std::uint64_t marker_bytes = LoadEight(padded_marker);
+  for (;;) {
+    // Runs of lines of at most seven characters ending in CR LF are copied as they stand.
+    const char* data = buffer_.get();
+    std::size_t position = position_;
+    std::size_t run = position;
+    std::int64_t active = 0;
+    if (!pending_cr_ && size_ >= kLookAhead) {
+      const std::size_t last = size_ - kLookAhead;
+      while (position <= last) {
+        // Four lines of seven characters at once: their bytes load side by side instead of
+        // each waiting for the length of the one before.
+        if (position + 3 * kFullLine <= last) {
+          const char* line = data + position;
+          std::uint64_t e0, e1, e2, e3;
+          bool full = IsFullLine(line, e0) & IsFullLine(line + kFullLine, e1) &
+                      IsFullLine(line + 2 * kFullLine, e2) & IsFullLine(line + 3 * kFullLine, e3);
+          if (full && e0 != sid_bytes && e1 != sid_bytes && e2 != sid_bytes && e3 != sid_bytes) {
+            active += (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) +
+                      (e3 != marker_bytes);
+            position += 4 * kFullLine;
+            continue;
+          }
+        }
+        const char* line = data + position;
+        std::size_t length = ShortLineLength(line);
+        if (length > kEntryLength || line[length] != '\r' || line[length + 1] != '\n') break;
+        std::uint64_t entry = LoadEight(line) & kSevenBytes;
+        position += length + 2;
+        if (length < kEntryLength) {
+          ++active;
+        } else if (entry == sid_bytes) {
+          out.AddWritten(std::string_view(data + run, position - kFullLine - run));
+          out.Add(kUsedMarker);
+          ++counts.matches;
+          ++active;
+          run = position;
+        } else if (entry != marker_bytes) {
+          ++active;
+        }
+      }
+    }
+    position_ = position;
+    counts.active += active;
+    out.AddWritten(std::string_view(data + run, position - run));
+    // Any other line, and the lines near the end of the block, one by one.
+    std::string_view entry;
+    if (!Next(entry)) return counts;
+    if (entry != kUsedMarker) ++counts.active;
+    if (entry == sid) {
+      out.Add(kUsedMarker);
+      ++counts.matches;
+    } else {
+      out.Add(entry);
+    }
+  }
+}
+
+SidListWriter::SidListWriter(DoorFile& file)
+    : file_(file), buffer_(std::make_unique<char[]>(kSidListBlockSize)) {}
+
+void SidListWriter::AddWritten(std::string_view lines) {
+  if (lines.size() >= kSidListBlockSize / 2) {
+    Flush();
+    file_.Write(lines);
+    return;
+  }
+  if (size_ + lines.size() > kSidListBlockSize) Flush();
+  std::memcpy(buffer_.get() + size_, lines.data(), lines.size());
+  size_ += lines.size();
+}
+
+void SidListWriter::Flush() {
+  if (size_ == 0) return;
+  file_.Write(std::string_view(buffer_.get(), size_));
+  size_ = 0;
 }
 
 SidListLock::SidListLock(SidKind kind) : file_(OpenLockFile(SidFilePath(SidFiles(kind).lock))) {

@@ -3,16 +3,21 @@
 // the scratch and backup files, and the cross-node lock that serialises every rewrite of
 // a kind's active list.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "door/door_state.h"
 #include "toolkit/dos_file.h"
-#include "toolkit/text_file.h"
 
 inline constexpr std::string_view kUsedMarker = " *USED*";
 inline constexpr std::size_t kEntryLength = 7;
+inline constexpr std::size_t kSidListBlockSize = 1 << 16;
 
 /// The files of one kind, by role.
 struct SidFileNames {
@@ -28,25 +33,92 @@ const SidFileNames& SidFiles(SidKind kind);
 /// Path of one of the door's files in the door directory, found as DOS would find it.
 std::string SidFilePath(std::string_view name);
 
-/// Entries of a list: the first seven characters of each line.
-class SidListReader {
- public:
-  explicit SidListReader(DoorFile& file) : lines_(file) {}
-  bool Next(std::string& entry) { return lines_.ReadLine(entry, kEntryLength); }
+class SidListWriter;
 
- private:
-  TextReader lines_;
+/// What a copy of an active list counted.
+struct SidListCounts {
+  std::int64_t matches = 0;  // entries equal to the SID, now the used marker
+  std::int64_t active = 0;   // entries that were not the used marker, the matches included
 };
 
-/// Writes entries as lines of at most seven characters, CR LF, in large blocks.
-class SidListWriter {
+/// Entries of a list: the first seven characters of each line. Lines end at CR LF, CR or
+/// LF; Ctrl-Z or the end of the file ends the list. Reads in large blocks.
+class SidListReader {
  public:
-  explicit SidListWriter(DoorFile& file) : lines_(file) {}
-  void Add(std::string_view entry) { lines_.WriteLine(entry.substr(0, kEntryLength)); }
-  void Flush() { lines_.Flush(); }
+  explicit SidListReader(DoorFile& file);
+  /// The next entry, as a view that stays valid until the next call; false at the end of
+  /// the list.
+  bool Next(std::string_view& entry) {
+    if (!pending_cr_ && position_ + kLookAhead <= size_) {
+      const char* line = buffer_.get() + position_;
+      std::size_t length = ShortLineLength(line);
+      char end = line[length];
+      if (end == '\n' || end == '\r') {
+        entry = std::string_view(line, std::min(length, kEntryLength));
+        position_ += length + 1 + (end == '\r' && line[length + 1] == '\n');
+        return true;
+      }
+    }
+    return NextSlowly(entry);
+  }
+  /// Copies the rest of the list to out under the copying rule, with every entry equal to
+  /// sid replaced by the used marker. Lines already in the form a copy writes go out as
+  /// they stand, in large runs.
+  SidListCounts CopyMarkingUsed(SidListWriter& out, std::string_view sid);
 
  private:
-  TextWriter lines_;
+  // Room behind a line start for its eight bytes and a CR's LF.
+  static constexpr std::size_t kLookAhead = 16;
+  // Where the first byte below 27 stands among the eight at line (8: none); nearly every
+  // line of a list ends there. The lowest set bit of low marks that byte exactly.
+  static std::size_t ShortLineLength(const char* line) {
+    std::uint64_t bytes = LoadEight(line);
+    std::uint64_t low = (bytes - 0x1B1B1B1B1B1B1B1Bull) & ~bytes & 0x8080808080808080ull;
+    return low == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(low)) / 8;
+  }
+  // Eight bytes, the first one lowest.
+  static std::uint64_t LoadEight(const char* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+    return value;
+  }
+  // Whether the eight bytes at line are seven characters and a CR, with an LF behind them;
+  // entry gets the seven as the low bytes.
+  static bool IsFullLine(const char* line, std::uint64_t& entry);
+  bool Fill();
+  bool NextSlowly(std::string_view& entry);
+  DoorFile& file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+  std::size_t position_ = 0;
+  std::string carry_;  // an entry read byte by byte, perhaps across blocks
+  bool ended_ = false;
+  bool pending_cr_ = false;  // the last line ended in CR: an LF next belongs to it
+};
+
+/// Writes entries as lines of at most seven characters ending in CR LF, in large blocks.
+class SidListWriter {
+ public:
+  explicit SidListWriter(DoorFile& file);
+  void Add(std::string_view entry) {
+    std::size_t length = std::min(entry.size(), kEntryLength);
+    if (size_ + kEntryLength + 2 > kSidListBlockSize) Flush();
+    char* out = buffer_.get() + size_;
+    std::memcpy(out, entry.data(), length);
+    out[length] = '\r';
+    out[length + 1] = '\n';
+    size_ += length + 2;
+  }
+  /// Lines already in written form, as they stand.
+  void AddWritten(std::string_view lines);
+  /// Hands everything buffered to the file.
+  void Flush();
+
+ private:
+  DoorFile& file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
 };
 
 /// Holds the kind's exclusive cross-node lock (flock on its lock file in the door

@@ -1,22 +1,11 @@
 #include "sid/sub_date.h"
 
+#include "door/number_rule.h"
 #include "toolkit/text.h"
 
 namespace {
 
 constexpr std::int64_t kDayNumberBase = 1721119;
-
-// A two-character part of the date: leading blanks skipped, then decimal digits only.
-std::int64_t DatePart(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
-  std::int64_t value = 0;
-  for (char c : text.substr(first)) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
 
 std::int64_t DayNumber(std::int64_t month, std::int64_t day, std::int64_t year) {
   std::int64_t m = month > 2 ? month - 3 : month + 9;
@@ -53,7 +42,8 @@ std::string DateOfDayNumber(std::int64_t number) {
 std::string AddDaysToDate(std::string_view date, std::uint16_t days) {
   std::string base = TrimTrailing(date);
   if (base.size() < 8) base = DateStr();
-  std::int64_t number = DayNumber(DatePart(base.substr(0, 2)), DatePart(base.substr(3, 2)),
-                                  2000 + DatePart(base.substr(6, 2)));
+  // Each part is read by the door's number rule: not a number reads as 0.
+  std::int64_t number = DayNumber(ReadNumber(base.substr(0, 2)), ReadNumber(base.substr(3, 2)),
+                                  2000 + std::int64_t{ReadNumber(base.substr(6, 2))});
   return DateOfDayNumber(number + days);
 }

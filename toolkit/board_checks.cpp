@@ -55,15 +55,10 @@ bool Enterable(const std::string& dir) {
          ::access(dir.c_str(), R_OK | X_OK) == 0;
 }
 
+// The exit semaphore is RemoteAccess's: boards whose own directory is RA's.
 bool RaxitApplies() {
-  switch (Toolkit.Board) {
-    case BoardType::kRemoteAccess2:
-    case BoardType::kRemoteAccess110:
-    case BoardType::kUnknown:  // read as the RemoteAccess 2.00 layout, unconverted
-      return true;
-    default:
-      return false;
-  }
+  const char* variable = BoardDirectoryVariable(Toolkit.Board);
+  return variable && std::string_view(variable) == "RA";
 }
 
 struct CheckState {
@@ -139,7 +134,7 @@ const char* BoardDirectoryVariable(BoardType board) {
   switch (board) {
     case BoardType::kRemoteAccess2:
     case BoardType::kRemoteAccess110:
-    case BoardType::kUnknown:
+    case BoardType::kUnknown:  // read as the RemoteAccess 2.00 layout, unconverted
       return "RA";
     case BoardType::kQuickBbs275:
     case BoardType::kQuickBbs276:

@@ -97,8 +97,9 @@ void CallerKeyFilter::Consume(unsigned char byte) {
   }
   bool control_sequence = sequence_[1] == '[';
   if (byte >= 0x40 && byte <= 0x7E) return Finish(static_cast<char>(byte));
-  if (control_sequence && byte >= 0x20 && byte <= 0x3F && sequence_.size() < kLongestSequence) {
-    sequence_ += static_cast<char>(byte);
+  if (control_sequence && byte >= 0x20 && byte <= 0x3F) {
+    // An over-long sequence is still swallowed to its end, then dropped.
+    if (sequence_.size() < kLongestSequence) sequence_ += static_cast<char>(byte);
     return;
   }
   sequence_.clear();  // not a sequence after all: its bytes are dropped, not typed
@@ -135,7 +136,9 @@ void CallerKeyFilter::Plain(unsigned char byte) {
 
 void CallerKeyFilter::Finish(char final_byte) {
   std::uint8_t scan = 0;
-  if (final_byte == '~' && sequence_[1] == '[') {
+  if (sequence_.size() >= kLongestSequence) {
+    // Dropped: nothing so long names a key.
+  } else if (final_byte == '~' && sequence_[1] == '[') {
     int number = 0;
     for (std::size_t i = 2; i < sequence_.size() && sequence_[i] >= '0' && sequence_[i] <= '9'; ++i)
       number = number * 10 + (sequence_[i] - '0');

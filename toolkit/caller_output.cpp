@@ -19,12 +19,9 @@ void CheckCarrierSignal() {
   if (CarrierSignalled()) LineGone(1);
 }
 
-// The line shows output meant for the caller, and local-only output too when it stands in
-// for the console.
 bool LineShows(Audience audience) {
   CallerSession& session = Session();
-  return session.line && !session.line_dead &&
-         (audience == Audience::kBoth || session.line_is_local_screen);
+  return audience == Audience::kBoth && session.line && !session.line_dead;
 }
 
 void Send(std::string_view bytes) {
@@ -48,8 +45,7 @@ void SendText(std::string_view text) {
   CallerSession& session = Session();
   std::string bytes = session.column.Pass(text);
   if (session.column.TakeAttributeChange()) session.attribute.Forget();
-  // The console's stand-in is a terminal of any width: it gets the line ends as written.
-  Send(session.line_is_local_screen ? text : std::string_view(bytes));
+  Send(bytes);
 }
 
 void Begin() {
@@ -61,13 +57,13 @@ void Colour(int background, int foreground, Blink blink, Audience audience) {
   Begin();
   if (LineShows(audience) && Toolkit.Ansi)
     Send(Session().attribute.Change(background, foreground, blink));
-  if (console::IsOpen()) console::SetColour(background, foreground, blink);
+  if (ConsoleInUse()) console::SetColour(background, foreground, blink);
 }
 
 void Put(std::string_view text, Audience audience) {
   Begin();
   if (LineShows(audience)) SendText(text);
-  if (console::IsOpen())
+  if (ConsoleInUse())
     console::Write(
         text, audience == Audience::kBoth ? console::Output::kMirror : console::Output::kLocalOnly);
 }
@@ -109,7 +105,7 @@ void DoorNewLine() {
 void DoorClearScreen() {
   Begin();
   if (LineShows(Audience::kBoth)) SendText(Toolkit.Ansi ? "\x1b[2J\x1b[H" : "\f");
-  if (console::IsOpen()) console::ClearScreen();
+  if (ConsoleInUse()) console::ClearScreen();
 }
 
 void DoorBackspace(std::string_view erase) {
@@ -122,13 +118,12 @@ void DoorBackspace(std::string_view erase) {
 void DoorGotoXY(int column, int row) {
   Begin();
   if (LineShows(Audience::kBoth) && Toolkit.Ansi) SendText(CursorPosition(column, row));
-  if (console::IsOpen()) console::GotoXY(column, row);
+  if (ConsoleInUse()) console::GotoXY(column, row);
 }
 
 void LocalGotoXY(int column, int row) {
   Begin();
-  if (Session().line_is_local_screen && Toolkit.Ansi) SendText(CursorPosition(column, row));
-  if (console::IsOpen()) console::GotoXY(column, row);
+  if (ConsoleInUse()) console::GotoXY(column, row);
 }
 
 int LocalCursorRow() {

@@ -12,23 +12,25 @@ void PrepareScreens() {
   console::Source wanted =
       Toolkit.LocalMode ? console::Source::kStandardIo : console::Source::kControllingTerminal;
   if (session.console_source == wanted) return;
-  if (session.console_source) console::Restore();
-  if (session.line_is_local_screen) {
-    session.line->Close(true);
-    session.line.reset();
-    session.line_is_local_screen = false;
-  }
   session.console_source = wanted;
-  if (console::Open(wanted) || !Toolkit.LocalMode || session.line) return;
-  session.line = OpenStdioLine();
-  session.line_is_local_screen = true;
+  if (session.console_in_use) {
+    // Output before the drop file was read went to standard I/O, which now carries the
+    // caller: that console is given back and the call goes on without one.
+    console::Restore();
+    session.console_in_use = false;
+    return;
+  }
+  session.console_in_use = console::Open(wanted);
+}
+
+bool ConsoleInUse() {
+  return Session().console_in_use && console::IsOpen();
 }
 
 void AttachCallerLine(std::unique_ptr<Line> line) {
   CallerSession& session = Session();
   if (session.line) session.line->Close(true);
   session.line = std::move(line);
-  session.line_is_local_screen = false;
   session.line_dead = false;
   session.input_ended = false;
   session.attribute.Forget();
@@ -38,21 +40,24 @@ void AttachCallerLine(std::unique_ptr<Line> line) {
 
 void LineGone(int code) {
   if (InExitProcedure()) {
+    if (!Session().line_dead) DebugLog("Line gone while exiting: output to the caller dropped");
     Session().line_dead = true;
     return;
   }
+  DebugLog(code == 7 ? "Line would not take output for the stall timeout" : "Carrier lost");
   EndRun(code);
 }
 
 void CloseCallerSession() {
   CallerSession& session = Session();
   if (session.line) session.line->Close(Toolkit.KeepPortOpen);
-  console::Restore();
+  if (session.console_in_use) console::Restore();
 }
 
 void StartTestCall(std::unique_ptr<Line> line) {
   Toolkit.LocalMode = false;
   Session().console_source = console::Source::kControllingTerminal;
+  Session().console_in_use = false;
   AttachCallerLine(std::move(line));
   Session().clock = CallClock();
 }

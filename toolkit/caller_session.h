@@ -15,12 +15,10 @@
 
 struct CallerSession {
   std::unique_ptr<Line> line;
-  // A local call without a console: standard I/O stands in for it, taking the local-only
-  // output too, and its keys are local keys.
-  bool line_is_local_screen = false;
   bool line_dead = false;    // during the exit procedure, output to a dead line is dropped
   bool input_ended = false;  // the keys already received are still handed out, then the end
   std::optional<console::Source> console_source;  // the console asked for, opened or not
+  bool console_in_use = false;
   CallerAttribute attribute;
   CallerColumn column;
   CallerKeyFilter keys;
@@ -29,10 +27,11 @@ struct CallerSession {
 
 CallerSession& Session();
 
-/// Opens what the call's mode needs and has not been opened yet: the console of standard
-/// I/O in a local call (or standard I/O itself when there is no console), the controlling
-/// terminal's console for a remote call.
+/// Opens the console the call's mode needs, when not done yet: standard I/O in a local call,
+/// the controlling terminal for a remote one.
 void PrepareScreens();
+/// True when the console is open for this call and output and keys go through it.
+bool ConsoleInUse();
 /// The caller's line of a remote call.
 void AttachCallerLine(std::unique_ptr<Line> line);
 /// Ends the run for a line that is gone (1 carrier lost, 7 stalled); inside the exit

@@ -29,6 +29,10 @@ void DebugLog(std::string_view text) {
     log.path = path;
     if (!log.file) return;
   }
-  std::string line = TimeStr() + " " + std::string(text) + "\r\n";
+  std::string line = TimeStr() + " " + std::string(text);
+  // One event, one line, whatever a path or a name in it holds.
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  line += "\r\n";
   sys::Write(log.file->fd(), line.data(), line.size());
 }

@@ -129,20 +129,19 @@ std::optional<DoorFile> DoorFile::TryOpen(const std::string& path, OpenMode mode
   return DoorFile(fd, path);
 }
 
-DoorFile DoorFile::Open(const std::string& path, OpenMode mode, std::source_location where) {
+DoorFile DoorFile::Open(const std::string& path, OpenMode mode, CodeLocation where) {
   std::optional<DoorFile> file = TryOpen(path, mode);
   if (!file) RunError(DosErrorNumber(errno), where);
   return std::move(*file);
 }
 
-std::size_t DoorFile::Read(void* buffer, std::size_t size, std::source_location where) {
+std::size_t DoorFile::Read(void* buffer, std::size_t size, CodeLocation where) {
   ssize_t got = sys::Read(fd_, buffer, size);
   if (got < 0) RunError(kReadError, where);
   return static_cast<std::size_t>(got);
 }
 
-void DoorFile::ReadAt(void* buffer, std::size_t size, std::uint64_t offset,
-                      std::source_location where) {
+void DoorFile::ReadAt(void* buffer, std::size_t size, std::uint64_t offset, CodeLocation where) {
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
@@ -152,7 +151,7 @@ void DoorFile::ReadAt(void* buffer, std::size_t size, std::uint64_t offset,
   }
 }
 
-void DoorFile::Write(std::string_view data, std::source_location where) {
+void DoorFile::Write(std::string_view data, CodeLocation where) {
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t put = sys::Write(fd_, data.data() + done, data.size() - done);
@@ -161,33 +160,33 @@ void DoorFile::Write(std::string_view data, std::source_location where) {
   }
 }
 
-void DoorFile::WriteAt(std::string_view data, std::uint64_t offset, std::source_location where) {
+void DoorFile::WriteAt(std::string_view data, std::uint64_t offset, CodeLocation where) {
   ssize_t put = sys::PWrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
   if (put != static_cast<ssize_t>(data.size())) RunError(kWriteError, where);
 }
 
-std::uint64_t DoorFile::Size(std::source_location where) const {
+std::uint64_t DoorFile::Size(CodeLocation where) const {
   struct stat info {};
   if (sys::Fstat(fd_, &info) != 0) RunError(kReadError, where);
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-void DoorFile::Sync(std::source_location where) {
+void DoorFile::Sync(CodeLocation where) {
   if (sys::Fsync(fd_) != 0) RunError(kWriteError, where);
 }
 
-void DoorFile::Close(std::source_location where) {
+void DoorFile::Close(CodeLocation where) {
   if (fd_ < 0) return;
   int fd = std::exchange(fd_, -1);
   if (sys::Close(fd) != 0) RunError(kWriteError, where);
 }
 
-void RenameFile(const std::string& from, const std::string& to, std::source_location where) {
+void RenameFile(const std::string& from, const std::string& to, CodeLocation where) {
   if (sys::Rename(from.c_str(), to.c_str()) != 0) RunError(DosErrorNumber(errno), where);
   SyncDirectory(SplitPath(to).first);
 }
 
-void DeleteFile(const std::string& path, std::source_location where) {
+void DeleteFile(const std::string& path, CodeLocation where) {
   if (sys::Unlink(path.c_str()) != 0) RunError(DosErrorNumber(errno), where);
 }
 
@@ -198,7 +197,7 @@ void SyncDirectory(const std::string& dir) {
   sys::Close(fd);
 }
 
-void ReplaceFile(const std::string& path, std::string_view contents, std::source_location where) {
+void ReplaceFile(const std::string& path, std::string_view contents, CodeLocation where) {
   std::string scratch = path + ".$$$";
   struct stat old_info {};
   bool had_old = sys::Stat(path.c_str(), &old_info) == 0;

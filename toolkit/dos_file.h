@@ -7,9 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "toolkit/code_location.h"
 
 /// The DOS-style error number for an errno value of an open, rename or delete.
 int DosErrorNumber(int errno_value);
@@ -41,25 +42,24 @@ class DoorFile {
   ~DoorFile();
 
   static DoorFile Open(const std::string& path, OpenMode mode,
-                       std::source_location where = std::source_location::current());
+                       CodeLocation where = CodeLocation::Here());
   static std::optional<DoorFile> TryOpen(const std::string& path, OpenMode mode);
 
   /// Up to size bytes; 0 at the end of the file.
-  std::size_t Read(void* buffer, std::size_t size,
-                   std::source_location where = std::source_location::current());
+  std::size_t Read(void* buffer, std::size_t size, CodeLocation where = CodeLocation::Here());
   /// Exactly size bytes at offset, or runtime error 100.
   void ReadAt(void* buffer, std::size_t size, std::uint64_t offset,
-              std::source_location where = std::source_location::current());
+              CodeLocation where = CodeLocation::Here());
   /// All of data, or runtime error 101.
-  void Write(std::string_view data, std::source_location where = std::source_location::current());
+  void Write(std::string_view data, CodeLocation where = CodeLocation::Here());
   /// All of data at offset (one write), or runtime error 101.
   void WriteAt(std::string_view data, std::uint64_t offset,
-               std::source_location where = std::source_location::current());
-  std::uint64_t Size(std::source_location where = std::source_location::current()) const;
+               CodeLocation where = CodeLocation::Here());
+  std::uint64_t Size(CodeLocation where = CodeLocation::Here()) const;
   /// Flushed to the disk (fsync), or runtime error 101.
-  void Sync(std::source_location where = std::source_location::current());
+  void Sync(CodeLocation where = CodeLocation::Here());
   /// Closes; a failure is runtime error 101 (the data may not have reached the disk).
-  void Close(std::source_location where = std::source_location::current());
+  void Close(CodeLocation where = CodeLocation::Here());
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
@@ -73,18 +73,17 @@ class DoorFile {
 
 /// Renames from over to in one step, then flushes the directory. Runtime error on failure.
 void RenameFile(const std::string& from, const std::string& to,
-                std::source_location where = std::source_location::current());
+                CodeLocation where = CodeLocation::Here());
 /// Gives the file existing a second name (a hard link), flushing the directory; on a file
 /// system without hard links, a copy flushed to disk takes the name. Runtime error on
 /// failure (new_name must not exist).
 void LinkFile(const std::string& existing, const std::string& new_name,
-              std::source_location where = std::source_location::current());
+              CodeLocation where = CodeLocation::Here());
 /// Deletes path; runtime error on failure.
-void DeleteFile(const std::string& path,
-                std::source_location where = std::source_location::current());
+void DeleteFile(const std::string& path, CodeLocation where = CodeLocation::Here());
 /// Flushes a directory's entries (after a rename or create) to the disk.
 void SyncDirectory(const std::string& dir);
 /// Writes contents to path atomically: a scratch file beside it, fsync, rename, directory
 /// fsync. The old file's mode is kept.
 void ReplaceFile(const std::string& path, std::string_view contents,
-                 std::source_location where = std::source_location::current());
+                 CodeLocation where = CodeLocation::Here());

@@ -1,13 +1,13 @@
 // The drop files the board writes into the node's directory before it starts the door:
 // DORINFO1.DEF (or DOOR.SYS under /D) and EXITINFO.BBS. A short, empty or garbled drop
 // file gives defaults; only a missing one ends the run.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "toolkit/drop_files.h"
 
 #include "toolkit/door_toolkit.h"
-#include "toolkit/exitinfo_file.h"
 #include "toolkit/supervision.h"
 #include "toolkit/text_file.h"
 
@@ -17,6 +17,7 @@ constexpr int kDropFileMissing = 4;
 constexpr int kExitInfoMissing = 5;
 constexpr std::size_t kNameLength = 35;
 constexpr std::size_t kMostLines = 64;
+constexpr std::size_t kLineKeep = 255;
 
 std::string Trim(std::string_view text) {
   return TrimLeading(TrimTrailing(text));
@@ -49,21 +50,34 @@ int PortNumber(std::string_view line) {
   return port < 0 || port > 255 ? 0 : static_cast<int>(port);
 }
 
-std::vector<std::string> DropLines(TextReader& reader) {
-  std::vector<std::string> lines;
-  std::string line;
-  while (lines.size() < kMostLines && reader.ReadLine(line, 255))
-    lines.push_back(line);
-  return lines;
-}
+// The lines of a drop file by number from 1; a line the file lacks is empty.
+class DropLines {
+ public:
+  explicit DropLines(const std::string& path) {
+    DoorFile file = DoorFile::Open(path, OpenMode::kRead);
+    TextReader reader(file);
+    Read(reader);
+    file.Close();
+  }
+  static DropLines FromText(std::string_view text) {
+    TextReader reader(text);
+    DropLines lines;
+    lines.Read(reader);
+    return lines;
+  }
+  std::string operator()(std::size_t number) const {
+    return number <= lines_.size() ? lines_[number - 1] : std::string();
+  }
 
-std::vector<std::string> ReadDropLines(const std::string& path) {
-  DoorFile file = DoorFile::Open(path, OpenMode::kRead);
-  TextReader reader(file);
-  std::vector<std::string> lines = DropLines(reader);
-  file.Close();
-  return lines;
-}
+ private:
+  DropLines() = default;
+  void Read(TextReader& reader) {
+    std::string line;
+    while (lines_.size() < kMostLines && reader.ReadLine(line, kLineKeep))
+      lines_.push_back(line);
+  }
+  std::vector<std::string> lines_;
+};
 
 // The directory the board wrote the drop files into: the one given, else the current one.
 std::string DropDirectory(std::string_view dir) {
@@ -86,10 +100,7 @@ void SetMinutes(std::string_view line) {
   Toolkit.DropMinutes = static_cast<int>(std::max(-32768L, std::min(minutes, 32767L)));
 }
 
-void ReadDorinfo(const std::vector<std::string>& lines) {
-  auto line = [&lines](std::size_t number) {
-    return number <= lines.size() ? lines[number - 1] : std::string();
-  };
+void ReadDorinfo(const DropLines& line) {
   Toolkit.BbsName = Trim(line(1));
   Toolkit.SysopName = JoinName(line(2), line(3));
   SetPort(PortNumber(line(4)));
@@ -102,10 +113,7 @@ void ReadDorinfo(const std::vector<std::string>& lines) {
   SetMinutes(line(12));
 }
 
-void ReadDoorSys(const std::vector<std::string>& lines) {
-  auto line = [&lines](std::size_t number) {
-    return number <= lines.size() ? lines[number - 1] : std::string();
-  };
+void ReadDoorSys(const DropLines& line) {
   Toolkit.BbsName.clear();
   Toolkit.SysopName = "Sysop";
   SetPort(PortNumber(line(1)));
@@ -128,37 +136,32 @@ void LoadExitInfo(std::string_view dir, bool required) {
   }
   Toolkit.ExitInfoPath = path;
   ReadExitInfo();
-  ShowStatusFlags(Toolkit.ExitInfo);
 }
 
-void FillToolkitPages() {
-  SetStatusPage(1, Toolkit.DoorName + "   " + Toolkit.UserName + " of " + Toolkit.UserLocation,
-                "Security " + LongToStr(Toolkit.DropSecurity) + "   Minutes left " +
-                    LongToStr(Toolkit.DropMinutes) + (Toolkit.LocalMode ? "   Local" : ""));
+// Page 2 until the door fills it; pages 1 and 3 the panel draws from the call itself.
+void FillBoardPage() {
   SetStatusPage(2, Toolkit.BbsName, "SysOp: " + Toolkit.SysopName);
 }
 
 }  // namespace
 
 void ParseDorinfo(std::string_view text) {
-  TextReader reader(text);
-  ReadDorinfo(DropLines(reader));
+  ReadDorinfo(DropLines::FromText(text));
 }
 
 void ParseDoorSys(std::string_view text) {
-  TextReader reader(text);
-  ReadDoorSys(DropLines(reader));
+  ReadDoorSys(DropLines::FromText(text));
 }
 
 void GetDorinfo(std::string_view node, std::string_view dir) {
   if (Toolkit.DoorSysSwitch) {
-    ReadDoorSys(ReadDropLines(FindDropFile(dir, "DOOR.SYS")));
+    ReadDoorSys(DropLines(FindDropFile(dir, "DOOR.SYS")));
     // DOOR.SYS carries no caller record, but a RemoteAccess-style board still writes
     // EXITINFO.BBS beside it: the record is loaded when it is there, so that an upgrade
     // has something to change.
     if (Toolkit.ExitInfoSwitch) LoadExitInfo(dir, false);
   } else {
-    ReadDorinfo(ReadDropLines(FindDropFile(dir, "DORINFO" + std::string(node) + ".DEF")));
+    ReadDorinfo(DropLines(FindDropFile(dir, "DORINFO" + std::string(node) + ".DEF")));
     if (Toolkit.ExitInfoSwitch) {
       LoadExitInfo(dir, true);
       auto screen_length = static_cast<std::uint8_t>(Toolkit.ExitInfo.Get(exitinfo::ScreenLength));
@@ -167,7 +170,7 @@ void GetDorinfo(std::string_view node, std::string_view dir) {
   }
   std::size_t blank = Toolkit.UserName.find(' ');
   Toolkit.UserFirstName = Toolkit.UserName.substr(0, blank);
-  FillToolkitPages();
+  FillBoardPage();
   // The board type is known now: its directories decide whether posting can work.
   CheckBoardDirectories();
 }

@@ -204,9 +204,11 @@ void WriteBoardRecord(DoorFile& file, const ExitInfoRecord& record) {
 void ConvertExitInfo(ConvertDirection direction) {
   // Every write has gone straight into the board's own layout: nothing is converted back.
   if (direction == ConvertDirection::kAtEnd) return;
-  std::string path = DoorFilePath("", "EXITINFO.BBS");
+  std::string path = DoorFilePath(AddBackslash(CurrentDirectory()), "EXITINFO.BBS");
   std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead);
   if (!file) {
+    // A board handing over DOOR.SYS need not write a caller record at all.
+    if (errno == ENOENT && Toolkit.DoorSysSwitch) return;
     if (errno == ENOENT) EndRun(5);
     RunError(DosErrorNumber(errno));
   }

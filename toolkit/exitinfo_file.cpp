@@ -3,8 +3,6 @@
 // file, never creating or truncating it.
 #include <string>
 
-#include "toolkit/exitinfo_file.h"
-
 #include "toolkit/door_toolkit.h"
 #include "toolkit/exitinfo_convert.h"
 
@@ -57,7 +55,6 @@ void SetExitInfoFlag(int number, int action) {
   if (action == 1) record.SetFlag(number, true);
   if (action == 2) record.SetFlag(number, false);
   WriteRecord(file, record);
-  ShowStatusFlags(record);
 }
 
 void SetExitInfoSubDate(std::string_view date) {
@@ -65,9 +62,4 @@ void SetExitInfoSubDate(std::string_view date) {
   ExitInfoRecord record = ReadRecord(file);
   record.Set(exitinfo::SubDate, Cut(date, 8));
   WriteRecord(file, record);
-}
-
-void ShowStatusFlags(const ExitInfoRecord& record) {
-  SetStatusPage(3, "Flags  A: " + record.FlagText(0) + "   B: " + record.FlagText(1),
-                "       C: " + record.FlagText(2) + "   D: " + record.FlagText(3));
 }

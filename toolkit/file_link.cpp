@@ -16,8 +16,7 @@ bool NoHardLinks(int errno_value) {
 
 }  // namespace
 
-void LinkFile(const std::string& existing, const std::string& new_name,
-              std::source_location where) {
+void LinkFile(const std::string& existing, const std::string& new_name, CodeLocation where) {
   if (sys::Link(existing.c_str(), new_name.c_str()) == 0) {
     SyncDirectory(SplitPath(new_name).first);
     return;

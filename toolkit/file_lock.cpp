@@ -7,6 +7,6 @@
 #include "toolkit/run_end.h"
 #include "toolkit/sys_calls.h"
 
-void LockExclusive(DoorFile& file, std::source_location where) {
+void LockExclusive(DoorFile& file, CodeLocation where) {
   if (sys::Flock(file.fd(), LOCK_EX) != 0) RunError(DosErrorNumber(errno), where);
 }

@@ -330,9 +330,7 @@ HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<
 
 int PostMsg(const MessageHeader& header, const std::vector<std::string>& lines,
             std::string_view dir) {
-  // The caller record tells the board; a size the toolkit does not know was read as the
-  // RemoteAccess 2.00 record, so only SuperBBS, which keeps no Hudson base of this kind,
-  // is refused here.
-  if (!MessagePostingAvailable() || Toolkit.Board == BoardType::kSuperBbs117) return kPostingOff;
+  // Off for a board without a base of this kind, or without its RA or QUICK variable.
+  if (!MessagePostingAvailable()) return kPostingOff;
   return AppendHudsonMessage(header, lines, dir, kHudsonLockWait);
 }

@@ -93,17 +93,11 @@ std::uint8_t Cp437Byte(char32_t code_point) {
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t now_ms) {
   if (bytes.empty()) return;
-  // Bytes held past the timeout are decided before new ones can join them: an Esc pressed a
-  // while ago stays an Esc even when nobody asked for it in time.
-  if (!pending_.empty() && now_ms - last_arrival_ms_ >= kEscapeTimeoutMs)
-    while (std::optional<DoorKey> key = Take(true))
-      ready_.push_back(*key);
   pending_.append(bytes);
   last_arrival_ms_ = now_ms;
 }
 
 int KeyDecoder::TimeoutMs(std::int64_t now_ms) const {
-  if (!ready_.empty()) return 0;
   if (pending_.empty()) return -1;
   if (Decode(false).status != Status::kIncomplete) return 0;
   std::int64_t left = last_arrival_ms_ + kEscapeTimeoutMs - now_ms;
@@ -111,15 +105,7 @@ int KeyDecoder::TimeoutMs(std::int64_t now_ms) const {
 }
 
 std::optional<DoorKey> KeyDecoder::Next(std::int64_t now_ms) {
-  if (!ready_.empty()) {
-    DoorKey key = ready_.front();
-    ready_.pop_front();
-    return key;
-  }
-  return Take(now_ms - last_arrival_ms_ >= kEscapeTimeoutMs);
-}
-
-std::optional<DoorKey> KeyDecoder::Take(bool timed_out) {
+  bool timed_out = now_ms - last_arrival_ms_ >= kEscapeTimeoutMs;
   while (!pending_.empty()) {
     Step step = Decode(timed_out);
     if (step.status == Status::kIncomplete) return std::nullopt;

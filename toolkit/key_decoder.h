@@ -6,7 +6,6 @@
 // fuzzed.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +22,8 @@ class KeyDecoder {
 
   explicit KeyDecoder(KeyCharset charset = KeyCharset::kCodePage437) : charset_(charset) {}
 
-  /// Adds bytes that arrived at now_ms (a steady clock in milliseconds).
+  /// Adds bytes that arrived at now_ms (a steady clock in milliseconds). Bytes held join
+  /// the new ones, however late: ask Next first for keys whose time is up.
   void Feed(std::string_view bytes, std::int64_t now_ms);
   /// The next whole key, if any is decided by now_ms. Keys come with source kLocal.
   std::optional<DoorKey> Next(std::int64_t now_ms);
@@ -38,14 +38,12 @@ class KeyDecoder {
     std::size_t length = 0;  // bytes taken from the front (kKey, kDropped)
     DoorKey key;
   };
-  std::optional<DoorKey> Take(bool timed_out);
   Step Decode(bool timed_out) const;
   Step DecodeEscape(bool timed_out) const;
   Step DecodeUtf8(bool timed_out) const;
 
   KeyCharset charset_;
   std::string pending_;
-  std::deque<DoorKey> ready_;  // decided when newer bytes came after a timeout
   std::int64_t last_arrival_ms_ = 0;
   bool after_cr_ = false;  // a LF or NUL right after CR belongs to the same Enter
 };

@@ -5,7 +5,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -30,11 +29,17 @@ void Supervise(Clock::time_point now) {
   // The exit procedure's own waits end nothing: the run is ending already.
   if (InExitProcedure()) return;
   int left = MinutesLeft();
-  if (left <= 0) EndRun(2);
-  if (session.clock.Inactive(Toolkit.InactivityMinutes, now)) EndRun(3);
+  if (left <= 0) {
+    DebugLog("Time limit reached");
+    EndRun(2);
+  }
+  if (session.clock.Inactive(Toolkit.InactivityMinutes, now)) {
+    DebugLog("No key for " + std::to_string(Toolkit.InactivityMinutes) + " minutes");
+    EndRun(3);
+  }
   if (session.clock.LowTimeHookDue(left) && Toolkit.LowTimeHook) Toolkit.LowTimeHook();
   BoardChecksTick();
-  console::StatusPanelTick();
+  if (ConsoleInUse()) console::StatusPanelTick();
 }
 
 std::string KeyText(const DoorKey& key) {
@@ -83,8 +88,7 @@ std::optional<DoorKey> LineKey(Clock::time_point now) {
   }
   if (auto key = session.keys.Next(now)) {
     session.clock.Activity(now);
-    if (!session.line_is_local_screen) return key;
-    return LocalKey(*key);
+    return key;
   }
   if (!session.input_ended) return std::nullopt;
   if (InExitProcedure()) return kEnterFromDeadLine;
@@ -93,7 +97,7 @@ std::optional<DoorKey> LineKey(Clock::time_point now) {
 }
 
 std::optional<DoorKey> ConsoleKey() {
-  while (console::IsOpen()) {
+  while (ConsoleInUse()) {
     std::optional<DoorKey> key = console::ReadKey();
     if (!key) return std::nullopt;
     if (auto kept = LocalKey(*key)) return kept;
@@ -103,31 +107,24 @@ std::optional<DoorKey> ConsoleKey() {
 
 int SleepMs(Clock::time_point now) {
   int sleep = kLongestSleepMs;
-  for (int pending : {console::EscapeTimeoutMs(), Session().keys.TimeoutMs(now)})
+  int console_pending = ConsoleInUse() ? console::EscapeTimeoutMs() : -1;
+  for (int pending : {console_pending, Session().keys.TimeoutMs(now)})
     if (pending >= 0) sleep = std::min(sleep, pending);
   return sleep;
 }
 
-// Sleeps until a key, a signal or the timeout. A descriptor that woke the last sleep and
-// gave nothing (a console at end of file) sits this one out, so nothing spins.
-void Sleep(Clock::time_point now, bool& console_idle) {
+// Sleeps until a key, a hang-up signal or the timeout.
+void Sleep(Clock::time_point now) {
   CallerSession& session = Session();
   pollfd fds[3];
   nfds_t count = 0;
-  int console_fd = console::IsOpen() ? console::InputDescriptor() : -1;
   if (session.line && !session.input_ended)
     fds[count++] = {session.line->InputDescriptor(), POLLIN, 0};
-  int console_slot = -1;
-  if (console_fd >= 0 && !console_idle) {
-    console_slot = static_cast<int>(count);
+  if (int console_fd = ConsoleInUse() ? console::InputDescriptor() : -1; console_fd >= 0)
     fds[count++] = {console_fd, POLLIN, 0};
-  }
-  int signal_fd = CarrierSignalDescriptor();
-  if (signal_fd >= 0) fds[count++] = {signal_fd, POLLIN, 0};
-  int woke = ::poll(fds, count, SleepMs(now));
-  if (woke < 0 && errno != EINTR) woke = 0;
-  console_idle = console_slot >= 0 && woke > 0 && fds[console_slot].revents != 0 &&
-                 console::EscapeTimeoutMs() < 0;
+  if (int signal_fd = CarrierSignalDescriptor(); signal_fd >= 0)
+    fds[count++] = {signal_fd, POLLIN, 0};
+  ::poll(fds, count, SleepMs(now));
   DrainCarrierSignalDescriptor();
 }
 
@@ -140,12 +137,11 @@ int MinutesLeft() {
 DoorKey DoorGetKey() {
   PrepareScreens();
   Session().clock.Activity(Clock::now());
-  bool console_idle = false;
   for (;;) {
     auto now = Clock::now();
     Supervise(now);
     if (auto key = LineKey(now)) return *key;
     if (auto key = ConsoleKey()) return *key;
-    Sleep(now, console_idle);
+    Sleep(now);
   }
 }

@@ -7,35 +7,27 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
-#include <utility>
-
 #include "toolkit/door_toolkit.h"
 #include "toolkit/line.h"
 #include "toolkit/line_io.h"
 
 namespace {
 
-constexpr std::array<std::pair<long, speed_t>, 13> kSpeeds = {{{300, B300},
-                                                               {600, B600},
-                                                               {1200, B1200},
-                                                               {2400, B2400},
-                                                               {4800, B4800},
-                                                               {9600, B9600},
-                                                               {19200, B19200},
-                                                               {38400, B38400},
-                                                               {57600, B57600},
-                                                               {115200, B115200},
-                                                               {230400, B230400},
-                                                               {460800, B460800},
-                                                               {921600, B921600}}};
+struct Rate {
+  long baud;
+  speed_t speed;
+};
+constexpr Rate kRates[] = {
+    {300, B300},       {600, B600},       {1200, B1200},    {2400, B2400},   {4800, B4800},
+    {9600, B9600},     {19200, B19200},   {38400, B38400},  {57600, B57600}, {115200, B115200},
+    {230400, B230400}, {460800, B460800}, {921600, B921600}};
 
 // Drop files give the connect rate (14400, 28800, 33600 ...); the port runs at least that
 // fast, so the next standard rate up is taken.
 speed_t PortSpeed(long baud) {
-  for (auto [rate, speed] : kSpeeds)
-    if (rate >= baud) return speed;
-  return kSpeeds.back().second;
+  for (const Rate& rate : kRates)
+    if (rate.baud >= baud) return rate.speed;
+  return B921600;
 }
 
 class SerialLine final : public Line {
@@ -44,7 +36,7 @@ class SerialLine final : public Line {
 
   SendResult Send(std::string_view bytes) override {
     if (lost_) return SendResult::kCarrierLost;
-    SendResult result = SendAll(fd_, bytes, StreamKind::kTerminal);
+    SendResult result = SendAll(fd_, bytes, StreamKind::kTerminal, stall_timeout_);
     if (result == SendResult::kCarrierLost) MarkLost("write failed");
     return result;
   }

@@ -19,7 +19,7 @@ class SocketLine final : public Line {
 
   SendResult Send(std::string_view bytes) override {
     if (lost_) return SendResult::kCarrierLost;
-    SendResult result = SendAll(fd_, bytes, StreamKind::kSocket);
+    SendResult result = SendAll(fd_, bytes, StreamKind::kSocket, stall_timeout_);
     if (result == SendResult::kCarrierLost) MarkLost("send failed");
     return result;
   }

@@ -11,6 +11,7 @@ class TelnetLine final : public Line {
   explicit TelnetLine(std::unique_ptr<Line> socket) : socket_(std::move(socket)) {}
 
   SendResult Send(std::string_view bytes) override {
+    socket_->SetStallTimeout(stall_timeout_);
     return socket_->Send(telnet::Filter::Escape(bytes));
   }
 
@@ -21,7 +22,10 @@ class TelnetLine final : public Line {
     bool up = socket_->Receive(raw);
     std::string replies;
     filter_.Receive(raw, keys, replies);
-    if (up && !replies.empty()) up = socket_->Send(replies) != SendResult::kCarrierLost;
+    if (up && !replies.empty()) {
+      socket_->SetStallTimeout(stall_timeout_);
+      up = socket_->Send(replies) != SendResult::kCarrierLost;
+    }
     return up;
   }
 

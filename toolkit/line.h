@@ -26,8 +26,9 @@ class Line {
   virtual void Close(bool keep_open) = 0;
 
   /// How long Send waits for a line that takes nothing before it gives kStalled. The exit
-  /// procedure shortens it, so that a dead line cannot hold up the end of the run.
-  void SetStallTimeout(std::chrono::milliseconds timeout) { stall_timeout_ = timeout; }
+  /// procedure shortens it, so that a dead line cannot hold up the end of the run. A line
+  /// that wraps another passes it on.
+  virtual void SetStallTimeout(std::chrono::milliseconds timeout) { stall_timeout_ = timeout; }
 
  protected:
   std::chrono::milliseconds stall_timeout_ = std::chrono::seconds(60);

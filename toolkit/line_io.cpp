@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "toolkit/carrier_signal.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -27,22 +29,27 @@ int MakeNonBlocking(int fd) {
   return flags;
 }
 
-SendResult SendAll(int fd, std::string_view bytes, StreamKind kind, int stall_ms) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(stall_ms);
+SendResult SendAll(int fd, std::string_view bytes, StreamKind kind,
+                   std::chrono::milliseconds stall) {
+  auto deadline = Clock::now() + stall;
   while (!bytes.empty()) {
     ssize_t put = WriteSome(fd, bytes, kind);
     if (put > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(put));
-      deadline = Clock::now() + std::chrono::milliseconds(stall_ms);
+      deadline = Clock::now() + stall;
       continue;
     }
-    if (put < 0 && errno == EINTR) continue;
+    // A hang-up signal interrupts the wait: the board will not wait for a stalled line.
+    if (put < 0 && errno == EINTR) {
+      if (CarrierSignalled()) return SendResult::kCarrierLost;
+      continue;
+    }
     if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return SendResult::kCarrierLost;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return SendResult::kStalled;
     pollfd wait{fd, POLLOUT, 0};
     int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR) return SendResult::kCarrierLost;
+    if (ready < 0 && (errno != EINTR || CarrierSignalled())) return SendResult::kCarrierLost;
     if (ready > 0 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL)))
       return SendResult::kCarrierLost;
   }
@@ -69,5 +76,9 @@ bool HangUpPending(int fd, StreamKind kind) {
   if (::poll(&check, 1, 0) <= 0) return false;
   short gone = POLLHUP | POLLERR | POLLNVAL;
   if (kind == StreamKind::kSocket) gone = static_cast<short>(gone | POLLRDHUP);
-  return (check.revents & gone) != 0;
+  if (!(check.revents & gone)) return false;
+  // Keys the caller typed before hanging up are still read first, as on standard input.
+  char next = 0;
+  return kind != StreamKind::kSocket || !(check.revents & POLLIN) ||
+         ::recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
 }

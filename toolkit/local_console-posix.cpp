@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +20,10 @@ namespace console {
 
 namespace {
 
+// A remote call's console that takes no output for this long (a frozen terminal) is given
+// up, so the caller's call does not wait on it.
+constexpr int kStalledConsoleMs = 2000;
+
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 struct Terminal {
@@ -30,6 +33,7 @@ struct Terminal {
   bool input_closed = false;
   bool output_failed = false;
   bool raw = false;
+  bool started = false;  // the screen has been cleared and drawn on
   bool restored = false;
   termios saved{};
   std::optional<ConsoleScreen> screen;
@@ -44,11 +48,10 @@ std::int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool SameTerminal(int a, int b) {
-  struct stat sa {
-  }, sb{};
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
-         S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
+// True when fd is this session's controlling terminal (a descriptor from /dev/tty names no
+// device of its own, so the devices cannot be compared).
+bool IsControllingTerminal(int fd) {
+  return ::isatty(fd) && ::tcgetsid(fd) == ::getsid(0);
 }
 
 void Flush() {
@@ -57,7 +60,12 @@ void Flush() {
   while (!g_terminal.output_failed && done < bytes.size()) {
     ssize_t put = ::write(g_terminal.output, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    // A console that went away takes nothing more; the call goes on without it.
+    if (put < 0 && errno == EAGAIN) {
+      pollfd writable{g_terminal.output, POLLOUT, 0};
+      if (::poll(&writable, 1, kStalledConsoleMs) > 0) continue;
+    }
+    // A console that went away, or stopped taking output, gets nothing more; the call goes
+    // on without it.
     if (put <= 0) g_terminal.output_failed = true;
     if (put > 0) done += static_cast<std::size_t>(put);
   }
@@ -90,6 +98,8 @@ void InstallCrashHandlers() {
 
 void EnterRawMode() {
   if (::tcgetattr(g_terminal.input, &g_terminal.saved) != 0) return;  // not a terminal
+  // Changing the settings from the background would stop the door.
+  if (::tcgetpgrp(g_terminal.input) != ::getpgrp()) return;
   termios raw = g_terminal.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                         IXON | IXOFF);
@@ -99,30 +109,55 @@ void EnterRawMode() {
   raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(g_terminal.input, TCSAFLUSH, &raw) == 0) g_terminal.raw = true;
+  // Keys typed before keep their place in the input.
+  if (::tcsetattr(g_terminal.input, TCSANOW, &raw) == 0) g_terminal.raw = true;
 }
 
 void RestoreAtExit() {
   Restore();
 }
 
+// The screen, cleared on first use: the cursor is known from there on, and a console that
+// is given back before anything was shown leaves no trace on its terminal.
+ConsoleScreen& Screen() {
+  if (!g_terminal.started) {
+    g_terminal.started = true;
+    g_terminal.screen->Start();
+  }
+  return *g_terminal.screen;
+}
+
+void Close() {
+  if (g_terminal.own_descriptor) ::close(g_terminal.input);
+  g_terminal.input = g_terminal.output = -1;
+  g_terminal.own_descriptor = g_terminal.input_closed = g_terminal.output_failed = false;
+  g_terminal.raw = g_terminal.started = g_terminal.restored = false;
+  g_terminal.screen.reset();
+}
+
 }  // namespace
 
 bool Open(Source source) {
-  if (g_terminal.screen) return true;
+  if (g_terminal.screen && !g_terminal.restored) return true;
+  // A console given back before (the call turned out to be remote) makes way for the new one.
+  Close();
   if (source == Source::kStandardIo) {
     g_terminal.input = 0;
     g_terminal.output = 1;
   } else {
+    // The controlling terminal that carries the caller is the line, not a console.
+    if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    // The controlling terminal that carries the caller is the line, not a console.
-    if (SameTerminal(fd, 0) || SameTerminal(fd, 1)) {
+    // A door run in the background of the terminal has no keyboard there, and would be
+    // stopped the moment it touched the terminal's settings.
+    if (::tcgetpgrp(fd) != ::getpgrp()) {
       ::close(fd);
       return false;
     }
     g_terminal.input = g_terminal.output = fd;
     g_terminal.own_descriptor = true;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
   Charset charset =
       CharsetFromLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
@@ -130,10 +165,12 @@ bool Open(Source source) {
   g_terminal.decoder =
       KeyDecoder(charset == Charset::kUtf8 ? KeyCharset::kUtf8 : KeyCharset::kCodePage437);
   EnterRawMode();
-  InstallCrashHandlers();
-  std::atexit(RestoreAtExit);
-  g_terminal.screen->Start();
-  Flush();
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    InstallCrashHandlers();
+    std::atexit(RestoreAtExit);
+  }
   return true;
 }
 
@@ -144,15 +181,22 @@ bool IsOpen() {
 void Restore() {
   if (!g_terminal.screen || g_terminal.restored) return;
   g_terminal.restored = true;
-  g_terminal.screen->Reset();
-  Flush();
-  if (g_terminal.raw) ::tcsetattr(g_terminal.input, TCSAFLUSH, &g_terminal.saved);
+  if (g_terminal.started) {
+    g_terminal.screen->Reset();
+    Flush();
+  }
+  // At once, not after the output has drained: a frozen terminal would never let it. Keys
+  // typed at the console and not taken are not left for the shell.
+  if (g_terminal.raw) {
+    ::tcsetattr(g_terminal.input, TCSANOW, &g_terminal.saved);
+    ::tcflush(g_terminal.input, TCIFLUSH);
+  }
 }
 
 void Write(std::string_view text, Output output) {
   if (!g_terminal.screen) return;
   if (output == Output::kMirror && !Toolkit.LocalMirrorOn) return;
-  g_terminal.screen->Write(text);
+  Screen().Write(text);
   Flush();
 }
 
@@ -163,13 +207,13 @@ void SetColour(int background, int foreground, Blink blink) {
 
 void ClearScreen() {
   if (!g_terminal.screen || !Toolkit.LocalMirrorOn) return;
-  g_terminal.screen->ClearScreen();
+  Screen().ClearScreen();
   Flush();
 }
 
 void GotoXY(int column, int row) {
   if (!g_terminal.screen) return;
-  g_terminal.screen->GotoXY(column, row);
+  Screen().GotoXY(column, row);
   Flush();
 }
 
@@ -187,22 +231,25 @@ int InputDescriptor() {
 
 std::optional<DoorKey> ReadKey() {
   if (!g_terminal.screen) return std::nullopt;
-  // One byte at a time, so bytes behind the key stay readable for the next poll().
+  // Bytes are read one at a time, so bytes behind a key stay readable for the next poll();
+  // and all that is readable is read before a held Esc is decided on, as the key wait may
+  // have slept past the rest of a sequence.
   for (;;) {
-    if (std::optional<DoorKey> key = g_terminal.decoder.Next(NowMs())) return key;
-    if (g_terminal.input_closed) return std::nullopt;
     pollfd ready{g_terminal.input, POLLIN, 0};
-    if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR)))
-      return std::nullopt;
+    bool readable = !g_terminal.input_closed && ::poll(&ready, 1, 0) > 0 &&
+                    (ready.revents & (POLLIN | POLLHUP | POLLERR));
+    if (!readable) return g_terminal.decoder.Next(NowMs());
     char byte = 0;
     ssize_t got = ::read(g_terminal.input, &byte, 1);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {
       // The console's keyboard is gone; the call goes on without it.
       g_terminal.input_closed = true;
-      return std::nullopt;
+      continue;
     }
-    g_terminal.decoder.Feed(std::string_view(&byte, 1), NowMs());
+    std::int64_t now = NowMs();
+    g_terminal.decoder.Feed(std::string_view(&byte, 1), now);
+    if (std::optional<DoorKey> key = g_terminal.decoder.Next(now)) return key;
   }
 }
 
@@ -212,13 +259,13 @@ int EscapeTimeoutMs() {
 
 void ShowPanel(std::string_view line1, std::string_view line2, Attribute colour) {
   if (!g_terminal.screen || g_terminal.restored) return;
-  g_terminal.screen->ReservePanelRows(true);
-  g_terminal.screen->DrawPanel(line1, line2, colour);
+  Screen().ReservePanelRows(true);
+  Screen().DrawPanel(line1, line2, colour);
   Flush();
 }
 
 void HidePanel() {
-  if (!g_terminal.screen) return;
+  if (!g_terminal.started || g_terminal.restored) return;
   g_terminal.screen->ClearPanel();
   g_terminal.screen->ReservePanelRows(false);
   Flush();

@@ -6,8 +6,7 @@
 
 #include "toolkit/sys_calls.h"
 
-ReplacementFile::ReplacementFile(std::string target, std::string scratch,
-                                 std::source_location where)
+ReplacementFile::ReplacementFile(std::string target, std::string scratch, CodeLocation where)
     : target_(std::move(target)), scratch_(std::move(scratch)) {
   struct stat old_info {};
   bool had_old = sys::Stat(target_.c_str(), &old_info) == 0;
@@ -16,7 +15,7 @@ ReplacementFile::ReplacementFile(std::string target, std::string scratch,
   if (had_old) ::fchmod(file_.fd(), old_info.st_mode & 07777);
 }
 
-void ReplacementFile::Commit(std::source_location where) {
+void ReplacementFile::Commit(CodeLocation where) {
   file_.Sync(where);
   file_.Close(where);
   RenameFile(scratch_, target_, where);

@@ -2,20 +2,20 @@
 // A file rewritten in full through a scratch file beside it, so that the file is always
 // either the old one or the new one, whatever ends the run in between.
 
-#include <source_location>
 #include <string>
 
+#include "toolkit/code_location.h"
 #include "toolkit/dos_file.h"
 
 class ReplacementFile {
  public:
   /// Creates (or truncates) scratch, with the target's mode when the target exists.
   ReplacementFile(std::string target, std::string scratch,
-                  std::source_location where = std::source_location::current());
+                  CodeLocation where = CodeLocation::Here());
   DoorFile& file() { return file_; }
   /// Flushes the scratch file to the disk, closes it, renames it over the target in one
   /// step and flushes the directory. Until then the target is untouched.
-  void Commit(std::source_location where = std::source_location::current());
+  void Commit(CodeLocation where = CodeLocation::Here());
 
  private:
   std::string target_;

@@ -30,8 +30,8 @@ RunEndState& State() {
 }
 
 // FNV-1a over the file's base name and line: stable from run to run and build to build.
-std::uint32_t LocationHash(const std::source_location& where) {
-  std::string_view file = where.file_name();
+std::uint32_t LocationHash(const CodeLocation& where) {
+  std::string_view file = where.file;
   if (auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
   std::uint32_t hash = 2166136261u;
   auto mix = [&hash](unsigned char c) {
@@ -40,7 +40,7 @@ std::uint32_t LocationHash(const std::source_location& where) {
   };
   for (char c : file)
     mix(static_cast<unsigned char>(c));
-  for (std::uint_least32_t line = where.line(); line != 0; line /= 10)
+  for (std::uint_least32_t line = where.line; line != 0; line /= 10)
     mix(static_cast<unsigned char>('0' + line % 10));
   return hash;
 }
@@ -56,7 +56,7 @@ void EndRun(int code) {
   FinishProcess();
 }
 
-void RunError(int code, std::source_location where) {
+void RunError(int code, CodeLocation where) {
   RunEndState& state = State();
   if (!state.in_exit_procedure) {
     std::uint32_t hash = LocationHash(where);

@@ -4,7 +4,8 @@
 // finally in force.
 
 #include <cstdint>
-#include <source_location>
+
+#include "toolkit/code_location.h"
 
 /// Ends the run with code. Called again while the exit procedure runs (the exit hook ending
 /// the run with another code), it only replaces the code in force and stops the hook there.
@@ -12,7 +13,7 @@
 
 /// An unhandled failure with its DOS-style error number; the location is any stable code
 /// location, split into two 16-bit halves for the error log.
-[[noreturn]] void RunError(int code, std::source_location where = std::source_location::current());
+[[noreturn]] void RunError(int code, CodeLocation where = CodeLocation::Here());
 
 struct RuntimeErrorInfo {
   bool pending = false;

@@ -39,7 +39,10 @@ DisplayFields CurrentFields() {
 
 void ShowFile(int foreground, int pause_type, int pause_foreground, std::string_view name,
               std::string_view dir) {
-  ReadExitInfo();
+  // A DOOR.SYS call may have no caller record at all: its codes then show an empty one.
+  if (!Toolkit.DoorSysSwitch ||
+      FileExists(DoorFilePath(AddBackslash(CurrentDirectory()), "EXITINFO.BBS")))
+    ReadExitInfo();
   DisplaySettings settings;
   settings.foreground = foreground;
   settings.pause_foreground = pause_foreground;

@@ -1,6 +1,5 @@
 // The status panel on local rows 24-25: nine pages of two lines, flipped with F1-F9, hidden
-// with F10, redrawn every 5 seconds so the time left stays true. Pages 1 and 3 are the
-// toolkit's own, drawn from the call as it stands.
+// with F10, redrawn every 5 seconds so the time left on page 1 stays true.
 #include <algorithm>
 #include <chrono>
 
@@ -34,22 +33,17 @@ std::uint16_t SecurityLevel() {
   return security ? security : static_cast<std::uint16_t>(Toolkit.DropSecurity);
 }
 
-void FillToolkitPages() {
+// Page 1 is drawn afresh each time, so the time left stays true. Page 3 (the flags) is set
+// by the caller record's reader and refreshed by every flag written to EXITINFO.BBS.
+void FillToolkitPage1() {
   int left = MinutesLeft();
-  std::string terminal = Toolkit.Ansi ? "ANSI" : "ASCII";
-  SetStatusPage(
-      1,
-      Toolkit.DoorName + "  " + Toolkit.UserName + "  Node " + Toolkit.NodeText + "  " + LineText(),
-      "Time left: " + LongToStr(left) + " min  " + terminal + "  Mirror " +
-          (Toolkit.LocalMirrorOn ? "on" : "off") +
-          "   F1-F9 Pages  F10 Off  Alt-C Chat  Alt-D Mirror");
-  const ExitInfoRecord& record = Toolkit.ExitInfo;
-  SetStatusPage(3,
-                "Security: " + WordToStr(SecurityLevel()) + "  " + terminal +
-                    "  Used today: " + LongToStr(record.Get(exitinfo::Elapsed)) +
-                    " min  This call: " + LongToStr(Toolkit.DropMinutes - left) + " min",
-                "Flags  A: " + record.FlagText(0) + "  B: " + record.FlagText(1) +
-                    "  C: " + record.FlagText(2) + "  D: " + record.FlagText(3));
+  SetStatusPage(1,
+                Toolkit.DoorName + "  " + Toolkit.UserName + "  Node " + Toolkit.NodeText + "  " +
+                    LineText() + "   F1-F9 Pages  F10 Off",
+                "Security " + WordToStr(SecurityLevel()) + "  " +
+                    (Toolkit.Ansi ? "ANSI" : "ASCII") + "  Time left " + LongToStr(left) +
+                    " min  Used " + LongToStr(Toolkit.DropMinutes - left) + " min  Mirror " +
+                    (Toolkit.LocalMirrorOn ? "on" : "off"));
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ void UpdateStatusLine() {
     g_shown = false;
     return;
   }
-  FillToolkitPages();
+  FillToolkitPage1();
   Toolkit.StatusPage = std::clamp(Toolkit.StatusPage, 1, kStatusPages);
   const auto& page = Toolkit.StatusPages[static_cast<std::size_t>(Toolkit.StatusPage - 1)];
   console::ShowPanel(page[0], page[1], kPanelColour);

@@ -45,7 +45,7 @@ void ToolkitStartUp(int argc, char** argv) {
 
 void ToolkitExitProcedure() {
   if (Session().line) Session().line->SetStallTimeout(kExitStallTimeout);
-  if (console::IsOpen()) console::SetColour(0, 7, Blink::kOff);
+  if (ConsoleInUse()) console::SetColour(0, 7, Blink::kOff);
   if (Toolkit.ExitHook) Toolkit.ExitHook();
 }
 

@@ -43,6 +43,7 @@ class Utf8Line final : public Line {
     out.reserve(bytes.size());
     for (char c : bytes)
       AppendUtf8(out, cp437::kCodePoints[static_cast<std::uint8_t>(c)]);
+    line_->SetStallTimeout(stall_timeout_);
     return line_->Send(out);
   }
 

@@ -1,6 +1,10 @@
 // How a call ends: the farewell, carrier loss, a runtime error; the activity and error logs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <ostream>
+
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
 
@@ -13,8 +17,13 @@ TEST(CallEndTest, NormalCallsAppendToTheActivityLog) {
   ScratchDoor door;
   door.SetUpCall(SampleRecord());
   door.WriteNodeFile("DORINFO1.DEF", DorinfoText("Pat", "Caller"));
+  // The caller picks the $10 kind, leaves the SID prompt with Q, then the menu with Q.
+  const std::vector<ScriptStep> script = {{"Hit <Enter> Key", "\r"},
+                                          {"Select [", "1"},
+                                          {"Enter your $10 SID number or [Q]uit: ", "Q\r"},
+                                          {"Select [", "q"}};
   for (int call = 0; call < 2; ++call) {
-    RunResult result = door.Run({"7"}, frame::QuitAtMenu());
+    RunResult result = door.Run({"7"}, script);
     EXPECT_EQ(result.exit_code, 0);
     std::size_t farewell = result.screen.find("Thanks Pat, for using VaroRA v2.01");
     ASSERT_NE(farewell, std::string::npos);
@@ -29,8 +38,11 @@ TEST(CallEndTest, NormalCallsAppendToTheActivityLog) {
       " <\\*> Reading EXITINFO\\.BBS",
       " <\\*> Reading the VaroRA v2\\.01 Configuration file",
       " <\\*> Pat Caller viewing Main Menu\\.",
+      " <\\*> Pat Caller elected to enter \\$10\\.00 SID",
+      " <Q> Pat Caller quit before entering SID",
       " <\\*> Pat Caller exited VaroRA Door at TIME",
   };
+  // The first call created the file with its title lines; the second appended below.
   std::vector<std::string> expected = {
       " <!>  VaroRA      \\*           Activity  Log           \\*      VaroRA  <!>",
       " <:> " + std::string(63, '=') + " <:>"};
@@ -48,6 +60,7 @@ struct CarrierLoss {
   std::string where;
   std::vector<ScriptStep> script;
   bool saw_menu;
+  friend void PrintTo(const CarrierLoss& value, std::ostream* out) { *out << value.where; }
 };
 
 class CarrierLossTest : public ::testing::TestWithParam<CarrierLoss> {};
@@ -88,22 +101,69 @@ INSTANTIATE_TEST_SUITE_P(
                       CarrierLoss{"Menu", {{"Hit <Enter> Key", "\r"}, {"Select [", ""}}, true}),
     [](const auto& info) { return info.param.where; });
 
-TEST(CallEndTest, RuntimeErrorKeepsItsCodeAndIsRecorded) {
+TEST(CallEndTest, ErrorLogAfterACarrierLossAndARuntimeError) {
   ScratchDoor door;
   door.SetUpCall(SampleRecord());
-  // A caller record of no size any board writes cannot be read as a record.
+  RunOptions hang_up;
+  hang_up.input_end = InputEnd::kHangUp;
+  EXPECT_EQ(door.Run({"7"}, {{"Hit <Enter> Key", "\r"}, {"Select [", ""}}, hang_up).exit_code, 0);
+  // A caller record of no size any board writes cannot be read as a record: the runtime
+  // error keeps its number as the exit code.
   door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()).substr(0, 1000));
-  RunResult result = door.Run({"7"}, frame::QuitAtMenu());
-  EXPECT_EQ(result.exit_code, 100);
+  EXPECT_EQ(door.Run({"7"}, frame::QuitAtMenu()).exit_code, 100);
+
+  const std::vector<std::string> expected = {
+      "                      VaroRA v2\\.01 ERROR LOG for Node #7",
+      " <\\*> =+ <\\*>",
+      " ",
+      " <!> DATE  TIME   Carrier Lost",
+      " <\\*> -+ <\\*>",
+      " <!> DATE  TIME   Error : 100 \\([0-9A-F]{4}:[0-9A-F]{4}\\)",
+      " <!> DATE  TIME   I/O ERROR : Disk read error, read past EoF on Typed File!",
+      " <\\*> -+ <\\*>",
+  };
   std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
-  ASSERT_EQ(errors.size(), 6u);
-  EXPECT_TRUE(Matches(errors[3], " <!> DATE  TIME   Error : 100 \\([0-9A-F]{4}:[0-9A-F]{4}\\)"))
+  ASSERT_EQ(errors.size(), expected.size());
+  for (std::size_t i = 0; i < errors.size(); ++i)
+    EXPECT_TRUE(Matches(errors[i], expected[i])) << "line " << i << ": " << errors[i];
+  EXPECT_EQ(errors[1].size(), 79u);
+  EXPECT_EQ(errors[4].size(), 79u);
+}
+
+TEST(CallEndTest, UnenterableBoardDirectoryEndsAtOnce) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  RunOptions options;
+  options.env["RASEM"] = door.node_dir() + "no-such-directory";
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu(), options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(StripAnsi(result.screen).find("Hit <Enter> Key"), std::string::npos);
+  std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_TRUE(Matches(errors[3], " <!> DATE  TIME   Directory Change/Read Error")) << errors[3];
+}
+
+TEST(CallEndTest, SemaphoreForcesTheExit) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::string semaphores = door.node_dir() + "sem";
+  std::filesystem::create_directory(semaphores);
+  std::string config = ExampleConfig();
+  config.replace(config.find("Semaphore directory="), 20, "Semaphore directory=" + semaphores);
+  door.WriteDoorFile("VARORA.CFG", config);
+  door.WriteNodeFile("sem/RAXIT07.FLG", "");
+  // The caller sits at the menu; the board's semaphore ends the call.
+  RunResult result = door.Run({"7"}, {{"Hit <Enter> Key", "\r"}});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("Forced Exit by Test BBS Event..."), std::string::npos);
+  std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], " <S> RAXIT Semaphore has forced exit...");
+  EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting...");
+  std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_TRUE(Matches(errors[3], " <!> DATE  TIME   Forced Exit via RAXIT Semaphore!"))
       << errors[3];
-  EXPECT_TRUE(Matches(errors[4],
-                      " <!> DATE  TIME   I/O ERROR : Disk read error, read past EoF "
-                      "on Typed File!"))
-      << errors[4];
-  EXPECT_EQ(errors[5], " <*> " + std::string(70, '-') + " <*>");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Starting the door: node numbers, missing drop files and configuration, the menu mode.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <filesystem>
 
@@ -15,6 +17,7 @@ using frame::Matches;
 
 struct GoodNode {
   std::string argument, log, line_text;
+  friend void PrintTo(const GoodNode& value, std::ostream* out) { *out << value.argument; }
 };
 
 class GoodNodeTest : public ::testing::TestWithParam<GoodNode> {};
@@ -72,6 +75,7 @@ struct MissingFile {
   std::vector<std::string> args;
   std::string remove;  // node file removed after the usual set-up
   std::string reason;
+  friend void PrintTo(const MissingFile& value, std::ostream* out) { *out << value.remove; }
 };
 
 class MissingDropFileTest : public ::testing::TestWithParam<MissingFile> {};
@@ -184,6 +188,31 @@ TEST(StartUpTest, HelpAndVersionTouchNothing) {
         ++files;
     EXPECT_EQ(files, 2u) << "only the two programs: " << option;
   }
+}
+
+TEST(StartUpTest, LineThatCannotBeOpenedEndsTheCall) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  RunOptions options;
+  options.env["VARORA_LINE"] = door.node_dir() + "no-such-device";
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu(), options);
+  EXPECT_EQ(result.exit_code, 0);
+  std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), " <F> FOSSIL Driver not active!  Exiting VaroRA Door.");
+  EXPECT_FALSE(door.DoorFileExists("VARRA07.ERR"));
+}
+
+TEST(StartUpTest, LocalCallNeverOpensTheLine) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteNodeFile("DORINFO1.DEF", DorinfoText("PAT", "CALLER", 0));
+  RunOptions options;
+  options.env["VARORA_LINE"] = door.node_dir() + "no-such-device";
+  RunResult result = door.Run({"7"}, frame::QuitAtMenu(), options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("Thanks Pat, for using"), std::string::npos);
+  EXPECT_EQ(door.ReadDoorFile("VARO_07.LOG").find("FOSSIL"), std::string::npos);
 }
 
 }  // namespace

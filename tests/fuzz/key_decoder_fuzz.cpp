@@ -1,5 +1,6 @@
-// Any bytes from a terminal: the decoder neither crashes nor holds bytes for ever, and a
-// sequence split across two reads within the timeout gives the keys it gives in one read.
+// Any bytes from a terminal: the decoder neither crashes nor holds bytes for ever, gives no
+// more keys than it was given bytes, and a sequence split across two reads within the
+// timeout gives the keys it gives in one read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<DoorKey> keys = Drain(whole, 0);
   std::vector<DoorKey> rest = Drain(whole, kLater);
   keys.insert(keys.end(), rest.begin(), rest.end());
-  if (whole.TimeoutMs(kLater) != -1) std::abort();
+  if (whole.TimeoutMs(kLater) != -1 || keys.size() > input.size()) std::abort();
 
   KeyDecoder split(charset);
   split.Feed(input.substr(0, cut), 0);

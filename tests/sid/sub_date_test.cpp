@@ -22,6 +22,7 @@ TEST(AddDaysToDateTest, DayArithmetic) {
       {"06-01-10", 65536 - 30, "10-06-89"},  // and of -30
       {"06-01-10  ", 30, "07-01-10"},        // trailing blanks do not count
       {" 6-01-10", 30, "07-01-10"},          // leading blanks of a part are skipped
+      {"+6-01-10", 30, "07-01-10"},          // parts read by the door's number rule
       {"06/01/10", 30, "07-01-10"},          // separators are not checked
       {"06-01-1X", 30, "07-01-00"},          // a part that is not a number counts as 0
   };

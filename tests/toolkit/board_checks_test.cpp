@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 
 #include <string>
 
-#include "tests/toolkit/scratch_dir.h"
+#include "tests/e2e/door_process.h"
+#include "tests/toolkit/line_test_peer.h"
+#include "tests/toolkit/temp_dir.h"
+#include "toolkit/caller_session.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/supervision.h"
 
@@ -29,7 +33,7 @@ class BoardChecksTest : public ::testing::Test {
       ::unsetenv(name);
   }
 
-  ScratchDir semaphores_;
+  TempDir semaphores_;
   ToolkitState saved_;
 };
 
@@ -44,7 +48,7 @@ TEST_F(BoardChecksTest, RaxitSemaphoreNames) {
       {"RAXIT", false},      {"RAXITALL", false},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(c.file, "");
     EXPECT_EQ(RaxitSemaphorePresent(dir.path(), "07"), c.found) << c.file;
   }
@@ -105,7 +109,7 @@ TEST_F(BoardChecksTest, OnlineMessageFileOfTheNode) {
       {"NODE70.RA", false}, {"NODE7.RAX", false}, {"NODE.RA", false},   {"NODEX7.RA", false},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(c.file, "hi");
     EXPECT_EQ(OnlineMessagePath(dir.path(), "07") == dir.path() + c.file, c.found) << c.file;
   }
@@ -124,11 +128,24 @@ TEST_F(BoardChecksTest, OnlineMessageShownOnceAndRemoved) {
   Toolkit.OnlineMessageCheck = true;
   Toolkit.MultiNodeSwitch = false;
   RunBoardChecks();
-  EXPECT_TRUE(semaphores_.Exists("NODE7.RA"));
+  EXPECT_TRUE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
 
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  StartTestCall(OpenSocketLine(ends[0]));
+  LinePeer caller(ends[1]);
   Toolkit.MultiNodeSwitch = true;
   RunBoardChecks();
-  EXPECT_FALSE(semaphores_.Exists("NODE7.RA"));
+  EXPECT_FALSE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
+  RunBoardChecks();  // shown once only
+  std::string rule(79, '\xC4');
+  std::string screen = StripAnsi(caller.Read(4096, 200));
+  AttachCallerLine(nullptr);
+  EXPECT_NE(
+      screen.find(rule + "\r\nSysop: system down[2J in 5 minutes\r\nSorry!\r\n" + rule + "\r\n"),
+      std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("junk"), std::string::npos);
 }
 
 TEST_F(BoardChecksTest, LongOnlineMessageIsCut) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "tests/e2e/terminal_screen.h"
 
@@ -124,6 +125,24 @@ TEST_F(ConsoleScreenTest, ReservingScrollsTheCursorLineAboveThePanel) {
   Do([&] { screen_.Reset(); });
   EXPECT_EQ(terminal_.RowText(24), "");
   EXPECT_EQ(screen_.Column(), 1);
+}
+
+TEST_F(ConsoleScreenTest, NoiseKeepsTheCursorKnownAndOffThePanel) {
+  Do([&] { screen_.ReservePanelRows(true); });
+  Do([&] { screen_.DrawPanel("panel", "rows", {3, 0, false}); });
+  const std::string_view pieces[] = {
+      "\x1b[", "\x1b", ";",  "H",  "J",  "K",  "A",    "B", "C",    "D",    "m", "s", "u",   "2",
+      "9",     "30",   "\r", "\n", "\b", "\t", "\x0c", "x", "\xdb", "\x01", "?", "(", "\x07"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int i = random() % 12; i > 0; --i)
+      text += pieces[random() % std::size(pieces)];
+    Write(text);
+    ASSERT_LE(screen_.Row(), ConsoleScreen::kLastCallerRow) << round;
+  }
+  EXPECT_EQ(terminal_.RowText(24), " panel");
+  EXPECT_EQ(terminal_.RowText(25), " rows");
 }
 
 TEST(ConsoleCharsetTest, LocaleDecides) {

@@ -3,7 +3,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/toolkit/scratch_dir.h"
+#include "tests/toolkit/temp_dir.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -17,22 +17,22 @@ class DebugLogTest : public ::testing::Test {
   }
   void TearDown() override { Toolkit = saved_; }
 
-  ScratchDir door_;
+  TempDir door_;
   ToolkitState saved_;
 };
 
 TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
   Toolkit.DebugLogOn = false;
   DebugLog("not written");
-  EXPECT_FALSE(door_.Exists("DEBUG07.JPD"));
+  EXPECT_FALSE(std::filesystem::exists(door_.path() + "DEBUG07.JPD"));
 
   Toolkit.DebugLogOn = true;
   DebugLog("Trapexit Begin");
-  DebugLog("Serial line: carrier lost, DCD dropped");
+  DebugLog("Serial line: cannot open /dev/x\r\ny");
   EXPECT_TRUE(std::regex_match(door_.Read("DEBUG07.JPD"),
                                std::regex("\\d\\d:\\d\\d:\\d\\d Trapexit Begin\r\n"
-                                          "\\d\\d:\\d\\d:\\d\\d Serial line: carrier lost, DCD "
-                                          "dropped\r\n")));
+                                          "\\d\\d:\\d\\d:\\d\\d Serial line: cannot open "
+                                          "/dev/x\\?\\?y\r\n")));
 }
 
 TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
@@ -46,7 +46,7 @@ TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
   std::string node12 = door_.Read("debug12.jpd");
   EXPECT_EQ(node12.substr(0, 5), "old\r\n");
   EXPECT_NE(node12.find("node known\r\n"), std::string::npos);
-  EXPECT_FALSE(door_.Exists("DEBUG12.JPD"));
+  EXPECT_FALSE(std::filesystem::exists(door_.path() + "DEBUG12.JPD"));
 }
 
 TEST_F(DebugLogTest, UnwritableDirectoryDoesNotDisturbTheCall) {

@@ -248,6 +248,11 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
 
 TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
   EXPECT_EXIT(ConvertExitInfo(ConvertDirection::kAtStart), ::testing::ExitedWithCode(5), "");
+  // Unless the drop file is DOOR.SYS, which needs no caller record.
+  Toolkit.DoorSysSwitch = true;
+  ConvertExitInfo(ConvertDirection::kAtStart);
+  EXPECT_EQ(Toolkit.Board, BoardType::kUnknown);
+  EXPECT_FALSE(Toolkit.ExitInfoConverted);
 }
 
 // A current Linux board writes a 903-byte file and takes back the flags at 361 and the

@@ -118,11 +118,11 @@ TEST(KeyDecoderTest, TimeoutTellsLoneEscFromASequence) {
   EXPECT_FALSE(decoder.Next(1080) == std::nullopt);
   EXPECT_EQ(decoder.TimeoutMs(1080), -1);
 
-  // A key typed after the timeout does not join an Esc held since then.
+  // Once its time is up, an Esc held is a key of its own; what is typed next stands alone.
   decoder.Feed("\e", 2000);
+  EXPECT_EQ(decoder.TimeoutMs(2060), 0);
+  std::optional<DoorKey> esc = decoder.Next(2060);
   decoder.Feed("c", 2100);
-  EXPECT_EQ(decoder.TimeoutMs(2100), 0);
-  std::optional<DoorKey> esc = decoder.Next(2100);
   std::optional<DoorKey> c = decoder.Next(2100);
   ASSERT_TRUE(esc && c);
   EXPECT_EQ(Key(esc->code, esc->extended), Plain(27));

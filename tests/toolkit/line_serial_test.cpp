@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/toolkit/line_test_peer.h"
-#include "tests/toolkit/scratch_dir.h"
+#include "tests/toolkit/temp_dir.h"
 #include "toolkit/line.h"
 
 namespace {
@@ -118,7 +118,7 @@ TEST_F(SerialLineTest, HangUpIsLostCarrier) {
 }
 
 TEST(SerialLineOpenTest, NoSuchDeviceOrNotATerminal) {
-  ScratchDir dir;
+  TempDir dir;
   dir.Write("notatty", "plain file");
   for (const std::string& device :
        {std::string("/dev/ttyVARORA-none"), dir.path() + "notatty", dir.path()}) {

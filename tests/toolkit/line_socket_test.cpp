@@ -1,13 +1,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
+#include <thread>
 
 #include "tests/toolkit/line_test_peer.h"
+#include "toolkit/carrier_signal.h"
 #include "toolkit/line.h"
-#include "toolkit/line_io.h"
+#include "toolkit/utf8_line.h"
 
 namespace {
 
@@ -58,9 +62,11 @@ TEST(SocketLineTest, HangUpIsLostCarrier) {
     LinePeer caller(pair.caller);
     caller.Send("bye");
   }
-  EXPECT_TRUE(line->CarrierLost());
+  EXPECT_FALSE(line->CarrierLost());  // what the caller typed last is read first
   std::string keys;
   EXPECT_FALSE(line->Receive(keys));
+  EXPECT_EQ(keys, "bye");
+  EXPECT_TRUE(line->CarrierLost());
   EXPECT_EQ(line->Send("anyone?"), SendResult::kCarrierLost);
   line->Close(false);
 }
@@ -71,6 +77,7 @@ TEST(SocketLineTest, SendToClosedPeerIsLostCarrier) {
   ASSERT_TRUE(line);
   ::close(pair.caller);
   EXPECT_EQ(line->Send(std::string(100000, 'x')), SendResult::kCarrierLost);
+  EXPECT_TRUE(line->CarrierLost());
   line->Close(false);
 }
 
@@ -90,12 +97,42 @@ TEST(SocketLineTest, OnlyAConnectedSocketOpens) {
 }
 
 TEST(SocketLineTest, PeerThatReadsNothingStallsTheSend) {
-  Pair pair = SocketPair();
-  LinePeer caller(pair.caller);
-  MakeNonBlocking(pair.door);
-  EXPECT_EQ(SendAll(pair.door, std::string(4 << 20, 'x'), StreamKind::kSocket, 200),
-            SendResult::kStalled);
-  ::close(pair.door);
+  using Opener = std::unique_ptr<Line> (*)(int);
+  const Opener openers[] = {
+      OpenSocketLine,
+      OpenTelnetLine,
+      [](int fd) { return WrapUtf8Line(OpenTelnetLine(fd)); },
+  };
+  for (Opener open : openers) {
+    Pair pair = SocketPair();
+    LinePeer caller(pair.caller);
+    std::unique_ptr<Line> line = open(pair.door);
+    ASSERT_TRUE(line);
+    line->SetStallTimeout(std::chrono::milliseconds(200));
+    EXPECT_EQ(line->Send(std::string(4 << 20, '\xDB')), SendResult::kStalled);
+    line->Close(false);
+  }
+}
+
+// The board's SIGHUP must end a send that waits on a line that takes nothing, long before
+// the stall timeout: the board kills the door within seconds.
+TEST(SocketLineTest, HangUpSignalEndsAStalledSend) {
+  EXPECT_EXIT(
+      {
+        InstallCarrierSignals();
+        Pair pair = SocketPair();
+        std::unique_ptr<Line> line = OpenSocketLine(pair.door);
+        line->SetStallTimeout(std::chrono::seconds(30));
+        pthread_t door = ::pthread_self();
+        std::thread board([door] {
+          ::poll(nullptr, 0, 200);
+          ::pthread_kill(door, SIGHUP);
+        });
+        SendResult result = line->Send(std::string(4 << 20, 'x'));
+        board.join();
+        std::exit(result == SendResult::kCarrierLost ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 class TelnetLineTest : public ::testing::Test {

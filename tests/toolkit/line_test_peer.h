@@ -22,12 +22,12 @@ class LinePeer {
     ssize_t put = ::write(fd_, bytes.data(), bytes.size());
     (void)put;
   }
-  /// Reads until count bytes have come or two seconds pass without any.
-  std::string Read(std::size_t count) const {
+  /// Reads until count bytes have come or wait_ms pass without any.
+  std::string Read(std::size_t count, int wait_ms = 2000) const {
     std::string got;
     while (got.size() < count) {
       pollfd wait{fd_, POLLIN, 0};
-      if (::poll(&wait, 1, 2000) <= 0) break;
+      if (::poll(&wait, 1, wait_ms) <= 0) break;
       char buffer[4096];
       ssize_t n = ::read(fd_, buffer, std::min(sizeof buffer, count - got.size()));
       if (n <= 0) break;

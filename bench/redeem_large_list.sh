@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# A call that redeems one SID near the end of an active list of 1,000,000 entries (9 MB),
+# through the real program: keys on standard input, a drop file naming COM1. Measures the
+# door's CPU time (user + system) and peak memory, and the CPU time of cp of the same list
+# in the same run. Targets: CPU time at most 3 times cp's, peak memory under 8 MB.
+#   bench/redeem_large_list.sh BUILD_DIR
+set -eu
+build=$(cd "${1:-build}" && pwd)
+program=$build/varora
+measure=$build/bench/run_measured
+runs=${RUNS:-11}
+for tool in "$program" "$measure"; do
+  [ -x "$tool" ] || { echo "missing $tool (build first)"; exit 2; }
+done
+
+scratch=$(mktemp -d /tmp/varora-bench-XXXXXX)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$scratch"' EXIT
+door=$scratch/door
+node=$scratch/node
+mkdir -p "$door" "$node"
+cp "$program" "$door/varora"
+
+crlf() { sed 's/$/\r/'; }
+crlf > "$door/VARORA.CFG" <<'CFG'
+; VaroRA settings - only lines that begin with a capital letter count
+Security level for $10 SID=50
+Days added for $10 SID=30
+Security level for $25 SID=100
+Days added for $25 SID=90
+Reserved=0
+Group for $10 SID=
+Group for $25 SID=2
+Credits for $10 SID=100
+Credits for $25 SID=300
+Flags A for $10 SID=12
+Flags B for $10 SID=
+Flags C for $10 SID=
+Flags D for $10 SID=
+Flags A for $25 SID=123
+Flags B for $25 SID=78
+Flags C for $25 SID=
+Flags D for $25 SID=
+Message base directory=
+Message board=0
+Semaphore directory=
+New $10 list=NEW10.TXT
+New $25 list=NEW25.TXT
+Menu mode=3
+CFG
+crlf > "$node/DORINFO1.DEF" <<'DROP'
+Bench BBS
+Sam
+Sysop
+COM1
+38400 BAUD,N,8,1
+0
+PAT
+CALLER
+Springfield, OR
+0
+100
+60
+DROP
+
+list=$scratch/list.dat
+awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "%07d\r\n", 1000000 + i }' > "$list"
+sid=1999990
+bytes=$(wc -c < "$list")
+# Enter at the opening screen, 1 at the menu, the SID, a key at the notice, Q at the menu.
+printf '\r1%s\r q' "$sid" > "$scratch/keys"
+: > "$door/ACTIVE25.DAT"
+
+field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" "$2"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+door_cpu=() door_rss=() cp_cpu=()
+for ((run = 1; run <= runs; run++)); do
+  cp "$list" "$door/ACTIVE10.DAT"
+  rm -f "$door/USED10.DAT" "$door"/VARO_*.LOG
+  head -c 2363 /dev/zero > "$node/EXITINFO.BBS"
+  sync
+  (cd "$node" && env -u VARORA_LINE -u VARORA_DIR RA="$scratch" \
+    "$measure" -k "$scratch/keys" -o "$scratch/screen" "$door/varora" 1 2> "$scratch/door.m") || true
+  if ! tail -c 90 "$door/ACTIVE10.DAT" | head -c 9 | grep -q ' \*USED\*'; then
+    echo "the door did not mark SID $sid used:"; cat "$scratch/door.m"; exit 1
+  fi
+  [ "$(field status "$scratch/door.m")" = 0 ] || { echo "door exit: $(cat "$scratch/door.m")"; exit 1; }
+  door_cpu+=("$(field cpu_us "$scratch/door.m")")
+  door_rss+=("$(field maxrss_kb "$scratch/door.m")")
+
+  rm -f "$scratch/copy.dat"
+  sync
+  "$measure" cp "$list" "$scratch/copy.dat" 2> "$scratch/cp.m"
+  cp_cpu+=("$(field cpu_us "$scratch/cp.m")")
+done
+
+door_us=$(printf '%s\n' "${door_cpu[@]}" | median)
+cp_us=$(printf '%s\n' "${cp_cpu[@]}" | median)
+rss_kb=$(printf '%s\n' "${door_rss[@]}" | sort -n | tail -1)
+ratio=$(awk -v d="$door_us" -v c="$cp_us" 'BEGIN { printf "%.2f", (c > 0 ? d / c : 0) }')
+echo "list: 1,000,000 entries, $bytes bytes; $runs runs each, medians (all runs in brackets)"
+echo "door CPU (user+system): ${door_us} us   [${door_cpu[*]}]"
+echo "cp CPU (user+system):   ${cp_us} us   [${cp_cpu[*]}]"
+echo "ratio door/cp:          ${ratio} (target <= 3)"
+echo "door peak memory:       ${rss_kb} kB (target < 8192)"
+status=0
+awk -v r="$ratio" 'BEGIN { exit !(r <= 3) }' || { echo "MISSED: CPU time"; status=1; }
+[ "$rss_kb" -lt 8192 ] || { echo "MISSED: peak memory"; status=1; }
+exit $status

@@ -1,0 +1,82 @@
+#include "door/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/door_state.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+struct Switches {
+  bool add_security = false, buffered = false, online_check = false, door_sys = false,
+       multi_node = false, update_record = true, debug = false;
+  bool operator==(const Switches&) const = default;
+};
+
+Switches Read(const std::vector<std::string>& arguments, bool buffered_from_environment = false) {
+  Door = DoorState{};
+  Toolkit = ToolkitState{};
+  Toolkit.Arguments = arguments;
+  Toolkit.BufferedOutput = buffered_from_environment;
+  Toolkit.DebugLogOn = true;  // as JP_DEBUG=ON leaves it
+  Toolkit.RaxitCheck = true;
+  Door.NotifySwitch = true;
+  ReadCommandLine();
+  EXPECT_FALSE(Toolkit.RaxitCheck);
+  EXPECT_FALSE(Door.NotifySwitch);
+  return {Door.AddSecurity,      Toolkit.BufferedOutput,  Toolkit.OnlineMessageCheck,
+          Toolkit.DoorSysSwitch, Toolkit.MultiNodeSwitch, Door.UpdateRecord,
+          Toolkit.DebugLogOn};
+}
+
+TEST(CommandLineTest, NodeTexts) {
+  struct Case {
+    std::string argument, number_text, file_text;
+  };
+  const Case cases[] = {
+      {"7", "7", "07"},      {"12", "12", "12"}, {"123", "123", "123"}, {"0999", "0999", "099"},
+      {"999", "999", "999"}, {"1", "1", "01"},   {"$A", "$A", "$A"},    {"+7", "+7", "+7"},
+  };
+  for (const Case& c : cases) {
+    Read({c.argument});
+    EXPECT_EQ(Door.NodeNumberText, c.number_text) << c.argument;
+    EXPECT_EQ(Door.NodeFileText, c.file_text) << c.argument;
+    EXPECT_EQ(Toolkit.NodeText, c.file_text) << c.argument;
+  }
+}
+
+TEST(CommandLineTest, Switches) {
+  Switches none;
+  auto with = [](auto change) {
+    Switches s;
+    change(s);
+    return s;
+  };
+  struct Case {
+    std::vector<std::string> arguments;
+    Switches expected;
+  };
+  const Case cases[] = {
+      {{"2"}, none},
+      {{"2", "/A"}, with([](Switches& s) { s.add_security = true; })},
+      {{"2", "/a"}, with([](Switches& s) { s.add_security = true; })},
+      {{"2", "/Axyz"}, with([](Switches& s) { s.add_security = true; })},
+      {{"2", "/Q", "A", "/", "x/A", ""}, none},
+      {{"2", "/D", "/U"}, with([](Switches& s) {
+         s.door_sys = true;
+         s.update_record = false;
+       })},
+      {{"2", "/b", "/c", "/m", "/z"},
+       with([](Switches& s) { s.buffered = s.online_check = s.multi_node = s.debug = true; })},
+      {{"2", "/u", "/U"}, with([](Switches& s) { s.update_record = false; })},
+  };
+  for (const Case& c : cases)
+    EXPECT_TRUE(Read(c.arguments) == c.expected) << testing::PrintToString(c.arguments);
+  // Buffered output set by the environment stays on.
+  EXPECT_TRUE(Read({"2"}, true).buffered);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// What a call does around a redemption: several in one call, the switches /U and /A, the
+// caller leaving at the prompt or at the notice, a missing list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/redeem_checks.h"
+
+namespace {
+
+using frame::Count;
+using frame::Matches;
+using redeem::LogAfterMenu;
+using redeem::Redeem;
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+TEST(RedeemCallTest, SecondRedemptionBuildsOnTheFirst) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  // Flags C4 and C5 for $10 only, so that the $25 redemption would lose them if its
+  // whole-record write put back the record as it was read at the start.
+  door.WriteDoorFile("VARORA.CFG",
+                     Replaced(ExampleConfig(), "Flags C for $10 SID=", "Flags C for $10 SID=45"));
+  door.WriteDoorFile("ACTIVE10.DAT", "1000001\r\n1000002\r\n");
+  door.WriteDoorFile("ACTIVE25.DAT", "2500001\r\n2500002\r\n");
+  std::vector<ScriptStep> script = Redeem("1", {"1000002"}, false);
+  std::vector<ScriptStep> second = Redeem("2", {"2500001"});
+  script.insert(script.end(), second.begin() + 1, second.end());
+  RunResult result = door.Run({"1"}, script);
+  EXPECT_EQ(result.exit_code, 0);
+
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), "1000001\r\n *USED*\r\n");
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE25.DAT"), " *USED*\r\n2500002\r\n");
+  ExitInfoRecord expected = SampleRecord();
+  expected.Set(exitinfo::Credit, std::int32_t{100 + 100 + 300});
+  expected.Set(exitinfo::Security, std::uint16_t{100});
+  expected.Set(exitinfo::Group, std::uint16_t{2});
+  expected.Set(exitinfo::SubDate, "09-29-10");  // 06-01-10 + 30 + 90
+  for (int flag : {1, 2, 3, 15, 16, 20, 21})
+    expected.SetFlag(flag, true);
+  EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(expected));
+  std::string log = door.ReadDoorFile("VARO_01.LOG");
+  EXPECT_EQ(Count(log, " <$> PAT CALLER used SID #"), 2u);
+  EXPECT_EQ(Count(log, " <*> The record of PAT CALLER has been UpDated."), 1u);
+}
+
+TEST(RedeemCallTest, WithoutRecordUpdateTheSidIsStillUsedAndNothingElseChanges) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  for (const auto& [key, list] : {std::pair{"1", "ACTIVE10.DAT"}, std::pair{"2", "ACTIVE25.DAT"}}) {
+    door.WriteDoorFile(list, "1000001\r\n");
+    RunResult result = door.Run({"1", "/U"}, Redeem(key, {"1000001"}));
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(StripAnsi(result.screen).find("the SysOp within the next 24 hours"),
+              std::string::npos);
+    EXPECT_EQ(door.ReadDoorFile(list), " *USED*\r\n");
+  }
+  EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(SampleRecord()));
+  std::string log = door.ReadDoorFile("VARO_01.LOG");
+  EXPECT_EQ(Count(log, " <*> The User Record was NOT UpDated\r\n"), 1u);
+  EXPECT_EQ(Count(log, " <*> The Record of PAT CALLER was NOT UpDated.\r\n"), 1u);
+  EXPECT_EQ(Count(log, "ReWriting EXITINFO.BBS"), 0u);
+  EXPECT_EQ(Count(log, "has been UpDated"), 0u);
+  EXPECT_EQ(Count(log, "Setting selected Flags"), 0u);
+}
+
+TEST(RedeemCallTest, AddedSecurity) {
+  struct Case {
+    std::string security_line;
+    std::uint16_t security;  // the caller's 20 afterwards
+  };
+  for (const Case& c : {Case{"50", 70}, Case{"", 20}}) {
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    door.WriteDoorFile("VARORA.CFG", Replaced(ExampleConfig(), "Security level for $10 SID=50",
+                                              "Security level for $10 SID=" + c.security_line));
+    door.WriteDoorFile("ACTIVE10.DAT", "1000001\r\n");
+    EXPECT_EQ(door.Run({"1", "/A"}, Redeem("1", {"1000001"})).exit_code, 0);
+    ExitInfoRecord record;
+    std::string bytes = door.ReadNodeFile("EXITINFO.BBS");
+    std::copy_n(bytes.begin(), exitinfo::kRecordSize, record.bytes.begin());
+    EXPECT_EQ(record.Get(exitinfo::Security), c.security) << "'" << c.security_line << "'";
+  }
+}
+
+TEST(RedeemCallTest, HangUpAtTheNoticeLeavesTheSidUsed) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteDoorFile("ACTIVE10.DAT", "1000001\r\n1000002\r\n");
+  RunOptions hang_up;
+  hang_up.input_end = InputEnd::kHangUp;
+  std::vector<ScriptStep> script = Redeem("1", {"1000001"}, false);
+  script.back().send = "";  // gone at "Hit any Key"
+  RunResult result = door.Run({"1"}, script, hang_up);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n1000002\r\n");
+  EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
+  EXPECT_EQ(Count(door.ReadDoorFile("USED10.DAT"), " <$> 1000001 - PAT CALLER on "), 1u);
+  EXPECT_NE(door.ReadDoorFile("VARO_01.LOG").find(" <-> Carrier Lost."), std::string::npos);
+}
+
+TEST(RedeemCallTest, HangUpAtThePromptLeavesTheListAlone) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteDoorFile("ACTIVE10.DAT", "1000001\r\n1000002xyz\r\n");
+  RunOptions hang_up;
+  hang_up.input_end = InputEnd::kHangUp;
+  RunResult result = door.Run(
+      {"1"}, {{"Hit <Enter> Key", "\r"}, {"Select [", "1"}, {"SID number or [Q]uit: ", "100"}},
+      hang_up);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), "1000001\r\n1000002xyz\r\n");
+  EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
+  EXPECT_EQ(door.ReadDoorFile("USED10.DAT"), redeem::kRegisterHeader10);
+  EXPECT_NE(door.ReadDoorFile("VARO_01.LOG").find(" <-> Carrier Lost."), std::string::npos);
+}
+
+TEST(RedeemCallTest, EntriesAtThePrompt) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> typed;
+    std::vector<std::string> log;  // patterns of the redemption's lines
+    int prompts;
+  };
+  const Case cases[] = {
+      {"QuitsLowerCase", {"q"}, {" <Q> PAT CALLER quit before entering SID"}, 1},
+      {"QuitsAfterBlanks", {"  QX"}, {" <Q> PAT CALLER quit before entering SID"}, 1},
+      {"ShortAndBlankEdgedEntriesAskAgain",
+       {"", "123456", " 123456", "123456 ", "1000002"},
+       {" <\\$> PAT CALLER used SID #1000002"},
+       5},
+      {"TooLongIsCutAtSeven", {"10000023"}, {" <\\$> PAT CALLER used SID #1000002"}, 1},
+      {"ControlCharactersAndEscapes",
+       {"\x1b[A1000\x01"
+        "002"},
+       {" <\\$> PAT CALLER used SID #1000002"},
+       1},
+  };
+  for (const Case& c : cases) {
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    door.WriteDoorFile("ACTIVE10.DAT", "1000001\r\n1000002\r\n");
+    door.WriteDoorFile("TEMP.10", "left by a crash");
+    std::vector<ScriptStep> script = Redeem("1", c.typed, false);
+    bool quits = c.log[0].starts_with(" <Q>");
+    if (quits) script.pop_back();  // no notice after a quit
+    script.push_back({"Select [", "q"});
+    RunResult result = door.Run({"1"}, script);
+    EXPECT_EQ(result.exit_code, 0) << c.name;
+    EXPECT_EQ(Count(StripAnsi(result.screen), "Enter your $10 SID number or [Q]uit: "),
+              static_cast<std::size_t>(c.prompts))
+        << c.name;
+    std::vector<std::string> log = LogAfterMenu(door, "VARO_01.LOG");
+    ASSERT_GE(log.size(), 2u) << c.name;
+    EXPECT_TRUE(Matches(log[1], c.log[0])) << c.name << ": " << log[1];
+    // The register exists from the prompt on, whatever the caller does.
+    EXPECT_TRUE(door.ReadDoorFile("USED10.DAT").starts_with(redeem::kRegisterHeader10)) << c.name;
+    if (quits) {
+      EXPECT_FALSE(door.DoorFileExists("TEMP.10")) << c.name;
+      EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), "1000001\r\n1000002\r\n") << c.name;
+    }
+  }
+}
+
+TEST(RedeemCallTest, UsedMarkerTypedEndsTheRun) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteDoorFile("ACTIVE10.DAT", " *USED*\r\n1000002\r\n");
+  door.WriteDoorFile("TEMP.10", "left by a crash");
+  std::vector<ScriptStep> script = Redeem("1", {"*used*"}, false);
+  RunResult result = door.Run({"1"}, script);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("Sorry AssHole"), std::string::npos);
+  std::vector<std::string> log = LogAfterMenu(door, "VARO_01.LOG");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[1], " <?> PAT CALLER attempted to enter \"*USED*\" as the SID");
+  EXPECT_EQ(Count(door.ReadDoorFile("VARO_01.LOG"), "exited VaroRA Door"), 0u);
+  EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n1000002\r\n");
+}
+
+TEST(RedeemCallTest, MissingListEndsTheCall) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::filesystem::remove(door.door_dir() + "ACTIVE25.DAT");
+  RunResult result =
+      door.Run({"1"}, {{"Hit <Enter> Key", "\r"}, {"Select [", "2"}, {"Hit any Key", " "}});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("numbers is missing."), std::string::npos);
+  std::vector<std::string> log = LogAfterMenu(door, "VARO_01.LOG");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[1], " <E> ACTIVE25.DAT ($25 SID List) is missing!");
+  EXPECT_TRUE(Matches(log[2], " <\\*> PAT CALLER exited VaroRA Door at TIME")) << log[2];
+  EXPECT_FALSE(door.DoorFileExists("ACTIVE25.DAT"));
+  EXPECT_FALSE(door.DoorFileExists("USED25.DAT"));
+}
+
+TEST(RedeemCallTest, ListThatCannotBeReadIsARuntimeError) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::filesystem::remove(door.door_dir() + "ACTIVE10.DAT");
+  std::filesystem::create_directory(door.door_dir() + "ACTIVE10.DAT");
+  RunResult result = door.Run({"1"}, Redeem("1", {"1000001"}));
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_TRUE(std::filesystem::is_directory(door.door_dir() + "ACTIVE10.DAT"));
+  EXPECT_EQ(Count(StripAnsi(result.screen), "Enter your $10 SID number"), 0u);
+  EXPECT_NE(door.ReadDoorFile("VARRA01.ERR").find("Error : 5 "), std::string::npos);
+}
+
+}  // namespace

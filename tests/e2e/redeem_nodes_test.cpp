@@ -1,0 +1,132 @@
+// Redemptions that meet trouble beyond the caller: other nodes at the same moment, a disk
+// that fills during the scan.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/redeem_checks.h"
+
+namespace {
+
+using frame::Count;
+using redeem::Redeem;
+
+std::string SidNumber(int i) {
+  return std::to_string(4000000 + i);
+}
+
+TEST(RedeemNodesTest, EightNodesRedeemingAtOnceAllSucceed) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::string list;
+  for (int i = 0; i < 20000; ++i)
+    list += SidNumber(i) + "\r\n";
+  door.WriteDoorFile("ACTIVE10.DAT", list);
+  std::vector<std::thread> nodes;
+  std::vector<int> exit_codes(8, -1);
+  for (int node = 1; node <= 8; ++node) {
+    nodes.emplace_back([&door, &exit_codes, node] {
+      RunResult result = door.Run({std::to_string(node)}, Redeem("1", {SidNumber(node * 2000)}));
+      exit_codes[static_cast<std::size_t>(node - 1)] = result.exit_code;
+    });
+  }
+  for (std::thread& node : nodes)
+    node.join();
+
+  std::string expected = list;
+  for (int node = 1; node <= 8; ++node) {
+    EXPECT_EQ(exit_codes[static_cast<std::size_t>(node - 1)], 0) << "node " << node;
+    std::string sid = SidNumber(node * 2000);
+    expected.replace(expected.find(sid), 7, " *USED*");
+    EXPECT_EQ(Count(door.ReadDoorFile("USED10.DAT"), " <$> " + sid + " - PAT CALLER on "), 1u);
+    std::string log = door.ReadDoorFile("VARO_0" + std::to_string(node) + ".LOG");
+    EXPECT_EQ(Count(log, " <$> PAT CALLER used SID #" + sid), 1u) << "node " << node;
+  }
+  EXPECT_TRUE(door.ReadDoorFile("ACTIVE10.DAT") == expected);
+  EXPECT_TRUE(door.ReadDoorFile("USED10.DAT").starts_with(redeem::kRegisterHeader10));
+  EXPECT_EQ(SplitLines(door.ReadDoorFile("USED10.DAT")).size(), 4u + 8u);
+}
+
+// The number of the file-system call, as the fault-injecting build counts them, that ends
+// the first run of the calls named (call and the end of its path; an empty end for any).
+long CallNumber(const std::string& trace,
+                const std::vector<std::pair<std::string, std::string>>& calls) {
+  std::istringstream lines(trace);
+  std::string line;
+  std::size_t next = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    long number = 0;
+    std::string call, path;
+    fields >> number >> call >> path;
+    if (call == calls[next].first && path.ends_with(calls[next].second) && ++next == calls.size())
+      return number;
+  }
+  return 0;
+}
+
+// Runs the script once on the fault-injecting build with a trace, and gives the number of
+// the call found there.
+long TracedCallNumber(const std::string& list, const std::vector<ScriptStep>& script,
+                      const std::vector<std::pair<std::string, std::string>>& calls) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteDoorFile("ACTIVE10.DAT", list);
+  RunOptions traced;
+  traced.program = "varora-faulty";
+  traced.env["VARORA_FAULT_TRACE"] = door.door_dir() + "trace.txt";
+  EXPECT_EQ(door.Run({"1"}, script, traced).exit_code, 0);
+  return CallNumber(door.ReadDoorFile("trace.txt"), calls);
+}
+
+TEST(RedeemNodesTest, FailedWriteDuringTheScanLeavesTheListAsItWas) {
+  std::string list;
+  for (int i = 0; i < 30000; ++i)
+    list += SidNumber(i) + "\r\n";
+  std::vector<ScriptStep> script = Redeem("1", {SidNumber(29000)});
+  long fault_at = TracedCallNumber(list, script, {{"open", "/TEMP.10"}, {"write", ""}});
+  ASSERT_GT(fault_at, 0);
+  for (const char* error : {"ENOSPC", "EIO"}) {
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    door.WriteDoorFile("ACTIVE10.DAT", list);
+    RunOptions faulty;
+    faulty.program = "varora-faulty";
+    faulty.env["VARORA_FAULT"] = std::to_string(fault_at) + ":" + error;
+    RunResult result = door.Run({"1"}, script, faulty);
+    EXPECT_EQ(result.exit_code, 101) << error;
+    EXPECT_TRUE(door.ReadDoorFile("ACTIVE10.DAT") == list) << error;
+    EXPECT_EQ(Count(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u) << error;
+    EXPECT_EQ(Count(door.ReadDoorFile("VARO_01.LOG"), " used SID #"), 0u) << error;
+    EXPECT_NE(door.ReadDoorFile("VARRA01.ERR").find("Error : 101 "), std::string::npos) << error;
+    EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(SampleRecord())) << error;
+  }
+}
+
+TEST(RedeemNodesTest, ListGoneWhenTheScanBeginsIsTheMissingList) {
+  const std::string list = "4000001\r\n4000002\r\n";
+  std::vector<ScriptStep> script = Redeem("1", {"4000002"});
+  // The scan's open of the list, under the lock taken the second time.
+  long open_at = TracedCallNumber(
+      list, script, {{"open", "/SID10.LCK"}, {"open", "/SID10.LCK"}, {"open", "/ACTIVE10.DAT"}});
+  ASSERT_GT(open_at, 0);
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteDoorFile("ACTIVE10.DAT", list);
+  RunOptions gone;
+  gone.program = "varora-faulty";
+  gone.env["VARORA_FAULT"] = std::to_string(open_at) + ":ENOENT";
+  RunResult result = door.Run({"1"}, {script[0], script[1], script[2], {"Hit any Key", " "}}, gone);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("numbers is missing."), std::string::npos);
+  std::vector<std::string> log = redeem::LogAfterMenu(door, "VARO_01.LOG");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[1], " <E> ACTIVE10.DAT ($10 SID List) is missing!");
+  EXPECT_FALSE(door.DoorFileExists("VARRA01.ERR"));
+  EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), list);
+  EXPECT_EQ(Count(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u);
+}
+
+}  // namespace

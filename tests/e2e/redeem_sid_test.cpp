@@ -1,0 +1,127 @@
+// Redeeming a SID through the whole program: the list, the register, the activity log and
+// the caller record it leaves.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/e2e/redeem_checks.h"
+
+namespace {
+
+using frame::Matches;
+using redeem::LogAfterMenu;
+using redeem::Redeem;
+
+const std::string kList = "1111111\r\n1234567890\r\n\r\n *USED*\r\n7654321\n";
+
+struct RedemptionCase {
+  std::string name;
+  std::string key;  // at the two-kind menu
+  std::string sid;
+  std::string active;
+  std::string used;
+  std::string rewritten;  // the active list afterwards
+  std::function<void(ExitInfoRecord&)> upgrade;
+  std::vector<std::string> log;  // patterns of the lines after " viewing Main Menu."
+};
+
+class RedemptionTest : public ::testing::TestWithParam<RedemptionCase> {};
+
+TEST_P(RedemptionTest, LeavesListRegisterLogAndRecord) {
+  const RedemptionCase& c = GetParam();
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteDoorFile(c.active, kList);
+  RunResult result = door.Run({"1"}, Redeem(c.key, {c.sid}));
+  EXPECT_EQ(result.exit_code, 0);
+
+  EXPECT_EQ(door.ReadDoorFile(c.active), c.rewritten);
+  EXPECT_FALSE(door.DoorFileExists("TEMP.10") || door.DoorFileExists("TEMP.25"));
+  std::vector<std::string> used = SplitLines(door.ReadDoorFile(c.used));
+  bool valid = c.upgrade != nullptr;
+  ASSERT_EQ(used.size(), valid ? 5u : 4u);
+  EXPECT_EQ(used[0], c.used == "USED10.DAT"
+                         ? " <!> VaroRA <> List of Used $10.00 SID Numbers <> VaroRA <!>"
+                         : " <!> VaroRA <> List of Used $25.00 SID Numbers <> VaroRA <!>");
+  if (valid) {
+    EXPECT_TRUE(Matches(used[4], redeem::RegisterLine(c.sid))) << used[4];
+  }
+
+  std::vector<std::string> log = LogAfterMenu(door, "VARO_01.LOG");
+  ASSERT_EQ(log.size(), c.log.size());
+  for (std::size_t i = 0; i < log.size(); ++i)
+    EXPECT_TRUE(Matches(log[i], c.log[i])) << "line " << i << ": " << log[i];
+
+  ExitInfoRecord expected = SampleRecord();
+  if (valid) c.upgrade(expected);
+  EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExampleConfiguration, RedemptionTest,
+    ::testing::Values(RedemptionCase{"Valid10",
+                                     "1",
+                                     "7654321",
+                                     "ACTIVE10.DAT",
+                                     "USED10.DAT",
+                                     "1111111\r\n1234567\r\n\r\n *USED*\r\n *USED*\r\n",
+                                     [](ExitInfoRecord& r) {
+                                       r.Set(exitinfo::Credit, std::int32_t{200});
+                                       r.Set(exitinfo::Security, std::uint16_t{50});
+                                       r.Set(exitinfo::SubDate, "07-01-10");
+                                       r.SetFlag(1, true);
+                                       r.SetFlag(2, true);
+                                     },
+                                     {" <\\*> PAT CALLER elected to enter \\$10\\.00 SID",
+                                      " <\\$> PAT CALLER used SID #7654321",
+                                      " <\\*> Setting selected Flags to \"On\" for \\$10 SID",
+                                      " <\\*> The \\$10 SID list contains 4 numbers!",
+                                      " <\\*> PAT CALLER exited VaroRA Door at TIME",
+                                      " <\\*> ReWriting EXITINFO\\.BBS",
+                                      " <\\*> The record of PAT CALLER has been UpDated\\."}},
+                      RedemptionCase{"Invalid10",
+                                     "1",
+                                     "1234568",
+                                     "ACTIVE10.DAT",
+                                     "USED10.DAT",
+                                     "1111111\r\n1234567\r\n\r\n *USED*\r\n7654321\r\n",
+                                     nullptr,
+                                     {" <\\*> PAT CALLER elected to enter \\$10\\.00 SID",
+                                      " <X> PAT CALLER entered INVALID \\(1234568\\) SID",
+                                      " <\\*> The \\$10 SID list contains 4 numbers!",
+                                      " <\\*> PAT CALLER exited VaroRA Door at TIME"}},
+                      RedemptionCase{"Valid25",
+                                     "2",
+                                     "1111111",
+                                     "ACTIVE25.DAT",
+                                     "USED25.DAT",
+                                     " *USED*\r\n1234567\r\n\r\n *USED*\r\n7654321\r\n",
+                                     [](ExitInfoRecord& r) {
+                                       r.Set(exitinfo::Credit, std::int32_t{400});
+                                       r.Set(exitinfo::Security, std::uint16_t{100});
+                                       r.Set(exitinfo::Group, std::uint16_t{2});
+                                       r.Set(exitinfo::SubDate, "08-30-10");
+                                       for (int flag : {1, 2, 3, 15, 16})
+                                         r.SetFlag(flag, true);
+                                     },
+                                     {" <\\*> PAT CALLER elected to enter \\$25\\.00 SID",
+                                      " <\\$> PAT CALLER used SID #1111111",
+                                      " <\\*> Setting selected Flags to \"On\" for \\$25 SID",
+                                      " <\\*> The \\$25 SID list contains 4 numbers!",
+                                      " <\\*> PAT CALLER exited VaroRA Door at TIME",
+                                      " <\\*> ReWriting EXITINFO\\.BBS",
+                                      " <\\*> The record of PAT CALLER has been UpDated\\."}},
+                      RedemptionCase{"Invalid25",
+                                     "2",
+                                     "9999999",
+                                     "ACTIVE25.DAT",
+                                     "USED25.DAT",
+                                     "1111111\r\n1234567\r\n\r\n *USED*\r\n7654321\r\n",
+                                     nullptr,
+                                     {" <\\*> PAT CALLER elected to enter \\$25\\.00 SID",
+                                      " <X> PAT CALLER entered INVALID \\(9999999\\) SID\\.",
+                                      " <\\*> The \\$25 SID list contains 4 numbers!",
+                                      " <\\*> PAT CALLER exited VaroRA Door at TIME"}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
