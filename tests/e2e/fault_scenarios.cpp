@@ -42,7 +42,7 @@ std::string BaseDir(const ScratchDoor& door) {
   return door.door_dir() + kBaseDir;
 }
 
-// A file's contents, or nullopt-like marker when absent.
+// Whether a door file exists, and its bytes.
 struct Contents {
   bool exists;
   std::string bytes;
