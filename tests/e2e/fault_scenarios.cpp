@@ -302,9 +302,46 @@ std::vector<TracedCall> TraceScenario(Scenario scenario) {
   return calls;
 }
 
+// A completed run logged every step in order, and a message it could not post has its
+// own error line.
+std::string CheckCompletedLog(const ScratchDoor& door, Scenario scenario) {
+  std::vector<std::string> steps;
+  if (scenario == Scenario::kRedemption)
+    steps = {" <$> PAT CALLER used SID #1234567\r\n",
+             " <*> The $10 SID list contains 3 numbers!\r\n",
+             " <*> PAT CALLER exited VaroRA Door at ",
+             " <*> The record of PAT CALLER has been UpDated.\r\n"};
+  else
+    steps = {" <*> New $10 SID numbers successfully added to ACTIVE10.DAT\r\n",
+             " <*> New $25 SID numbers successfully added to ACTIVE25.DAT\r\n",
+             " <*> Sam Sysop exited VaroRA Door at "};
+  std::string log = door.ReadDoorFile("VARO_01.LOG");
+  std::size_t at = 0;
+  for (const std::string& step : steps) {
+    at = log.find(step, at);
+    if (at == std::string::npos) return "the activity log lacks \"" + step + "\"";
+  }
+  if (scenario == Scenario::kRedemption) {
+    std::size_t missing = 3 - ReadHudsonBase(BaseDir(door)).messages.size();
+    bool reported = log.find(" <*> Posted message in Message Board #1\r\n") != std::string::npos;
+    std::size_t errors = 0;
+    for (std::size_t e = log.find(" <E> Could not post the "); e != std::string::npos;
+         e = log.find(" <E> Could not post the ", e + 1))
+      ++errors;
+    if (errors != missing || reported != (log.find("thank-you message in") == std::string::npos &&
+                                          log.find("activity report in") == std::string::npos))
+      return "the activity log tells " + std::to_string(errors) + " failed posts for " +
+             std::to_string(missing) + " missing messages";
+  }
+  return "";
+}
+
 std::string CheckScenarioFiles(const ScratchDoor& door, Scenario scenario, Outcome outcome) {
-  return scenario == Scenario::kRedemption ? CheckRedemption(door, outcome)
-                                           : CheckListUpdate(door, outcome);
+  std::string problem = scenario == Scenario::kRedemption ? CheckRedemption(door, outcome)
+                                                          : CheckListUpdate(door, outcome);
+  if (problem.empty() && outcome == Outcome::kCompleted)
+    problem = CheckCompletedLog(door, scenario);
+  return problem;
 }
 
 void ForEachPoint(long count, const std::function<void(long)>& check) {
