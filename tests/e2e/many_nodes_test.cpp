@@ -142,6 +142,9 @@ TEST(ManyNodesTest, SixteenNodesAndAListUpdateAtOnce) {
     bool used = CountPart(log, " <$> " + caller + " used SID #" + sid + "\r\n") == 1;
     bool invalid = CountPart(log, " <X> " + caller + " entered INVALID (" + sid + ")") == 1;
     EXPECT_NE(used, invalid);
+    std::string screen = StripAnsi(results[node].screen);
+    EXPECT_EQ(CountPart(screen, " Your SID number has been validated "), used ? 1u : 0u);
+    EXPECT_EQ(CountPart(screen, " Your SID number has been found to "), invalid ? 1u : 0u);
     EXPECT_EQ(CountPart(log, " used SID #"), used ? 1u : 0u);
     std::string record = std::string(
         std::istreambuf_iterator<char>(std::ifstream(node_dirs[node] + "EXITINFO.BBS").rdbuf()),
