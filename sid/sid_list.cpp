@@ -126,10 +126,10 @@ SidListCounts SidListReader::CopyMarkingUsed(SidListWriter& out, std::string_vie
         if (position + 3 * kFullLine <= last) {
           const char* line = data + position;
           std::uint64_t e0, e1, e2, e3;
-          // Bitwise on purpose (all four fill their words, no branches), as ints for clang.
-          int full = int{IsFullLine(line, e0)} & int{IsFullLine(line + kFullLine, e1)} &
-                     int{IsFullLine(line + 2 * kFullLine, e2)} &
-                     int{IsFullLine(line + 3 * kFullLine, e3)};
+          // All four tested without a branch between them (hence & on ints).
+          bool full = (int{IsFullLine(line, e0)} & int{IsFullLine(line + kFullLine, e1)} &
+                       int{IsFullLine(line + 2 * kFullLine, e2)} &
+                       int{IsFullLine(line + 3 * kFullLine, e3)}) != 0;
           if (full && e0 != sid_bytes && e1 != sid_bytes && e2 != sid_bytes && e3 != sid_bytes) {
             active += (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) +
                       (e3 != marker_bytes);
