@@ -37,7 +37,7 @@ class Line {
 /// The line VARORA_LINE names: unset or "stdio", "socket:N", "telnet:N", or a device path.
 /// Baud and flow control (RTS/CTS unless buffered output) matter to a serial line only.
 /// Nothing when it cannot be opened.
-std::unique_ptr<Line> OpenLine(std::string_view spec, long baud, bool flow_control);
+std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_control);
 
 std::unique_ptr<Line> OpenStdioLine();
 std::unique_ptr<Line> OpenSocketLine(int fd);

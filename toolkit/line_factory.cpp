@@ -18,16 +18,16 @@ std::optional<int> DescriptorNumber(std::string_view digits) {
   return number;
 }
 
-std::unique_ptr<Line> OpenNamedLine(std::string_view spec, long baud, bool flow_control) {
-  if (spec.empty() || spec == "stdio") return OpenStdioLine();
-  if (spec.starts_with("socket:")) {
-    if (auto fd = DescriptorNumber(spec.substr(7))) return OpenSocketLine(*fd);
-  } else if (spec.starts_with("telnet:")) {
-    if (auto fd = DescriptorNumber(spec.substr(7))) return OpenTelnetLine(*fd);
-  } else if (spec.starts_with("/")) {
-    return OpenSerialLine(std::string(spec), baud, flow_control);
+std::unique_ptr<Line> OpenNamedLine(std::string_view line_name, long baud, bool flow_control) {
+  if (line_name.empty() || line_name == "stdio") return OpenStdioLine();
+  if (line_name.starts_with("socket:")) {
+    if (auto fd = DescriptorNumber(line_name.substr(7))) return OpenSocketLine(*fd);
+  } else if (line_name.starts_with("telnet:")) {
+    if (auto fd = DescriptorNumber(line_name.substr(7))) return OpenTelnetLine(*fd);
+  } else if (line_name.starts_with("/")) {
+    return OpenSerialLine(std::string(line_name), baud, flow_control);
   }
-  DebugLog("VARORA_LINE names no line: " + std::string(spec));
+  DebugLog("VARORA_LINE names no line: " + std::string(line_name));
   return nullptr;
 }
 
@@ -40,8 +40,8 @@ bool Utf8Wanted() {
 
 }  // namespace
 
-std::unique_ptr<Line> OpenLine(std::string_view spec, long baud, bool flow_control) {
-  std::unique_ptr<Line> line = OpenNamedLine(spec, baud, flow_control);
+std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_control) {
+  std::unique_ptr<Line> line = OpenNamedLine(line_name, baud, flow_control);
   if (line && Utf8Wanted()) {
     DebugLog("Line output converted to UTF-8");
     return WrapUtf8Line(std::move(line));

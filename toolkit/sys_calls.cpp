@@ -25,9 +25,9 @@ FaultPlan& Plan() {
   static FaultPlan plan = [] {
     FaultPlan p;
     p.trace = std::getenv("VARORA_FAULT_TRACE");
-    if (const char* spec = std::getenv("VARORA_FAULT")) {
+    if (const char* plan_text = std::getenv("VARORA_FAULT")) {
       char* rest = nullptr;
-      p.at = std::strtol(spec, &rest, 10);
+      p.at = std::strtol(plan_text, &rest, 10);
       std::string what = (rest && *rest == ':') ? rest + 1 : "";
       if (what == "kill")
         p.kill = true;

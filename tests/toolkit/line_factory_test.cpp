@@ -36,7 +36,7 @@ TEST_F(LineFactoryTest, SpecNamesTheLine) {
   ASSERT_EQ(::openpty(&master, &slave, device, nullptr, nullptr), 0);
   std::string fd = std::to_string(door_);
   struct Case {
-    std::string spec;
+    std::string line_name;
     bool opens;
   };
   const Case cases[] = {
@@ -55,8 +55,8 @@ TEST_F(LineFactoryTest, SpecNamesTheLine) {
       {"/dev/ttyVARORA-none", false},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<Line> line = OpenLine(c.spec, 38400, true);
-    EXPECT_EQ(line != nullptr, c.opens) << c.spec;
+    std::unique_ptr<Line> line = OpenLine(c.line_name, 38400, true);
+    EXPECT_EQ(line != nullptr, c.opens) << c.line_name;
     if (line) line->Close(true);
   }
   ::close(master);
