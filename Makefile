@@ -2,13 +2,22 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: build test test-release test-sanitize test-fuzz demo bench fuzz format format-check clean
+.PHONY: build test test-release test-sanitize test-fuzz demo bench fuzz format format-check clean \
+  packages-demo packages-test
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build build -j $(JOBS)
 
-test: test-release test-sanitize test-fuzz
+# What a fresh machine lacks is installed first (Debian packages, only those missing).
+packages-demo:
+	@tools/install-packages demo
+
+packages-test:
+	@tools/install-packages test
+
+test: packages-test
+	@$(MAKE) --no-print-directory test-release test-sanitize test-fuzz
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)
@@ -20,7 +29,8 @@ test-sanitize:
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # A local call in a fresh scratch copy of demo/, so it starts from the same state every time.
-demo: build
+demo: packages-demo
+	@$(MAKE) --no-print-directory build
 	@demo/run-demo build/varora
 
 bench: build
