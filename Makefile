@@ -2,13 +2,13 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: build test test-release test-sanitize demo bench fuzz format format-check clean
+.PHONY: build test test-release test-sanitize test-fuzz demo bench fuzz format format-check clean
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build build -j $(JOBS)
 
-test: test-release test-sanitize
+test: test-release test-sanitize test-fuzz
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)
@@ -25,6 +25,10 @@ demo: build
 
 bench: build
 	bench/run-benchmarks build
+
+# Every fuzz target over its committed seeds for a short, fixed number of runs.
+test-fuzz:
+	tests/fuzz/run-fuzzers short
 
 fuzz:
 	tests/fuzz/run-fuzzers long

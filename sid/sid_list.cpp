@@ -149,20 +149,21 @@ SidListCounts SidListReader::CopyEntries(SidListWriter& out,
         // each waiting for the length of the one before.
         if (position + 3 * kFullLine <= last) {
           const char* line = data + position;
-          std::uint64_t e[4];
-          bool full = IsFullLine(line, e[0]) & IsFullLine(line + kFullLine, e[1]) &
-                      IsFullLine(line + 2 * kFullLine, e[2]) &
-                      IsFullLine(line + 3 * kFullLine, e[3]);
+          std::uint64_t e0, e1, e2, e3;
+          // All four tested without a branch between them (hence & on ints).
+          bool full = (int{IsFullLine(line, e0)} & int{IsFullLine(line + kFullLine, e1)} &
+                       int{IsFullLine(line + 2 * kFullLine, e2)} &
+                       int{IsFullLine(line + 3 * kFullLine, e3)}) != 0;
           if (full) {
-            bool plain = ((e[0] == sid_bytes) | (e[1] == sid_bytes) | (e[2] == sid_bytes) |
-                          (e[3] == sid_bytes) | (e[0] == dropped_bytes) | (e[1] == dropped_bytes) |
-                          (e[2] == dropped_bytes) | (e[3] == dropped_bytes)) == 0;
-            if (plain) {
-              active += (e[0] != marker_bytes) + (e[1] != marker_bytes) + (e[2] != marker_bytes) +
-                        (e[3] != marker_bytes);
+            int special = (e0 == sid_bytes) + (e1 == sid_bytes) + (e2 == sid_bytes) +
+                          (e3 == sid_bytes) + (e0 == dropped_bytes) + (e1 == dropped_bytes) +
+                          (e2 == dropped_bytes) + (e3 == dropped_bytes);
+            if (special == 0) {
+              active += (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) +
+                        (e3 != marker_bytes);
               position += 4 * kFullLine;
             } else {
-              for (std::uint64_t entry : e) {
+              for (std::uint64_t entry : {e0, e1, e2, e3}) {
                 position += kFullLine;
                 take_full_line(entry);
               }

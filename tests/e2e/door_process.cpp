@@ -142,7 +142,8 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
     ::dup2(from_child[1], 1);
     int null_fd = ::open("/dev/null", O_WRONLY);
     ::dup2(null_fd, 2);
-    if (::chdir(node_dir_.c_str()) != 0) ::_exit(127);
+    const std::string& current = options.current_dir.empty() ? node_dir_ : options.current_dir;
+    if (::chdir(current.c_str()) != 0) ::_exit(127);
     // A child another thread forked while copying a program holds it open for writing
     // until that child execs: ETXTBSY then passes within moments.
     for (int attempt = 0; attempt < 200; ++attempt) {

@@ -24,7 +24,8 @@ struct RunOptions {
   InputEnd input_end = InputEnd::kKeepOpenUntilExit;
   std::map<std::string, std::string> env;  // added to (or, with an empty value, removed from)
   std::chrono::seconds timeout{60};
-  std::string program;  // empty: the normal build of the door
+  std::string program;      // empty: the normal build of the door
+  std::string current_dir;  // empty: the scratch node directory
 };
 
 struct RunResult {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "tests/e2e/door_process.h"
@@ -14,6 +15,9 @@
 enum class Scenario { kRedemption, kListUpdate };
 
 const char* ScenarioName(Scenario scenario);
+inline void PrintTo(Scenario scenario, std::ostream* out) {
+  *out << ScenarioName(scenario);
+}
 
 /// Writes the drop files, configuration, lists and message base of the scenario.
 void SetUpScenario(const ScratchDoor& door, Scenario scenario);

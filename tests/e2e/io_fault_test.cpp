@@ -18,6 +18,10 @@ struct IoFault {
   const char* error;
 };
 
+void PrintTo(const IoFault& fault, std::ostream* out) {
+  *out << ScenarioName(fault.scenario) << " with " << fault.error;
+}
+
 class IoFaultTest : public ::testing::TestWithParam<IoFault> {};
 
 // Empty when the error log ends with the runtime-error entry of code.

@@ -1,29 +1,42 @@
-// Fuzz target: any bytes as a display file. Reading it in two pieces cut anywhere must give
-// the same steps as reading it whole.
+// Any display file: the interpreter neither crashes nor runs away, and a file read in two
+// pieces (the first byte says where it is cut) shows exactly what it shows read whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "toolkit/display_codes.h"
 
 namespace {
 
-std::vector<DisplayAction> Read(const DisplayFields& fields, std::string_view file,
-                                std::size_t cut) {
-  DisplayCodeReader reader(fields, TextColour{0, 7, false});
-  std::vector<DisplayAction> actions;
-  reader.Feed(file.substr(0, cut), actions);
-  reader.Feed(file.substr(cut), actions);
-  reader.Finish(actions);
-  // Texts split at the cut are one text when read whole.
+DisplayFields Fields() {
+  DisplayFields fields;
+  for (std::size_t i = 0; i < fields.record.bytes.size(); ++i)
+    fields.record.bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  fields.record.Set(exitinfo::Name, "PAT CALLER");
+  fields.user_name = "PAT CALLER";
+  fields.user_first_name = "PAT";
+  fields.user_location = "Springfield, OR";
+  fields.node = "7";
+  fields.date = "03-14-95";
+  fields.time = "21:05";
+  fields.minutes_left = 42;
+  fields.ansi = true;
+  return fields;
+}
+
+// Texts of one colour that follow each other are one text, however they were fed.
+std::vector<DisplayAction> Joined(const std::vector<DisplayAction>& actions) {
   std::vector<DisplayAction> joined;
-  for (DisplayAction& action : actions) {
-    if (!joined.empty() && action.step == DisplayStep::kText &&
-        joined.back().step == DisplayStep::kText) {
-      joined.back().text += action.text;
-    } else {
-      joined.push_back(std::move(action));
+  for (const DisplayAction& a : actions) {
+    if (a.step == DisplayStep::kText && !joined.empty() &&
+        joined.back().step == DisplayStep::kText && joined.back().colour == a.colour) {
+      joined.back().text += a.text;
+      continue;
     }
+    if (a.step == DisplayStep::kText && a.text.empty()) continue;
+    joined.push_back(a);
   }
   return joined;
 }
@@ -31,11 +44,26 @@ std::vector<DisplayAction> Read(const DisplayFields& fields, std::string_view fi
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::size_t cut = file.empty() ? 0 : data[0] % (file.size() + 1);
-  DisplayFields fields;
-  fields.record.Set(exitinfo::Handle, file.substr(0, 35));
-  if (Read(fields, file, cut) != Read(fields, file, file.size())) std::abort();
+  static const DisplayFields fields = Fields();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t cut = size > 0 ? data[0] % (size + 1) : 0;
+
+  std::vector<DisplayAction> whole;
+  DisplayCodeReader one(fields, TextColour{});
+  one.Feed(input, whole);
+  one.Finish(whole);
+
+  std::vector<DisplayAction> pieces;
+  DisplayCodeReader two(fields, TextColour{});
+  two.Feed(input.substr(0, cut), pieces);
+  two.Feed(input.substr(cut), pieces);
+  two.Finish(pieces);
+
+  if (Joined(whole) != Joined(pieces)) std::abort();
+  std::size_t shown = 0;
+  for (const DisplayAction& a : whole)
+    shown += a.text.size();
+  // Codes expand to short texts; nothing multiplies without bound.
+  if (shown > 64 * size + 64) std::abort();
   return 0;
 }

@@ -1,0 +1,31 @@
+// Any drop file text, read as DORINFO1.DEF and as DOOR.SYS: defaults for what is missing or
+// garbled, names within their 35 characters, a port number the line layer can take.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "toolkit/door_toolkit.h"
+#include "toolkit/drop_files.h"
+
+namespace {
+
+void CheckToolkit() {
+  if (Toolkit.UserName.size() > 35 || Toolkit.SysopName.size() > 35) std::abort();
+  if (Toolkit.Port < 0 || Toolkit.Port > 255 || Toolkit.LocalMode != (Toolkit.Port == 0))
+    std::abort();
+  if (Toolkit.PageLength < 1 || Toolkit.PageLength > 255) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  Toolkit = ToolkitState{};
+  ParseDorinfo(text);
+  CheckToolkit();
+  Toolkit = ToolkitState{};
+  ParseDoorSys(text);
+  CheckToolkit();
+  return 0;
+}
