@@ -3,7 +3,6 @@
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/replacement_file.h"
-#include "toolkit/text_file.h"
 
 namespace {
 
@@ -33,8 +32,10 @@ void Log(std::string_view text) {
 void BuildMergedList(const std::string& active, const std::string& vendor, DoorFile& merged) {
   DoorFile old_list = DoorFile::Open(active, OpenMode::kRead);
   DoorFile new_list = DoorFile::Open(vendor, OpenMode::kRead);
-  CopyLines(old_list, merged, kEntryLength, kUsedMarker);
-  CopyLines(new_list, merged, kEntryLength);
+  SidListWriter writer(merged);
+  SidListReader(old_list).CopyEntries(writer, std::nullopt, UsedMarkers::kDrop);
+  SidListReader(new_list).CopyEntries(writer, std::nullopt, UsedMarkers::kKeep);
+  writer.Flush();
   merged.Sync();
 }
 

@@ -22,7 +22,7 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
   ReplacementFile scratch(active_path, SidFilePath(files.scratch));
   SidListReader reader(*active);
   SidListWriter writer(scratch.file());
-  SidListCounts counts = reader.CopyMarkingUsed(writer, sid);
+  SidListCounts counts = reader.CopyEntries(writer, sid, UsedMarkers::kKeep);
   scan.matches = counts.matches;
   scan.active = counts.active;
   writer.Flush();

@@ -99,27 +99,51 @@ bool SidListReader::IsFullLine(const char* line, std::uint64_t& entry) {
   std::uint64_t bytes = LoadEight(line);
   std::uint64_t low = (bytes - 0x1B1B1B1B1B1B1B1Bull) & ~bytes & 0x0080808080808080ull;
   entry = bytes & kSevenBytes;
-  return low == 0 && (bytes >> 56) == '\r' && line[kEntryLength + 1] == '\n';
+  // One test of all three, no branch between them.
+  return (low | ((bytes >> 56) ^ '\r') |
+          (static_cast<unsigned char>(line[kEntryLength + 1]) ^ std::uint64_t{'\n'})) == 0;
 }
 
-SidListCounts SidListReader::CopyMarkingUsed(SidListWriter& out, std::string_view sid) {
+SidListCounts SidListReader::CopyEntries(SidListWriter& out,
+                                         std::optional<std::string_view> mark_used,
+                                         UsedMarkers used_markers) {
   SidListCounts counts;
-  // Entries of seven characters compare as the low seven bytes of eight. A SID of another
-  // length gets a top byte no entry has, so that nothing equals it.
+  const bool drop_used = used_markers == UsedMarkers::kDrop;
+  // Entries of seven characters compare as the low seven bytes of eight; no entry has a top
+  // byte, so a word with one set equals none. A SID of another length never takes the
+  // quick way: it may equal a short line.
+  constexpr std::uint64_t kNoEntry = ~std::uint64_t{0};
   char padded_sid[8] = {}, padded_marker[8] = {};
-  std::memcpy(padded_sid, sid.data(), std::min(sid.size(), kEntryLength));
+  if (mark_used)
+    std::memcpy(padded_sid, mark_used->data(), std::min(mark_used->size(), kEntryLength));
   std::memcpy(padded_marker, kUsedMarker.data(), kEntryLength);
-  const std::uint64_t sid_bytes =
-      sid.size() == kEntryLength ? LoadEight(padded_sid) : ~std::uint64_t{0};
+  const bool quick = !mark_used || mark_used->size() == kEntryLength;
+  const std::uint64_t sid_bytes = mark_used ? LoadEight(padded_sid) : kNoEntry;
   const std::uint64_t marker_bytes = LoadEight(padded_marker);
+  const std::uint64_t dropped_bytes = drop_used ? marker_bytes : kNoEntry;
   for (;;) {
     // Runs of lines of at most seven characters ending in CR LF are copied as they stand.
     const char* data = buffer_.get();
     std::size_t position = position_;
     std::size_t run = position;
     std::int64_t active = 0;
-    if (!pending_cr_ && size_ >= kLookAhead) {
+    if (quick && !pending_cr_ && size_ >= kLookAhead) {
       const std::size_t last = size_ - kLookAhead;
+      // A line of seven characters and CR LF that ends at position.
+      auto take_full_line = [&](std::uint64_t entry) {
+        if (entry == sid_bytes) {
+          out.AddWritten(std::string_view(data + run, position - kFullLine - run));
+          out.Add(kUsedMarker);
+          ++counts.matches;
+          ++active;
+          run = position;
+        } else if (entry == dropped_bytes) {
+          out.AddWritten(std::string_view(data + run, position - kFullLine - run));
+          run = position;
+        } else if (entry != marker_bytes) {
+          ++active;
+        }
+      };
       while (position <= last) {
         // Four lines of seven characters at once: their bytes load side by side instead of
         // each waiting for the length of the one before.
@@ -130,10 +154,20 @@ SidListCounts SidListReader::CopyMarkingUsed(SidListWriter& out, std::string_vie
           bool full = (int{IsFullLine(line, e0)} & int{IsFullLine(line + kFullLine, e1)} &
                        int{IsFullLine(line + 2 * kFullLine, e2)} &
                        int{IsFullLine(line + 3 * kFullLine, e3)}) != 0;
-          if (full && e0 != sid_bytes && e1 != sid_bytes && e2 != sid_bytes && e3 != sid_bytes) {
-            active += (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) +
-                      (e3 != marker_bytes);
-            position += 4 * kFullLine;
+          if (full) {
+            int special = (e0 == sid_bytes) + (e1 == sid_bytes) + (e2 == sid_bytes) +
+                          (e3 == sid_bytes) + (e0 == dropped_bytes) + (e1 == dropped_bytes) +
+                          (e2 == dropped_bytes) + (e3 == dropped_bytes);
+            if (special == 0) {
+              active += (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) +
+                        (e3 != marker_bytes);
+              position += 4 * kFullLine;
+            } else {
+              for (std::uint64_t entry : {e0, e1, e2, e3}) {
+                position += kFullLine;
+                take_full_line(entry);
+              }
+            }
             continue;
           }
         }
@@ -142,17 +176,10 @@ SidListCounts SidListReader::CopyMarkingUsed(SidListWriter& out, std::string_vie
         if (length > kEntryLength || line[length] != '\r' || line[length + 1] != '\n') break;
         std::uint64_t entry = LoadEight(line) & kSevenBytes;
         position += length + 2;
-        if (length < kEntryLength) {
+        if (length < kEntryLength)
           ++active;
-        } else if (entry == sid_bytes) {
-          out.AddWritten(std::string_view(data + run, position - kFullLine - run));
-          out.Add(kUsedMarker);
-          ++counts.matches;
-          ++active;
-          run = position;
-        } else if (entry != marker_bytes) {
-          ++active;
-        }
+        else
+          take_full_line(entry);
       }
     }
     position_ = position;
@@ -162,10 +189,10 @@ SidListCounts SidListReader::CopyMarkingUsed(SidListWriter& out, std::string_vie
     std::string_view entry;
     if (!Next(entry)) return counts;
     if (entry != kUsedMarker) ++counts.active;
-    if (entry == sid) {
+    if (mark_used && entry == *mark_used) {
       out.Add(kUsedMarker);
       ++counts.matches;
-    } else {
+    } else if (!drop_used || entry != kUsedMarker) {
       out.Add(entry);
     }
   }

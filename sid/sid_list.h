@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ const SidFileNames& SidFiles(SidKind kind);
 std::string SidFilePath(std::string_view name);
 
 class SidListWriter;
+
+/// What a copy of a list does with the used markers it meets.
+enum class UsedMarkers { kKeep, kDrop };
 
 /// What a copy of an active list counted.
 struct SidListCounts {
@@ -61,10 +65,11 @@ class SidListReader {
     }
     return NextSlowly(entry);
   }
-  /// Copies the rest of the list to out under the copying rule, with every entry equal to
-  /// sid replaced by the used marker. Lines already in the form a copy writes go out as
-  /// they stand, in large runs.
-  SidListCounts CopyMarkingUsed(SidListWriter& out, std::string_view sid);
+  /// Copies the rest of the list to out under the copying rule: every entry equal to
+  /// mark_used, when given, becomes the used marker, and the used markers met are kept or
+  /// left out. Lines already in the form a copy writes go out as they stand, in large runs.
+  SidListCounts CopyEntries(SidListWriter& out, std::optional<std::string_view> mark_used,
+                            UsedMarkers used_markers);
 
  private:
   // Room behind a line start for its eight bytes and a CR's LF.

@@ -1,54 +1,11 @@
 #include "toolkit/caller_key_filter.h"
 
+#include "toolkit/pc_keys.h"
+
 namespace {
 
 constexpr unsigned char kEscape = 0x1B;
 constexpr std::size_t kLongestSequence = 16;
-
-// Scan codes of the PC's grey keys.
-constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                       kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
-
-std::uint8_t ScanCodeOfLetter(char final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return kUp;
-    case 'B':
-      return kDown;
-    case 'C':
-      return kRight;
-    case 'D':
-      return kLeft;
-    case 'H':
-      return kHome;
-    case 'F':
-      return kEnd;
-    default:
-      return 0;
-  }
-}
-
-// ESC [ n ~ as VT220 and xterm number the editing keys.
-std::uint8_t ScanCodeOfNumber(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return kHome;
-    case 2:
-      return kInsert;
-    case 3:
-      return kDelete;
-    case 4:
-    case 8:
-      return kEnd;
-    case 5:
-      return kPageUp;
-    case 6:
-      return kPageDown;
-    default:
-      return 0;
-  }
-}
 
 }  // namespace
 
@@ -142,9 +99,9 @@ void CallerKeyFilter::Finish(char final_byte) {
     int number = 0;
     for (std::size_t i = 2; i < sequence_.size() && sequence_[i] >= '0' && sequence_[i] <= '9'; ++i)
       number = number * 10 + (sequence_[i] - '0');
-    scan = ScanCodeOfNumber(number);
+    scan = pc_keys::EditingKeyScanCode(number);
   } else {
-    scan = ScanCodeOfLetter(final_byte);
+    scan = pc_keys::CursorKeyScanCode(final_byte);
   }
   sequence_.clear();
   if (scan != 0) Emit(scan, true);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/cp437_table.h"
+#include "toolkit/utf8.h"
 
 namespace console {
 
@@ -16,19 +17,6 @@ constexpr std::size_t kMaxParameters = 64;
 
 std::string Cup(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 std::vector<int> Numbers(std::string_view parameters) {

@@ -3,8 +3,11 @@
 #include <array>
 
 #include "toolkit/cp437_table.h"
+#include "toolkit/pc_keys.h"
 
 namespace {
+
+using pc_keys::kF1, pc_keys::kF6, pc_keys::kF11, pc_keys::kF12, pc_keys::kShiftTab;
 
 constexpr std::uint8_t kEsc = 27;
 // Longer than any key sequence a terminal sends: past this it is noise, not a key.
@@ -15,10 +18,6 @@ constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {30, 48, 46, 32, 18, 3
                                                            36, 37, 38, 50, 49, 24, 25, 16, 19,
                                                            31, 20, 22, 47, 17, 45, 21, 44};
 
-constexpr std::uint8_t kF1 = 59, kF6 = 64, kF11 = 133, kF12 = 134;
-constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                       kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83, kShiftTab = 15;
-
 bool IsLetter(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -28,58 +27,20 @@ std::uint8_t LetterScanCode(std::uint8_t c) {
   return kLetterScanCodes[static_cast<std::size_t>(index)];
 }
 
-// The cursor keys share their final byte between CSI and SS3 forms.
+// The cursor keys share their final byte between CSI and SS3 forms; F1-F4 are P-S.
 std::uint8_t CursorScanCode(std::uint8_t final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return kUp;
-    case 'B':
-      return kDown;
-    case 'C':
-      return kRight;
-    case 'D':
-      return kLeft;
-    case 'H':
-      return kHome;
-    case 'F':
-      return kEnd;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return static_cast<std::uint8_t>(kF1 + final_byte - 'P');
-    default:
-      return 0;
-  }
+  if (final_byte >= 'P' && final_byte <= 'S')
+    return static_cast<std::uint8_t>(kF1 + final_byte - 'P');
+  return pc_keys::CursorKeyScanCode(static_cast<char>(final_byte));
 }
 
 // ESC [ n ~ : the VT220 editing keys and the function keys (rxvt's F1-F5 are 11-15).
 std::uint8_t TildeScanCode(int n) {
-  switch (n) {
-    case 1:
-    case 7:
-      return kHome;
-    case 2:
-      return kInsert;
-    case 3:
-      return kDelete;
-    case 4:
-    case 8:
-      return kEnd;
-    case 5:
-      return kPageUp;
-    case 6:
-      return kPageDown;
-    case 23:
-      return kF11;
-    case 24:
-      return kF12;
-    default:
-      break;
-  }
   if (n >= 11 && n <= 15) return static_cast<std::uint8_t>(kF1 + n - 11);
   if (n >= 17 && n <= 21) return static_cast<std::uint8_t>(kF6 + n - 17);
-  return 0;
+  if (n == 23) return kF11;
+  if (n == 24) return kF12;
+  return pc_keys::EditingKeyScanCode(n);
 }
 
 // The code page 437 byte showing a code point, or 0 when there is none.

@@ -30,24 +30,10 @@ speed_t PortSpeed(long baud) {
   return B921600;
 }
 
-class SerialLine final : public Line {
+class SerialLine final : public StreamLine {
  public:
-  SerialLine(int fd, const termios& original) : fd_(fd), original_(original) {}
-
-  SendResult Send(std::string_view bytes) override {
-    if (lost_) return SendResult::kCarrierLost;
-    SendResult result = SendAll(fd_, bytes, StreamKind::kTerminal, stall_timeout_);
-    if (result == SendResult::kCarrierLost) MarkLost("write failed");
-    return result;
-  }
-
-  int InputDescriptor() const override { return fd_; }
-
-  bool Receive(std::string& keys) override {
-    if (lost_) return false;
-    if (!ReceiveAvailable(fd_, keys)) MarkLost("hang-up or I/O error");
-    return !lost_;
-  }
+  SerialLine(int fd, const termios& original)
+      : StreamLine(fd, StreamKind::kTerminal, "Serial line"), original_(original) {}
 
   bool CarrierLost() override {
     if (lost_) return true;
@@ -73,11 +59,6 @@ class SerialLine final : public Line {
   }
 
  private:
-  void MarkLost(const char* why) {
-    lost_ = true;
-    DebugLog(std::string("Serial line: carrier lost, ") + why);
-  }
-
   // Lets queued output reach the caller, but never waits on a line that flow control holds.
   void DrainOutput() {
     for (int waited = 0; waited < 2000 && !lost_; waited += 50) {
@@ -87,9 +68,7 @@ class SerialLine final : public Line {
     }
   }
 
-  int fd_;
   termios original_;
-  bool lost_ = false;
 };
 
 }  // namespace

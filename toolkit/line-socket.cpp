@@ -13,24 +13,10 @@
 
 namespace {
 
-class SocketLine final : public Line {
+class SocketLine final : public StreamLine {
  public:
-  SocketLine(int fd, int original_flags) : fd_(fd), original_flags_(original_flags) {}
-
-  SendResult Send(std::string_view bytes) override {
-    if (lost_) return SendResult::kCarrierLost;
-    SendResult result = SendAll(fd_, bytes, StreamKind::kSocket, stall_timeout_);
-    if (result == SendResult::kCarrierLost) MarkLost("send failed");
-    return result;
-  }
-
-  int InputDescriptor() const override { return fd_; }
-
-  bool Receive(std::string& keys) override {
-    if (lost_) return false;
-    if (!ReceiveAvailable(fd_, keys)) MarkLost("peer closed or reset");
-    return !lost_;
-  }
+  SocketLine(int fd, int original_flags)
+      : StreamLine(fd, StreamKind::kSocket, "Socket line"), original_flags_(original_flags) {}
 
   bool CarrierLost() override {
     if (!lost_ && HangUpPending(fd_, StreamKind::kSocket)) MarkLost("peer hung up");
@@ -46,14 +32,7 @@ class SocketLine final : public Line {
   }
 
  private:
-  void MarkLost(const char* why) {
-    lost_ = true;
-    DebugLog(std::string("Socket line: carrier lost, ") + why);
-  }
-
-  int fd_;
   int original_flags_;
-  bool lost_ = false;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "toolkit/carrier_signal.h"
+#include "toolkit/door_toolkit.h"
 
 namespace {
 
@@ -81,4 +82,24 @@ bool HangUpPending(int fd, StreamKind kind) {
   char next = 0;
   return kind != StreamKind::kSocket || !(check.revents & POLLIN) ||
          ::recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
+
+SendResult StreamLine::Send(std::string_view bytes) {
+  if (lost_) return SendResult::kCarrierLost;
+  SendResult result = SendAll(fd_, bytes, kind_, stall_timeout_);
+  if (result == SendResult::kCarrierLost)
+    MarkLost(kind_ == StreamKind::kSocket ? "send failed" : "write failed");
+  return result;
+}
+
+bool StreamLine::Receive(std::string& keys) {
+  if (lost_) return false;
+  if (!ReceiveAvailable(fd_, keys))
+    MarkLost(kind_ == StreamKind::kSocket ? "peer closed or reset" : "hang-up or I/O error");
+  return !lost_;
+}
+
+void StreamLine::MarkLost(const char* why) {
+  lost_ = true;
+  DebugLog(std::string(name_) + ": carrier lost, " + why);
 }

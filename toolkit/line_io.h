@@ -22,3 +22,24 @@ bool ReceiveAvailable(int fd, std::string& bytes);
 /// True when poll() reports the peer gone (hang-up, error, a socket's peer closed) and, on a
 /// socket, nothing it sent before is left to read.
 bool HangUpPending(int fd, StreamKind kind);
+
+/// A line on one non-blocking descriptor: sends in full, takes what has arrived, and keeps a
+/// lost carrier lost. The socket and serial lines add their carrier check and their close.
+class StreamLine : public Line {
+ public:
+  SendResult Send(std::string_view bytes) override;
+  int InputDescriptor() const override { return fd_; }
+  bool Receive(std::string& keys) override;
+
+ protected:
+  /// name begins the line's debug log entries ("Socket line").
+  StreamLine(int fd, StreamKind kind, const char* name) : fd_(fd), kind_(kind), name_(name) {}
+  void MarkLost(const char* why);
+
+  int fd_;
+  bool lost_ = false;
+
+ private:
+  StreamKind kind_;
+  const char* name_;
+};

@@ -6,6 +6,7 @@
 #include "toolkit/console_panel.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/local_console.h"
+#include "toolkit/pc_keys.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr console::Attribute kPanelColour{3, 0, false};  // black on cyan
 constexpr auto kRedrawInterval = std::chrono::seconds(5);
-constexpr std::uint8_t kF1 = 59, kF9 = 67, kF10 = 68, kAltD = 32;
+using pc_keys::kAltD, pc_keys::kF1, pc_keys::kF9, pc_keys::kF10;
 
 bool g_hidden = false;  // F10, until F1-F9
 bool g_shown = false;

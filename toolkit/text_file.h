@@ -4,7 +4,6 @@
 // blocks.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,9 +39,3 @@ class TextWriter {
   DoorFile& file_;
   std::string buffer_;
 };
-
-/// Copies the lines of from, as TextReader reads them, to to: each cut to its first keep
-/// characters and ended by CR LF, leaving out the lines equal to skip. Block by block, for
-/// lists of millions of lines.
-void CopyLines(DoorFile& from, DoorFile& to, std::size_t keep,
-               std::optional<std::string_view> skip = std::nullopt);

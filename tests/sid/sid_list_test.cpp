@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <regex>
 
 #include "tests/sid/sid_door_dir.h"
+#include "toolkit/text_file.h"
 
 namespace {
 
@@ -180,13 +183,110 @@ TEST_F(SidListTest, CopyMarkingUsedMatchesThePlainRuleAcrossBlocks) {
     DoorFile out = DoorFile::Open(dir_ + "COPY.DAT", OpenMode::kCreate);
     SidListReader reader(in);
     SidListWriter writer(out);
-    SidListCounts counts = reader.CopyMarkingUsed(writer, "7777777");
+    SidListCounts counts = reader.CopyEntries(writer, "7777777", UsedMarkers::kKeep);
     writer.Flush();
     out.Close();
     EXPECT_EQ(counts.matches, expected.matches);
     EXPECT_EQ(counts.active, expected.active);
     EXPECT_GT(counts.matches, 10);
     EXPECT_TRUE(Read("COPY.DAT") == wanted) << "tail " << tail.size();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class SidListCopyTest : public SidDoorDirTest {
+ protected:
+  std::string Copied(std::optional<std::string_view> mark_used, UsedMarkers used_markers) {
+    DoorFile in = DoorFile::Open(dir_ + "IN.DAT", OpenMode::kRead);
+    DoorFile out = DoorFile::Open(dir_ + "OUT.DAT", OpenMode::kCreate);
+    SidListWriter writer(out);
+    SidListReader(in).CopyEntries(writer, mark_used, used_markers);
+    writer.Flush();
+    out.Close();
+    return Read("OUT.DAT");
+  }
+
+  // What a copy line by line through TextReader and TextWriter gives.
+  std::string LineByLine(std::optional<std::string_view> mark_used, UsedMarkers used_markers) {
+    DoorFile in = DoorFile::Open(dir_ + "IN.DAT", OpenMode::kRead);
+    DoorFile out = DoorFile::Open(dir_ + "OUT.DAT", OpenMode::kCreate);
+    TextReader reader(in);
+    TextWriter writer(out);
+    std::string line;
+    while (reader.ReadLine(line, kEntryLength)) {
+      if (mark_used && line == *mark_used)
+        writer.WriteLine(kUsedMarker);
+      else if (used_markers == UsedMarkers::kKeep || line != kUsedMarker)
+        writer.WriteLine(line);
+    }
+    writer.Flush();
+    out.Close();
+    return Read("OUT.DAT");
+  }
+};
+
+TEST_F(SidListCopyTest, DroppingUsedMarkersTakesLinesAsTheReaderReadsThem) {
+  struct Case {
+    std::string contents;
+    std::string copied;
+  };
+  const Case cases[] = {
+      {"1234567\r\n *USED*\r\n7654321\r\n", "1234567\r\n7654321\r\n"},
+      {"A\nB\rC\r\n\r\nD", "A\r\nB\r\nC\r\n\r\nD\r\n"},
+      {"ABCDEFGHIJ\r\n *USED*X\r\n", "ABCDEFG\r\n"},
+      {"1234567\r\n\x1a"
+       "7654321\r\n",
+       "1234567\r\n"},
+      {"12\x1a", "12\r\n"},
+      {std::string("1\t2\0003\r\n", 7), std::string("1\t2\0003\r\n", 7)},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    Write("IN.DAT", c.contents);
+    EXPECT_EQ(Copied(std::nullopt, UsedMarkers::kDrop), c.copied) << c.contents;
+  }
+}
+
+// Random lists, large enough to cross many blocks, mixing the lines the door writes with
+// every kind of odd line: the block copy must agree with the line-by-line copy.
+TEST_F(SidListCopyTest, AgreesWithLineByLineCopy) {
+  std::mt19937 random(7);
+  const std::string pieces[] = {"1234567\r\n",
+                                " *USED*\r\n",
+                                "7654321\r\n",
+                                "\r\n",
+                                "12\r\n",
+                                "ABCDEFGHIJK\r\n",
+                                "LF only\n",
+                                "CR only\r",
+                                " *USED*\n",
+                                "tab\there\r\n",
+                                std::string("nul\0\r\n", 6),
+                                "\xe9\xe8\xff\xfe\xfd\xfc\xfb\r\n"};
+  for (int round = 0; round < 6; ++round) {
+    std::string contents;
+    std::size_t target = 50000 + static_cast<std::size_t>(round) * 70001;
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    while (contents.size() < target)
+      contents += random() % 4 ? pieces[0] : pieces[pick(random)];
+    if (round % 2) contents.pop_back();  // an unfinished last line
+    if (round == 5)
+      contents +=
+          "\x1a"
+          "after the end\r\n";
+    Write("IN.DAT", contents);
+    for (std::optional<std::string_view> mark_used :
+         {std::optional<std::string_view>(), std::optional<std::string_view>("7654321")}) {
+      for (UsedMarkers used_markers : {UsedMarkers::kKeep, UsedMarkers::kDrop}) {
+        std::string expected = LineByLine(mark_used, used_markers);
+        EXPECT_TRUE(Copied(mark_used, used_markers) == expected)
+            << "round " << round << " marking " << mark_used.value_or("none") << " dropping "
+            << (used_markers == UsedMarkers::kDrop);
+      }
+    }
   }
 }
 
