@@ -197,11 +197,13 @@ class ExitInfoBoardFileTest : public ::testing::Test {
     char dir[] = "/tmp/varora-exitinfo-XXXXXX";
     ASSERT_NE(::mkdtemp(dir), nullptr);
     dir_ = dir;
+    saved_dir_ = CurrentDirectory();
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
     ::unsetenv("QUICK");
     ::unsetenv("SBBS");
   }
   void TearDown() override {
+    EXPECT_EQ(::chdir(saved_dir_.c_str()), 0);
     std::system(("rm -rf " + dir_).c_str());
     Toolkit = ToolkitState();
   }
@@ -213,6 +215,7 @@ class ExitInfoBoardFileTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::string dir_;
+  std::string saved_dir_;
 };
 
 TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
