@@ -12,29 +12,15 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace {
 
+// A terminal session: UTF-8, an xterm, no locale overrides; then the test's own settings.
 std::vector<std::string> Environment(const std::map<std::string, std::string>& extra) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry(*e);
-    std::size_t eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const char* name : {"VARORA_LINE", "VARORA_DIR", "VARORA_CHARSET", "RA", "QUICK", "SBBS",
-                           "RASEM", "JP_DEBUG", "OUTBUFF", "LC_ALL", "LC_CTYPE"})
-    env.erase(name);
-  env["RA"] = "/tmp";
-  env["LANG"] = "C.UTF-8";
-  env["TERM"] = "xterm";
+  std::map<std::string, std::string> settings{
+      {"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "C.UTF-8"}, {"TERM", "xterm"}};
   for (const auto& [name, value] : extra)
-    env[name] = value;
-  std::vector<std::string> result;
-  for (const auto& [name, value] : env)
-    result.push_back(name + "=" + value);
-  return result;
+    settings[name] = value;
+  return DoorEnvironment(settings);
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -57,16 +43,10 @@ ConsoleSession::ConsoleSession(const ScratchDoor& door, CallKind kind,
       (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0))
     throw std::runtime_error("pipe");
   std::vector<std::string> env_text = Environment(env);
-  std::vector<char*> envp;
-  for (std::string& e : env_text)
-    envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = ExecVector(env_text);
   std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ExecVector(argv_text);
   std::string node_dir = door.node_dir();
 
   winsize size{};

@@ -32,7 +32,23 @@ std::string ReadFile(const std::string& path) {
   return buffer.str();
 }
 
-std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& extra) {
+// A copy whose descriptor is closed on exec: a child forked by another thread meanwhile
+// must not keep the program open for writing, or its exec fails with ETXTBSY.
+void CopyProgram(const std::string& from, const std::string& to) {
+  std::string bytes = ReadFile(from);
+  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+  if (fd < 0) throw std::runtime_error("cannot create " + to);
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) throw std::runtime_error("cannot write " + to);
+    done += static_cast<std::size_t>(wrote);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+std::vector<std::string> DoorEnvironment(const std::map<std::string, std::string>& extra) {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string entry(*e);
@@ -56,21 +72,13 @@ std::vector<std::string> ChildEnvironment(const std::map<std::string, std::strin
   return result;
 }
 
-// A copy whose descriptor is closed on exec: a child forked by another thread meanwhile
-// must not keep the program open for writing, or its exec fails with ETXTBSY.
-void CopyProgram(const std::string& from, const std::string& to) {
-  std::string bytes = ReadFile(from);
-  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
-  if (fd < 0) throw std::runtime_error("cannot create " + to);
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote <= 0) throw std::runtime_error("cannot write " + to);
-    done += static_cast<std::size_t>(wrote);
-  }
-  ::close(fd);
+std::vector<char*> ExecVector(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts)
+    pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
 }
-
-}  // namespace
 
 ScratchDoor::ScratchDoor() {
   char pattern[] = "/tmp/varora-e2e-XXXXXX";
@@ -123,17 +131,11 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
   int to_child[2], from_child[2];
   if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe");
-  std::vector<std::string> env = ChildEnvironment(options.env);
-  std::vector<char*> envp;
-  for (std::string& e : env)
-    envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<std::string> env = DoorEnvironment(options.env);
+  std::vector<char*> envp = ExecVector(env);
   std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ExecVector(argv_text);
 
   pid_t pid = ::fork();
   if (pid == 0) {

@@ -75,6 +75,12 @@ ExitInfoRecord SampleRecord();
 /// The example VARORA.CFG, its message-base lines given (CR LF lines).
 std::string ExampleConfig(const std::string& msg_base = "", const std::string& board = "0",
                           const std::string& menu_mode = "3");
+/// The environment a board gives the door: this process's, without the door's and the
+/// boards' own variables, RA set (a RemoteAccess board); then extra, where an empty value
+/// removes a variable.
+std::vector<std::string> DoorEnvironment(const std::map<std::string, std::string>& extra);
+/// Pointers to the texts, ended by a null pointer, as execve takes them.
+std::vector<char*> ExecVector(std::vector<std::string>& texts);
 /// The screen text with ANSI sequences removed.
 std::string StripAnsi(const std::string& screen);
 /// The lines of a CR LF text file.
