@@ -10,35 +10,17 @@
 #include <vector>
 
 #include "door/door_state.h"
+#include "tests/e2e/door_process.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
 
-const std::vector<std::string> kExample = {
-    "Security level for $10 SID=50",
-    "Days added for $10 SID=30",
-    "Security level for $25 SID=100",
-    "Days added for $25 SID=90",
-    "Reserved=0",
-    "Group for $10 SID=",
-    "Group for $25 SID=2",
-    "Credits for $10 SID=100",
-    "Credits for $25 SID=300",
-    "Flags A for $10 SID=12",
-    "Flags B for $10 SID=",
-    "Flags C for $10 SID=",
-    "Flags D for $10 SID=",
-    "Flags A for $25 SID=123",
-    "Flags B for $25 SID=78",
-    "Flags C for $25 SID=",
-    "Flags D for $25 SID=",
-    "Message base directory=",
-    "Message board=0",
-    "Semaphore directory=",
-    "New $10 list=NEW10.TXT",
-    "New $25 list=NEW25.TXT",
-    "Menu mode=3",
-};
+// The example settings, by counted line (the file's leading comment left out).
+const std::vector<std::string> kExample = [] {
+  std::vector<std::string> lines = SplitLines(ExampleConfig());
+  lines.erase(lines.begin());
+  return lines;
+}();
 
 class ConfigurationTest : public ::testing::Test {
  protected:
