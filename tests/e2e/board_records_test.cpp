@@ -8,26 +8,9 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/toolkit/board_bytes.h"
 
 namespace {
-
-void PutWord(std::string& bytes, std::size_t offset, unsigned value) {
-  bytes[offset] = static_cast<char>(value & 0xff);
-  bytes[offset + 1] = static_cast<char>(value >> 8);
-}
-
-void PutText(std::string& bytes, std::size_t offset, const std::string& text) {
-  bytes[offset] = static_cast<char>(text.size());
-  bytes.replace(offset + 1, text.size(), text);
-}
-
-std::map<std::size_t, int> Changes(const std::string& before, const std::string& after) {
-  std::map<std::size_t, int> changed;
-  for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i)
-    if (i >= before.size() || i >= after.size() || before[i] != after[i])
-      changed[i] = i < after.size() ? static_cast<unsigned char>(after[i]) : -1;
-  return changed;
-}
 
 // A board's file: random bytes, with the caller's credit 100, security 20, no flags, and
 // for RemoteAccess 1.1x group 1 and a subscription to 06-01-10.

@@ -1,4 +1,5 @@
 #include "toolkit/exitinfo_convert.h"
+#include "tests/toolkit/board_bytes.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -24,24 +25,6 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 unsigned WordAt(const std::string& bytes, std::size_t offset) {
   return static_cast<unsigned char>(bytes[offset]) |
          static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
-}
-
-void PutWord(std::string& bytes, std::size_t offset, unsigned value) {
-  bytes[offset] = static_cast<char>(value & 0xff);
-  bytes[offset + 1] = static_cast<char>(value >> 8);
-}
-
-void PutText(std::string& bytes, std::size_t offset, const std::string& text) {
-  bytes[offset] = static_cast<char>(text.size());
-  bytes.replace(offset + 1, text.size(), text);
-}
-
-// Offset -> byte of every byte that differs.
-std::map<std::size_t, unsigned char> Changes(const std::string& before, const std::string& after) {
-  std::map<std::size_t, unsigned char> changed;
-  for (std::size_t i = 0; i < after.size(); ++i)
-    if (before[i] != after[i]) changed[i] = static_cast<unsigned char>(after[i]);
-  return changed;
 }
 
 struct Foreign {
