@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/hudson_base.h"
+#include "toolkit/board/hudson_base.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "toolkit/exitinfo_record.h"
+#include "toolkit/board/exitinfo_record.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

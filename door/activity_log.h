@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/dos_file.h"
+#include "toolkit/os/dos_file.h"
 
 class ActivityLog {
  public:

@@ -5,7 +5,7 @@
 #include "door/door_state.h"
 #include "door/number_rule.h"
 #include "toolkit/door_toolkit.h"
-#include "toolkit/text_file.h"
+#include "toolkit/os/text_file.h"
 
 namespace {
 

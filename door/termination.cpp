@@ -2,7 +2,7 @@
 
 #include "door/door_state.h"
 #include "toolkit/door_toolkit.h"
-#include "toolkit/text_file.h"
+#include "toolkit/os/text_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
-#include "toolkit/replacement_file.h"
+#include "toolkit/os/replacement_file.h"
 
 namespace {
 

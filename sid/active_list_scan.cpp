@@ -5,7 +5,7 @@
 
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
-#include "toolkit/replacement_file.h"
+#include "toolkit/os/replacement_file.h"
 
 ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view caller) {
   const SidFileNames& files = SidFiles(kind);

@@ -7,8 +7,8 @@
 #include "listupdate/sid_database_update.h"
 #include "sid/notice_boxes.h"
 #include "sid/redeem_sid.h"
-#include "toolkit/cp437_literal.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/text/cp437_literal.h"
 
 namespace {
 

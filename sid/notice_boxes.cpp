@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/cp437_literal.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/text/cp437_literal.h"
 
 namespace {
 

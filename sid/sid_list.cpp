@@ -8,7 +8,7 @@
 
 #include "sid/sid_kind.h"
 #include "toolkit/door_toolkit.h"
-#include "toolkit/file_lock.h"
+#include "toolkit/os/file_lock.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "door/door_state.h"
-#include "toolkit/dos_file.h"
+#include "toolkit/os/dos_file.h"
 
 inline constexpr std::string_view kUsedMarker = " *USED*";
 inline constexpr std::size_t kEntryLength = 7;

@@ -1,7 +1,7 @@
 #include "sid/sub_date.h"
 
 #include "door/number_rule.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/dos_file.h"
-#include "toolkit/exitinfo_record.h"
-#include "toolkit/run_end.h"
-#include "toolkit/text.h"
+#include "toolkit/board/exitinfo_record.h"
+#include "toolkit/os/dos_file.h"
+#include "toolkit/run/run_end.h"
+#include "toolkit/text/text.h"
 
 enum class Blink { kOff, kOn };
 

@@ -8,7 +8,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
-#include "tests/toolkit/board_bytes.h"
+#include "tests/toolkit/board/board_bytes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/exitinfo_record.h"
+#include "toolkit/board/exitinfo_record.h"
 
 struct ScriptStep {
   std::string wait_for;  // text the caller's screen must show first (empty: at once)

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/toolkit/hudson_reader.h"
-#include "toolkit/hudson_base.h"
+#include "tests/toolkit/board/hudson_reader.h"
+#include "toolkit/board/hudson_base.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
-#include "toolkit/cp437_literal.h"
+#include "toolkit/text/cp437_literal.h"
 
 namespace {
 

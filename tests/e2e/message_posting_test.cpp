@@ -8,7 +8,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
-#include "tests/toolkit/hudson_reader.h"
+#include "tests/toolkit/board/hudson_reader.h"
 
 namespace {
 

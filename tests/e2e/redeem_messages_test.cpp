@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "tests/e2e/redeem_checks.h"
-#include "tests/toolkit/hudson_reader.h"
+#include "tests/toolkit/board/hudson_reader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/display_codes.h"
+#include "toolkit/display/display_codes.h"
 
 namespace {
 

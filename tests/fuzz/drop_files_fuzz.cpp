@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "toolkit/board/drop_files.h"
 #include "toolkit/door_toolkit.h"
-#include "toolkit/drop_files.h"
 
 namespace {
 

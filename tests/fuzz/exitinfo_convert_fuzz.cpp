@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/exitinfo_convert.h"
+#include "toolkit/board/exitinfo_convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;

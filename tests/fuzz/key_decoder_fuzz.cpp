@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "toolkit/key_decoder.h"
+#include "toolkit/console/key_decoder.h"
 
 namespace {
 

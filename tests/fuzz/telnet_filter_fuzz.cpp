@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/telnet_filter.h"
+#include "toolkit/line/telnet_filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   telnet::Filter filter;

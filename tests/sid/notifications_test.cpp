@@ -7,7 +7,7 @@
 
 #include "door/door_state.h"
 #include "tests/sid/sid_door_dir.h"
-#include "tests/toolkit/hudson_reader.h"
+#include "tests/toolkit/board/hudson_reader.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {

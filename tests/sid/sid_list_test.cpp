@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "tests/sid/sid_door_dir.h"
-#include "toolkit/text_file.h"
+#include "toolkit/os/text_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace {
 

@@ -1,0 +1,336 @@
+#include "toolkit/board/hudson_base.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <thread>
+
+#include "toolkit/board/board_checks.h"
+#include "toolkit/os/sys_calls.h"
+
+namespace {
+
+// Record sizes of the five files.
+constexpr std::size_t kInfoSize = 406;
+constexpr std::size_t kIndexSize = 3;
+constexpr std::size_t kToIndexSize = 36;
+constexpr std::size_t kHeaderSize = 187;
+constexpr std::size_t kBlockSize = 256;
+constexpr std::size_t kBlockText = 255;
+
+constexpr int kBoards = 200;
+// Message numbers are words and $FFFF marks a deleted message in MSGIDX.BBS.
+constexpr std::uint32_t kLastMessageNumber = 0xFFFE;
+constexpr std::uint32_t kBlockLimit = 0x10000;
+
+// Writers lock one byte behind MSGINFO's record: 407 (GoldED, timEd) or 406 (the MK
+// units). Holding both keeps either kind out.
+constexpr off_t kLockStart = 406;
+constexpr off_t kLockLength = 2;
+constexpr std::chrono::milliseconds kLockRetry{100};
+
+constexpr std::string_view kPidLine = "\x01PID: JPDoor 4.1\r";
+
+std::uint16_t GetWord(const std::string& record, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(record[offset]) |
+                                    static_cast<std::uint8_t>(record[offset + 1]) << 8);
+}
+
+void PutWord(std::string& record, std::size_t offset, std::uint16_t value) {
+  record[offset] = static_cast<char>(value & 0xFF);
+  record[offset + 1] = static_cast<char>(value >> 8);
+}
+
+// A Pascal String[max]: the length byte, the text, zeros behind it.
+void PutText(std::string& record, std::size_t offset, std::string_view text, std::size_t max) {
+  std::size_t length = std::min(text.size(), max);
+  record[offset] = static_cast<char>(length);
+  record.replace(offset + 1, length, text.substr(0, length));
+}
+
+struct MessageInfo {
+  std::uint16_t low = 0;
+  std::uint16_t high = 0;
+  std::uint16_t total = 0;
+  std::uint16_t on_board[kBoards] = {};
+};
+
+MessageInfo DecodeInfo(const std::string& record) {
+  MessageInfo info;
+  info.low = GetWord(record, 0);
+  info.high = GetWord(record, 2);
+  info.total = GetWord(record, 4);
+  for (int b = 0; b < kBoards; ++b)
+    info.on_board[b] = GetWord(record, 6 + 2 * static_cast<std::size_t>(b));
+  return info;
+}
+
+std::string EncodeInfo(const MessageInfo& info) {
+  std::string record(kInfoSize, '\0');
+  PutWord(record, 0, info.low);
+  PutWord(record, 2, info.high);
+  PutWord(record, 4, info.total);
+  for (int b = 0; b < kBoards; ++b)
+    PutWord(record, 6 + 2 * static_cast<std::size_t>(b), info.on_board[b]);
+  return record;
+}
+
+std::string EncodeHeader(const MessageHeader& header, std::uint16_t number,
+                         std::uint16_t start_block, std::uint16_t blocks) {
+  std::string record(kHeaderSize, '\0');
+  PutWord(record, 0, number);
+  PutWord(record, 2, header.ReplyTo);
+  PutWord(record, 4, header.SeeAlso);
+  PutWord(record, 6, 0);  // times read
+  PutWord(record, 8, start_block);
+  PutWord(record, 10, blocks);
+  PutWord(record, 12, header.DestNet);
+  PutWord(record, 14, header.DestNode);
+  PutWord(record, 16, header.OrigNet);
+  PutWord(record, 18, header.OrigNode);
+  record[20] = static_cast<char>(header.DestZone);
+  record[21] = static_cast<char>(header.OrigZone);
+  PutWord(record, 22, header.Cost);
+  record[24] = static_cast<char>(header.MsgAttr);
+  record[25] = static_cast<char>(header.NetAttr);
+  record[26] = static_cast<char>(header.Board);
+  PutText(record, 27, header.PostTime, 5);
+  PutText(record, 33, header.PostDate, 8);
+  PutText(record, 42, header.WhoTo, 35);
+  PutText(record, 78, header.WhoFrom, 35);
+  PutText(record, 114, header.Subject, 72);
+  return record;
+}
+
+// The text in String[255] records; the last one padded with zeros.
+std::string EncodeBlocks(std::string_view text) {
+  std::size_t blocks = (text.size() + kBlockText - 1) / kBlockText;
+  std::string records(blocks * kBlockSize, '\0');
+  for (std::size_t b = 0; b < blocks; ++b)
+    PutText(records, b * kBlockSize, text.substr(b * kBlockText, kBlockText), kBlockText);
+  return records;
+}
+
+enum class FileRole { kInfo, kIndex, kToIndex, kHeaders, kText };
+constexpr std::string_view kFileNames[] = {"MSGINFO.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS",
+                                           "MSGHDR.BBS", "MSGTXT.BBS"};
+
+// The five files, open for reading and writing, with the lock once taken.
+class OpenBase {
+ public:
+  HudsonResult Open(std::string_view dir) {
+    std::string directory = AddBackslash(dir);
+    for (std::size_t i = 0; i < std::size(kFileNames); ++i) {
+      std::string path = DoorFilePath(directory, kFileNames[i]);
+      std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kReadWrite);
+      if (!file) return errno == ENOENT || errno == ENOTDIR ? kBaseMissing : kInputOutput;
+      files_[i] = std::move(*file);
+    }
+    return kPosted;
+  }
+
+  int fd(FileRole role) const { return files_[static_cast<std::size_t>(role)].fd(); }
+
+  std::optional<std::uint64_t> Size(FileRole role) const {
+    struct stat info {};
+    if (sys::Fstat(fd(role), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
+  HudsonResult Lock(std::chrono::milliseconds wait) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockStart;
+    lock.l_len = kLockLength;
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    while (sys::LockRecord(fd(FileRole::kInfo), F_OFD_SETLK, &lock) != 0) {
+      if (errno != EAGAIN && errno != EACCES) return kInputOutput;
+      if (std::chrono::steady_clock::now() >= deadline) return kBaseLocked;
+      std::this_thread::sleep_for(kLockRetry);
+      lock.l_pid = 0;
+    }
+    locked_ = true;
+    return kPosted;
+  }
+
+  ~OpenBase() {
+    if (!locked_) return;
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockStart;
+    lock.l_len = kLockLength;
+    sys::LockRecord(fd(FileRole::kInfo), F_OFD_SETLK, &lock);
+  }
+
+ private:
+  DoorFile files_[std::size(kFileNames)];
+  bool locked_ = false;
+};
+
+bool WriteRecord(int fd, std::string_view data, std::uint64_t offset) {
+  return sys::PWrite(fd, data.data(), data.size(), static_cast<off_t>(offset)) ==
+         static_cast<ssize_t>(data.size());
+}
+
+// The appended files' old sizes, to cut them back to when a later step fails.
+class Appends {
+ public:
+  explicit Appends(const OpenBase& base) : base_(base) {}
+  bool Append(FileRole role, std::string_view data, std::uint64_t offset, std::uint64_t old_size) {
+    done_.push_back({role, old_size});
+    return WriteRecord(base_.fd(role), data, offset);
+  }
+  bool Sync() const {
+    for (const Done& d : done_)
+      if (sys::Fsync(base_.fd(d.role)) != 0) return false;
+    return true;
+  }
+  void Undo() const {
+    for (const Done& d : done_)
+      sys::Ftruncate(base_.fd(d.role), static_cast<off_t>(d.old_size));
+  }
+
+ private:
+  struct Done {
+    FileRole role;
+    std::uint64_t old_size;
+  };
+  const OpenBase& base_;
+  std::vector<Done> done_;
+};
+
+// A writer killed in the middle of an append (this one writes MSGHDR, MSGIDX, MSGTOIDX and
+// MSGINFO.BBS in that order) leaves one message's records on the first of the three parallel
+// files, or on all three with MSGINFO.BBS not yet counting it: a number above HighMsg. That
+// message never appeared; its records are cut off, so the base reads as before and the next
+// append lines up. Any other disagreement is left alone. Sets records to the number of
+// records then held.
+HudsonResult CutInterruptedAppend(const OpenBase& base, const MessageInfo& info,
+                                  std::uint64_t headers, std::uint64_t index,
+                                  std::uint64_t to_index, std::uint64_t& records) {
+  if (headers < index || index < to_index || headers - to_index > 1) return kIndexMismatch;
+  records = to_index;
+  if (headers == records && records > 0) {
+    std::string last(kIndexSize, '\0');
+    if (sys::PRead(base.fd(FileRole::kIndex), last.data(), kIndexSize,
+                   static_cast<off_t>((records - 1) * kIndexSize)) !=
+        static_cast<ssize_t>(kIndexSize))
+      return kInputOutput;
+    std::uint16_t number = GetWord(last, 0);
+    if (number > info.high && number != 0xFFFF) --records;
+  }
+  const std::pair<FileRole, std::uint64_t> files[] = {
+      {FileRole::kHeaders, headers * kHeaderSize},
+      {FileRole::kIndex, index * kIndexSize},
+      {FileRole::kToIndex, to_index * kToIndexSize}};
+  const std::size_t sizes[] = {kHeaderSize, kIndexSize, kToIndexSize};
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    auto [role, size] = files[i];
+    off_t kept = static_cast<off_t>(records * sizes[i]);
+    if (size != static_cast<std::uint64_t>(kept) &&
+        (sys::Ftruncate(base.fd(role), kept) != 0 || sys::Fsync(base.fd(role)) != 0))
+      return kInputOutput;
+  }
+  return kPosted;
+}
+
+}  // namespace
+
+std::string HudsonMessageText(const std::vector<std::string>& lines) {
+  std::string text(kPidLine);
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\r';
+  }
+  return text;
+}
+
+HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<std::string>& lines,
+                                 std::string_view dir, std::chrono::milliseconds lock_wait) {
+  if (header.Board < 1 || header.Board > kBoards) return kMessageRefused;
+  OpenBase base;
+  if (HudsonResult opened = base.Open(dir); opened != kPosted) return opened;
+  if (HudsonResult locked = base.Lock(lock_wait); locked != kPosted) return locked;
+
+  // Everything is read again under the lock: another writer may have appended meanwhile.
+  std::optional<std::uint64_t> info_size = base.Size(FileRole::kInfo);
+  std::optional<std::uint64_t> index_size = base.Size(FileRole::kIndex);
+  std::optional<std::uint64_t> to_index_size = base.Size(FileRole::kToIndex);
+  std::optional<std::uint64_t> header_size = base.Size(FileRole::kHeaders);
+  std::optional<std::uint64_t> text_size = base.Size(FileRole::kText);
+  if (!info_size || !index_size || !to_index_size || !header_size || !text_size)
+    return kInputOutput;
+  if (*info_size < kInfoSize) return kInfoDamaged;
+  std::string old_info(kInfoSize, '\0');
+  if (sys::PRead(base.fd(FileRole::kInfo), old_info.data(), kInfoSize, 0) !=
+      static_cast<ssize_t>(kInfoSize))
+    return kInputOutput;
+  MessageInfo info = DecodeInfo(old_info);
+  if (info.total > 0 && info.low > info.high) return kInfoDamaged;
+
+  if (*header_size % kHeaderSize != 0 || *index_size % kIndexSize != 0 ||
+      *to_index_size % kToIndexSize != 0)
+    return kIndexMismatch;
+  std::uint64_t records = 0;
+  if (HudsonResult cut =
+          CutInterruptedAppend(base, info, *header_size / kHeaderSize, *index_size / kIndexSize,
+                               *to_index_size / kToIndexSize, records);
+      cut != kPosted)
+    return cut;
+  if (info.total > records) return kIndexMismatch;
+  *header_size = records * kHeaderSize;
+  *index_size = records * kIndexSize;
+  *to_index_size = records * kToIndexSize;
+
+  if (info.high >= kLastMessageNumber) return kMessageRefused;
+  auto number = static_cast<std::uint16_t>(info.high + 1);
+  std::string blocks = EncodeBlocks(HudsonMessageText(lines));
+  std::uint64_t block_count = blocks.size() / kBlockSize;
+  // A torn block left by another writer is passed over, never overwritten.
+  std::uint64_t start_block = (*text_size + kBlockSize - 1) / kBlockSize;
+  if (start_block + block_count > kBlockLimit) return kMessageRefused;
+
+  std::string header_record = EncodeHeader(header, number, static_cast<std::uint16_t>(start_block),
+                                           static_cast<std::uint16_t>(block_count));
+  std::string index_record(kIndexSize, '\0');
+  PutWord(index_record, 0, number);
+  index_record[2] = static_cast<char>(header.Board);
+  std::string to_index_record(kToIndexSize, '\0');
+  PutText(to_index_record, 0, header.WhoTo, 35);
+
+  // Text, header, indexes, and MSGINFO.BBS last: until its counts change, readers and
+  // packers that go by them do not see the message.
+  Appends appends(base);
+  bool written =
+      appends.Append(FileRole::kText, blocks, start_block * kBlockSize, *text_size) &&
+      appends.Append(FileRole::kHeaders, header_record, *header_size, *header_size) &&
+      appends.Append(FileRole::kIndex, index_record, *index_size, *index_size) &&
+      appends.Append(FileRole::kToIndex, to_index_record, *to_index_size, *to_index_size) &&
+      appends.Sync();
+  if (!written) {
+    appends.Undo();
+    return kInputOutput;
+  }
+
+  if (info.low == 0 || info.total == 0) info.low = number;
+  info.high = number;
+  ++info.total;
+  std::uint16_t& on_board = info.on_board[header.Board - 1];
+  if (on_board < 0xFFFF) ++on_board;
+  int info_fd = base.fd(FileRole::kInfo);
+  if (!WriteRecord(info_fd, EncodeInfo(info), 0) || sys::Fsync(info_fd) != 0) {
+    WriteRecord(info_fd, old_info, 0);
+    appends.Undo();
+    return kInputOutput;
+  }
+  return kPosted;
+}
+
+int PostMsg(const MessageHeader& header, const std::vector<std::string>& lines,
+            std::string_view dir) {
+  // Off for a board without a base of this kind, or without its RA or QUICK variable.
+  if (!MessagePostingAvailable()) return kPostingOff;
+  return AppendHudsonMessage(header, lines, dir, kHudsonLockWait);
+}

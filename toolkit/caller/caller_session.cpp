@@ -1,0 +1,63 @@
+#include "toolkit/caller/caller_session.h"
+
+#include "toolkit/door_toolkit.h"
+
+CallerSession& Session() {
+  static CallerSession session;
+  return session;
+}
+
+void PrepareScreens() {
+  CallerSession& session = Session();
+  console::Source wanted =
+      Toolkit.LocalMode ? console::Source::kStandardIo : console::Source::kControllingTerminal;
+  if (session.console_source == wanted) return;
+  session.console_source = wanted;
+  if (session.console_in_use) {
+    // Output before the drop file was read went to standard I/O, which now carries the
+    // caller: that console is given back and the call goes on without one.
+    console::Restore();
+    session.console_in_use = false;
+    return;
+  }
+  session.console_in_use = console::Open(wanted);
+}
+
+bool ConsoleInUse() {
+  return Session().console_in_use && console::IsOpen();
+}
+
+void AttachCallerLine(std::unique_ptr<Line> line) {
+  CallerSession& session = Session();
+  if (session.line) session.line->Close(true);
+  session.line = std::move(line);
+  session.line_dead = false;
+  session.input_ended = false;
+  session.attribute.Forget();
+  session.column = CallerColumn();
+  session.keys.Clear();
+}
+
+void LineGone(int code) {
+  if (InExitProcedure()) {
+    if (!Session().line_dead) DebugLog("Line gone while exiting: output to the caller dropped");
+    Session().line_dead = true;
+    return;
+  }
+  DebugLog(code == 7 ? "Line would not take output for the stall timeout" : "Carrier lost");
+  EndRun(code);
+}
+
+void CloseCallerSession() {
+  CallerSession& session = Session();
+  if (session.line) session.line->Close(Toolkit.KeepPortOpen);
+  if (session.console_in_use) console::Restore();
+}
+
+void StartTestCall(std::unique_ptr<Line> line) {
+  Toolkit.LocalMode = false;
+  Session().console_source = console::Source::kControllingTerminal;
+  Session().console_in_use = false;
+  AttachCallerLine(std::move(line));
+  Session().clock = CallClock();
+}

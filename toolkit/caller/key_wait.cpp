@@ -1,0 +1,147 @@
+// The key wait: sleeps in poll() on the caller's line, the local keyboard and the hang-up
+// signals, and at every wake supervises the call (carrier, time left, inactivity, the
+// board's semaphores, the status panel). Hot keys run from inside it, so it is re-entrant:
+// the sysop's chat waits for keys within a wait.
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "toolkit/board/board_checks.h"
+#include "toolkit/caller/caller_session.h"
+#include "toolkit/door_toolkit.h"
+#include "toolkit/os/carrier_signal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLongestSleepMs = 1000;
+
+// A key wait inside the exit procedure on a line that is gone: the exit hook gets an Enter,
+// so it runs to its end.
+constexpr DoorKey kEnterFromDeadLine{13, false, KeySource::kCaller};
+
+void Supervise(Clock::time_point now) {
+  CallerSession& session = Session();
+  if (CarrierSignalled()) LineGone(1);
+  // The exit procedure's own waits end nothing: the run is ending already.
+  if (InExitProcedure()) return;
+  int left = MinutesLeft();
+  if (left <= 0) {
+    DebugLog("Time limit reached");
+    EndRun(2);
+  }
+  if (session.clock.Inactive(Toolkit.InactivityMinutes, now)) {
+    DebugLog("No key for " + std::to_string(Toolkit.InactivityMinutes) + " minutes");
+    EndRun(3);
+  }
+  if (session.clock.LowTimeHookDue(left) && Toolkit.LowTimeHook) Toolkit.LowTimeHook();
+  BoardChecksTick();
+  if (ConsoleInUse()) console::StatusPanelTick();
+}
+
+std::string KeyText(const DoorKey& key) {
+  std::string text;
+  if (key.extended) text += '\0';
+  text += static_cast<char>(key.code);
+  return text;
+}
+
+// A local key the toolkit uses itself: a hot key (its procedure runs here) or a sysop key.
+bool TakenByToolkit(const DoorKey& key) {
+  if (Toolkit.HotKeysOn) {
+    std::string text = KeyText(key);
+    for (const HotKey& hot : Toolkit.HotKeyTable) {
+      if (hot.procedure && !hot.key.empty() && hot.key == text) {
+        hot.procedure();
+        Session().clock.Activity(Clock::now());
+        return true;
+      }
+    }
+  }
+  return console::HandleSysopKey(key);
+}
+
+std::optional<DoorKey> LocalKey(DoorKey key) {
+  key.source = KeySource::kLocal;
+  Session().clock.Activity(Clock::now());
+  if (TakenByToolkit(key)) return std::nullopt;
+  return key;
+}
+
+// The next key from the line, if one is complete; ends the run once the line is gone and
+// every key received before is handed out.
+std::optional<DoorKey> LineKey(Clock::time_point now) {
+  CallerSession& session = Session();
+  if (!session.line) return std::nullopt;
+  if (session.line_dead) return kEnterFromDeadLine;
+  if (!session.input_ended) {
+    std::string bytes;
+    bool up = session.line->Receive(bytes);
+    session.keys.Feed(bytes, now);
+    if (!up || session.line->CarrierLost()) {
+      session.input_ended = true;
+      session.keys.Flush();
+    }
+  }
+  if (auto key = session.keys.Next(now)) {
+    session.clock.Activity(now);
+    return key;
+  }
+  if (!session.input_ended) return std::nullopt;
+  if (InExitProcedure()) return kEnterFromDeadLine;
+  LineGone(1);
+  return kEnterFromDeadLine;
+}
+
+std::optional<DoorKey> ConsoleKey() {
+  while (ConsoleInUse()) {
+    std::optional<DoorKey> key = console::ReadKey();
+    if (!key) return std::nullopt;
+    if (auto kept = LocalKey(*key)) return kept;
+  }
+  return std::nullopt;
+}
+
+int SleepMs(Clock::time_point now) {
+  int sleep = kLongestSleepMs;
+  int console_pending = ConsoleInUse() ? console::EscapeTimeoutMs() : -1;
+  for (int pending : {console_pending, Session().keys.TimeoutMs(now)})
+    if (pending >= 0) sleep = std::min(sleep, pending);
+  return sleep;
+}
+
+// Sleeps until a key, a hang-up signal or the timeout.
+void Sleep(Clock::time_point now) {
+  CallerSession& session = Session();
+  pollfd fds[3];
+  nfds_t count = 0;
+  if (session.line && !session.input_ended)
+    fds[count++] = {session.line->InputDescriptor(), POLLIN, 0};
+  if (int console_fd = ConsoleInUse() ? console::InputDescriptor() : -1; console_fd >= 0)
+    fds[count++] = {console_fd, POLLIN, 0};
+  if (int signal_fd = CarrierSignalDescriptor(); signal_fd >= 0)
+    fds[count++] = {signal_fd, POLLIN, 0};
+  ::poll(fds, count, SleepMs(now));
+  DrainCarrierSignalDescriptor();
+}
+
+}  // namespace
+
+int MinutesLeft() {
+  return Session().clock.MinutesLeft(Toolkit.DropMinutes, Clock::now());
+}
+
+DoorKey DoorGetKey() {
+  PrepareScreens();
+  Session().clock.Activity(Clock::now());
+  for (;;) {
+    auto now = Clock::now();
+    Supervise(now);
+    if (auto key = LineKey(now)) return *key;
+    if (auto key = ConsoleKey()) return *key;
+    Sleep(now);
+  }
+}

@@ -1,0 +1,100 @@
+// The status panel on local rows 24-25: nine pages of two lines, flipped with F1-F9, hidden
+// with F10, redrawn every 5 seconds so the time left on page 1 stays true.
+#include <algorithm>
+#include <chrono>
+
+#include "toolkit/console/console_panel.h"
+#include "toolkit/console/local_console.h"
+#include "toolkit/console/pc_keys.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr console::Attribute kPanelColour{3, 0, false};  // black on cyan
+constexpr auto kRedrawInterval = std::chrono::seconds(5);
+using pc_keys::kAltD, pc_keys::kF1, pc_keys::kF9, pc_keys::kF10;
+
+bool g_hidden = false;  // F10, until F1-F9
+bool g_shown = false;
+Clock::time_point g_last_drawn;
+
+bool PanelWanted() {
+  return Toolkit.StatusLineOn && !g_hidden;
+}
+
+std::string LineText() {
+  if (Toolkit.LocalMode) return "Local";
+  return Toolkit.Baud > 0 ? LongToStr(Toolkit.Baud) + " baud" : "Remote";
+}
+
+std::uint16_t SecurityLevel() {
+  std::uint16_t security = Toolkit.ExitInfo.Get(exitinfo::Security);
+  return security ? security : static_cast<std::uint16_t>(Toolkit.DropSecurity);
+}
+
+// Page 1 is drawn afresh each time, so the time left stays true. Page 3 (the flags) is set
+// by the caller record's reader and refreshed by every flag written to EXITINFO.BBS.
+void FillToolkitPage1() {
+  int left = MinutesLeft();
+  SetStatusPage(1,
+                Toolkit.DoorName + "  " + Toolkit.UserName + "  Node " + Toolkit.NodeText + "  " +
+                    LineText() + "   F1-F9 Pages  F10 Off",
+                "Security " + WordToStr(SecurityLevel()) + "  " +
+                    (Toolkit.Ansi ? "ANSI" : "ASCII") + "  Time left " + LongToStr(left) +
+                    " min  Used " + LongToStr(Toolkit.DropMinutes - left) + " min  Mirror " +
+                    (Toolkit.LocalMirrorOn ? "on" : "off"));
+}
+
+}  // namespace
+
+void SetStatusPage(int page, std::string_view line1, std::string_view line2) {
+  if (page < 1 || page > kStatusPages) return;
+  Toolkit.StatusPages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};
+}
+
+void UpdateStatusLine() {
+  if (!console::IsOpen()) return;
+  g_last_drawn = Clock::now();
+  if (!PanelWanted()) {
+    if (g_shown) console::HidePanel();
+    g_shown = false;
+    return;
+  }
+  FillToolkitPage1();
+  Toolkit.StatusPage = std::clamp(Toolkit.StatusPage, 1, kStatusPages);
+  const auto& page = Toolkit.StatusPages[static_cast<std::size_t>(Toolkit.StatusPage - 1)];
+  console::ShowPanel(page[0], page[1], kPanelColour);
+  g_shown = true;
+}
+
+void KeepStatusLine() {
+  // Drawing the panel scrolls the caller's screen up when the cursor has reached its rows.
+  if (PanelWanted()) UpdateStatusLine();
+}
+
+namespace console {
+
+void StatusPanelTick() {
+  if (PanelWanted() != g_shown || (g_shown && Clock::now() - g_last_drawn >= kRedrawInterval))
+    UpdateStatusLine();
+}
+
+bool HandleSysopKey(const DoorKey& key) {
+  if (key.source != KeySource::kLocal || !key.extended) return false;
+  if (key.code >= kF1 && key.code <= kF9) {
+    Toolkit.StatusPage = key.code - kF1 + 1;
+    g_hidden = false;
+  } else if (key.code == kF10) {
+    g_hidden = true;
+  } else if (key.code == kAltD) {
+    Toolkit.LocalMirrorOn = !Toolkit.LocalMirrorOn;
+  } else {
+    return false;
+  }
+  UpdateStatusLine();
+  return true;
+}
+
+}  // namespace console

@@ -1,0 +1,53 @@
+// ShowFile: a display file sent to the caller and the local console, with the caller
+// record re-read first so that its codes show the record as it now is.
+#include <string>
+
+#include "toolkit/display/display_file.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+class DoorScreen : public DisplayScreen {
+ public:
+  void Write(const TextColour& colour, std::string_view text) override {
+    DoorWrite(colour.background, colour.foreground, colour.blink ? Blink::kOn : Blink::kOff, text);
+  }
+  void ClearScreen() override { DoorClearScreen(); }
+  DoorKey GetKey() override { return DoorGetKey(); }
+  void PauseSecond() override { Delay(1000); }
+  void CommandNotRun(std::string_view command) override {
+    DebugLog("ShowFile: DOS command not run: " + std::string(command));
+  }
+};
+
+DisplayFields CurrentFields() {
+  DisplayFields fields;
+  fields.record = Toolkit.ExitInfo;
+  fields.user_name = Toolkit.UserName;
+  fields.user_first_name = Toolkit.UserFirstName;
+  fields.user_location = Toolkit.UserLocation;
+  std::size_t digits = Toolkit.NodeText.find_first_not_of('0');
+  fields.node = digits == std::string::npos ? "0" : Toolkit.NodeText.substr(digits);
+  fields.date = DateStr();
+  fields.time = TimeStr().substr(0, 5);
+  fields.minutes_left = MinutesLeft();
+  fields.ansi = Toolkit.Ansi;
+  return fields;
+}
+
+}  // namespace
+
+void ShowFile(int foreground, int pause_type, int pause_foreground, std::string_view name,
+              std::string_view dir) {
+  // A DOOR.SYS call may have no caller record at all: its codes then show an empty one.
+  if (!Toolkit.DoorSysSwitch ||
+      FileExists(DoorFilePath(AddBackslash(CurrentDirectory()), "EXITINFO.BBS")))
+    ReadExitInfo();
+  DisplaySettings settings;
+  settings.foreground = foreground;
+  settings.pause_foreground = pause_foreground;
+  settings.paging = pause_type != 0;
+  settings.page_length = Toolkit.PageLength;
+  DoorScreen screen;
+  ShowDisplayFile(screen, CurrentFields(), settings, name, dir);
+}

@@ -1,0 +1,50 @@
+#include <cstdlib>
+#include <optional>
+
+#include "toolkit/door_toolkit.h"
+#include "toolkit/line/line.h"
+#include "toolkit/line/utf8_line.h"
+
+namespace {
+
+// A descriptor number: decimal digits only, nothing else, not absurdly large.
+std::optional<int> DescriptorNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 6) return std::nullopt;
+  int number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+std::unique_ptr<Line> OpenNamedLine(std::string_view line_name, long baud, bool flow_control) {
+  if (line_name.empty() || line_name == "stdio") return OpenStdioLine();
+  if (line_name.starts_with("socket:")) {
+    if (auto fd = DescriptorNumber(line_name.substr(7))) return OpenSocketLine(*fd);
+  } else if (line_name.starts_with("telnet:")) {
+    if (auto fd = DescriptorNumber(line_name.substr(7))) return OpenTelnetLine(*fd);
+  } else if (line_name.starts_with("/")) {
+    return OpenSerialLine(std::string(line_name), baud, flow_control);
+  }
+  DebugLog("VARORA_LINE names no line: " + std::string(line_name));
+  return nullptr;
+}
+
+bool Utf8Wanted() {
+  const char* charset = std::getenv("VARORA_CHARSET");
+  if (!charset) return false;
+  std::string value = UpperStr(charset);
+  return value == "UTF8" || value == "UTF-8";
+}
+
+}  // namespace
+
+std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_control) {
+  std::unique_ptr<Line> line = OpenNamedLine(line_name, baud, flow_control);
+  if (line && Utf8Wanted()) {
+    DebugLog("Line output converted to UTF-8");
+    return WrapUtf8Line(std::move(line));
+  }
+  return line;
+}

@@ -1,0 +1,210 @@
+#include "toolkit/os/dos_file.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "toolkit/os/sys_calls.h"
+#include "toolkit/run/run_end.h"
+#include "toolkit/text/text.h"
+
+namespace {
+
+// A read or write failure after a successful open: DOS reported these as 100 and 101.
+constexpr int kReadError = 100;
+constexpr int kWriteError = 101;
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && UpperStr(a) == UpperStr(b);
+}
+
+}  // namespace
+
+int DosErrorNumber(int errno_value) {
+  switch (errno_value) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+      return 5;
+    case EBADF:
+      return 6;
+    case EXDEV:
+      return 17;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kWriteError;
+    default:
+      return kReadError;
+  }
+}
+
+std::pair<std::string, std::string> SplitPath(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string(), std::string(path)};
+  return {std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1))};
+}
+
+std::string DoorFilePath(std::string_view dir, std::string_view name) {
+  std::string exact = std::string(dir) + std::string(name);
+  struct stat info {};
+  if (sys::Stat(exact.c_str(), &info) == 0) return exact;
+  std::string listing = dir.empty() ? std::string(".") : std::string(dir);
+  if (DIR* handle = ::opendir(listing.c_str())) {
+    std::string found;
+    while (dirent* entry = ::readdir(handle)) {
+      if (SameIgnoringCase(entry->d_name, name)) {
+        found = std::string(dir) + entry->d_name;
+        break;
+      }
+    }
+    ::closedir(handle);
+    if (!found.empty()) return found;
+  }
+  return exact;
+}
+
+bool FileExists(std::string_view path) {
+  auto [dir, name] = SplitPath(path);
+  std::string resolved = DoorFilePath(dir, name);
+  struct stat info {};
+  return sys::Stat(resolved.c_str(), &info) == 0;
+}
+
+DoorFile::DoorFile(DoorFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+DoorFile& DoorFile::operator=(DoorFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) sys::Close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+DoorFile::~DoorFile() {
+  if (fd_ >= 0) sys::Close(fd_);
+}
+
+std::optional<DoorFile> DoorFile::TryOpen(const std::string& path, OpenMode mode) {
+  int flags = 0;
+  switch (mode) {
+    case OpenMode::kRead:
+      flags = O_RDONLY;
+      break;
+    case OpenMode::kReadWrite:
+      flags = O_RDWR;
+      break;
+    case OpenMode::kCreate:
+      flags = O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case OpenMode::kAppend:
+      flags = O_WRONLY | O_CREAT | O_APPEND;
+      break;
+  }
+  int fd = sys::Open(path.c_str(), flags);
+  if (fd < 0) return std::nullopt;
+  // A directory opens for reading on Linux; DOS refused it.
+  struct stat info {};
+  if (sys::Fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    sys::Close(fd);
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  return DoorFile(fd, path);
+}
+
+DoorFile DoorFile::Open(const std::string& path, OpenMode mode, CodeLocation where) {
+  std::optional<DoorFile> file = TryOpen(path, mode);
+  if (!file) RunError(DosErrorNumber(errno), where);
+  return std::move(*file);
+}
+
+std::size_t DoorFile::Read(void* buffer, std::size_t size, CodeLocation where) {
+  ssize_t got = sys::Read(fd_, buffer, size);
+  if (got < 0) RunError(kReadError, where);
+  return static_cast<std::size_t>(got);
+}
+
+void DoorFile::ReadAt(void* buffer, std::size_t size, std::uint64_t offset, CodeLocation where) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = sys::PRead(fd_, out + done, size - done, static_cast<off_t>(offset + done));
+    if (got <= 0) RunError(kReadError, where);
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+void DoorFile::Write(std::string_view data, CodeLocation where) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t put = sys::Write(fd_, data.data() + done, data.size() - done);
+    if (put <= 0) RunError(kWriteError, where);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void DoorFile::WriteAt(std::string_view data, std::uint64_t offset, CodeLocation where) {
+  ssize_t put = sys::PWrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
+  if (put != static_cast<ssize_t>(data.size())) RunError(kWriteError, where);
+}
+
+std::uint64_t DoorFile::Size(CodeLocation where) const {
+  struct stat info {};
+  if (sys::Fstat(fd_, &info) != 0) RunError(kReadError, where);
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+void DoorFile::Sync(CodeLocation where) {
+  if (sys::Fsync(fd_) != 0) RunError(kWriteError, where);
+}
+
+void DoorFile::Close(CodeLocation where) {
+  if (fd_ < 0) return;
+  int fd = std::exchange(fd_, -1);
+  if (sys::Close(fd) != 0) RunError(kWriteError, where);
+}
+
+void RenameFile(const std::string& from, const std::string& to, CodeLocation where) {
+  if (sys::Rename(from.c_str(), to.c_str()) != 0) RunError(DosErrorNumber(errno), where);
+  SyncDirectory(SplitPath(to).first);
+}
+
+void DeleteFile(const std::string& path, CodeLocation where) {
+  if (sys::Unlink(path.c_str()) != 0) RunError(DosErrorNumber(errno), where);
+}
+
+void SyncDirectory(const std::string& dir) {
+  int fd = sys::Open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  sys::Fsync(fd);  // some file systems refuse a directory fsync; the rename stands anyway
+  sys::Close(fd);
+}
+
+void ReplaceFile(const std::string& path, std::string_view contents, CodeLocation where) {
+  std::string scratch = path + ".$$$";
+  struct stat old_info {};
+  bool had_old = sys::Stat(path.c_str(), &old_info) == 0;
+  DoorFile file = DoorFile::Open(scratch, OpenMode::kCreate, where);
+  if (had_old) ::fchmod(file.fd(), old_info.st_mode & 07777);
+  file.Write(contents, where);
+  file.Sync(where);
+  file.Close(where);
+  RenameFile(scratch, path, where);
+}

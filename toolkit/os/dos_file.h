@@ -1,0 +1,89 @@
+#pragma once
+// DOS-style file services over the sys:: seam. A failure the door does not handle ends the
+// run as a runtime error with its DOS-style number (2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 6 bad handle, 17 rename across drives, 100 read
+// error or short read, 101 write error and disk full).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/os/code_location.h"
+
+/// The DOS-style error number for an errno value of an open, rename or delete.
+int DosErrorNumber(int errno_value);
+
+/// Path of file name inside dir as DOS would find it: the exact name first, then a
+/// case-insensitive match, else dir + name as given (the name a new file gets).
+std::string DoorFilePath(std::string_view dir, std::string_view name);
+/// Any directory entry of that path (file or directory), found case-insensitively.
+bool FileExists(std::string_view path);
+/// Splits a path into directory (with its trailing "/", or empty) and name.
+std::pair<std::string, std::string> SplitPath(std::string_view path);
+
+enum class OpenMode {
+  kRead,       // existing file, read only
+  kReadWrite,  // existing file, never created or truncated
+  kCreate,     // created or truncated, write only
+  kAppend,     // created when missing, writes go to the end
+};
+
+/// An open file. Failures end the run as runtime errors; the Try forms return nothing
+/// instead, with errno kept. Destruction closes silently; Close() reports.
+class DoorFile {
+ public:
+  DoorFile() = default;
+  DoorFile(DoorFile&& other) noexcept;
+  DoorFile& operator=(DoorFile&& other) noexcept;
+  DoorFile(const DoorFile&) = delete;
+  DoorFile& operator=(const DoorFile&) = delete;
+  ~DoorFile();
+
+  static DoorFile Open(const std::string& path, OpenMode mode,
+                       CodeLocation where = CodeLocation::Here());
+  static std::optional<DoorFile> TryOpen(const std::string& path, OpenMode mode);
+
+  /// Up to size bytes; 0 at the end of the file.
+  std::size_t Read(void* buffer, std::size_t size, CodeLocation where = CodeLocation::Here());
+  /// Exactly size bytes at offset, or runtime error 100.
+  void ReadAt(void* buffer, std::size_t size, std::uint64_t offset,
+              CodeLocation where = CodeLocation::Here());
+  /// All of data, or runtime error 101.
+  void Write(std::string_view data, CodeLocation where = CodeLocation::Here());
+  /// All of data at offset (one write), or runtime error 101.
+  void WriteAt(std::string_view data, std::uint64_t offset,
+               CodeLocation where = CodeLocation::Here());
+  std::uint64_t Size(CodeLocation where = CodeLocation::Here()) const;
+  /// Flushed to the disk (fsync), or runtime error 101.
+  void Sync(CodeLocation where = CodeLocation::Here());
+  /// Closes; a failure is runtime error 101 (the data may not have reached the disk).
+  void Close(CodeLocation where = CodeLocation::Here());
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  DoorFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  int fd_ = -1;
+  std::string path_;
+};
+
+/// Renames from over to in one step, then flushes the directory. Runtime error on failure.
+void RenameFile(const std::string& from, const std::string& to,
+                CodeLocation where = CodeLocation::Here());
+/// Gives the file existing a second name (a hard link), flushing the directory; on a file
+/// system without hard links, a copy flushed to disk takes the name. Runtime error on
+/// failure (new_name must not exist).
+void LinkFile(const std::string& existing, const std::string& new_name,
+              CodeLocation where = CodeLocation::Here());
+/// Deletes path; runtime error on failure.
+void DeleteFile(const std::string& path, CodeLocation where = CodeLocation::Here());
+/// Flushes a directory's entries (after a rename or create) to the disk.
+void SyncDirectory(const std::string& dir);
+/// Writes contents to path atomically: a scratch file beside it, fsync, rename, directory
+/// fsync. The old file's mode is kept.
+void ReplaceFile(const std::string& path, std::string_view contents,
+                 CodeLocation where = CodeLocation::Here());

@@ -1,0 +1,22 @@
+#include "toolkit/os/replacement_file.h"
+
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "toolkit/os/sys_calls.h"
+
+ReplacementFile::ReplacementFile(std::string target, std::string scratch, CodeLocation where)
+    : target_(std::move(target)), scratch_(std::move(scratch)) {
+  struct stat old_info {};
+  bool had_old = sys::Stat(target_.c_str(), &old_info) == 0;
+  file_ = DoorFile::Open(scratch_, OpenMode::kCreate, where);
+  // A sysop who made the list group-writable for the nodes keeps it so.
+  if (had_old) ::fchmod(file_.fd(), old_info.st_mode & 07777);
+}
+
+void ReplacementFile::Commit(CodeLocation where) {
+  file_.Sync(where);
+  file_.Close(where);
+  RenameFile(scratch_, target_, where);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A file rewritten in full through a scratch file beside it, so that the file is always
+// either the old one or the new one, whatever ends the run in between.
+
+#include <string>
+
+#include "toolkit/os/code_location.h"
+#include "toolkit/os/dos_file.h"
+
+class ReplacementFile {
+ public:
+  /// Creates (or truncates) scratch, with the target's mode when the target exists.
+  ReplacementFile(std::string target, std::string scratch,
+                  CodeLocation where = CodeLocation::Here());
+  DoorFile& file() { return file_; }
+  /// Flushes the scratch file to the disk, closes it, renames it over the target in one
+  /// step and flushes the directory. Until then the target is untouched.
+  void Commit(CodeLocation where = CodeLocation::Here());
+
+ private:
+  std::string target_;
+  std::string scratch_;
+  DoorFile file_;
+};

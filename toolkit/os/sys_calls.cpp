@@ -1,0 +1,160 @@
+#include "toolkit/os/sys_calls.h"
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+#ifdef VARORA_FAULT_INJECTION
+struct FaultPlan {
+  long at = 0;  // 0: no fault
+  bool kill = false;
+  int error = 0;
+  const char* trace = nullptr;
+  long count = 0;
+};
+
+FaultPlan& Plan() {
+  static FaultPlan plan = [] {
+    FaultPlan p;
+    p.trace = std::getenv("VARORA_FAULT_TRACE");
+    if (const char* plan_text = std::getenv("VARORA_FAULT")) {
+      char* rest = nullptr;
+      p.at = std::strtol(plan_text, &rest, 10);
+      std::string what = (rest && *rest == ':') ? rest + 1 : "";
+      if (what == "kill")
+        p.kill = true;
+      else if (what == "ENOSPC")
+        p.error = ENOSPC;
+      else if (what == "EIO")
+        p.error = EIO;
+      else if (what == "EACCES")
+        p.error = EACCES;
+      else if (what == "ENOENT")
+        p.error = ENOENT;
+      else
+        p.at = 0;
+    }
+    return p;
+  }();
+  return plan;
+}
+
+// Returns false when the call is to fail (errno set).
+bool Step(const char* name, const char* path) {
+  FaultPlan& plan = Plan();
+  ++plan.count;
+  if (plan.trace) {
+    if (FILE* out = std::fopen(plan.trace, "a")) {
+      std::fprintf(out, "%ld %s %s\n", plan.count, name, path ? path : "-");
+      std::fclose(out);
+    }
+  }
+  if (plan.at == 0 || plan.count != plan.at) return true;
+  if (plan.kill) ::kill(::getpid(), SIGKILL);
+  errno = plan.error;
+  return false;
+}
+#else
+bool Step(const char*, const char*) {
+  return true;
+}
+#endif
+
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
+namespace sys {
+
+int Open(const char* path, int flags, mode_t mode) {
+  if (!Step("open", path)) return -1;
+  return RetryInterrupted([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+}
+
+ssize_t Read(int fd, void* buffer, std::size_t size) {
+  if (!Step("read", nullptr)) return -1;
+  return RetryInterrupted([&] { return ::read(fd, buffer, size); });
+}
+
+ssize_t Write(int fd, const void* buffer, std::size_t size) {
+  if (!Step("write", nullptr)) return -1;
+  return RetryInterrupted([&] { return ::write(fd, buffer, size); });
+}
+
+ssize_t PRead(int fd, void* buffer, std::size_t size, off_t offset) {
+  if (!Step("pread", nullptr)) return -1;
+  return RetryInterrupted([&] { return ::pread(fd, buffer, size, offset); });
+}
+
+ssize_t PWrite(int fd, const void* buffer, std::size_t size, off_t offset) {
+  if (!Step("pwrite", nullptr)) return -1;
+  return RetryInterrupted([&] { return ::pwrite(fd, buffer, size, offset); });
+}
+
+int Close(int fd) {
+  if (!Step("close", nullptr)) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  return ::close(fd);
+}
+
+int Fsync(int fd) {
+  if (!Step("fsync", nullptr)) return -1;
+  return RetryInterrupted([&] { return ::fsync(fd); });
+}
+
+int Ftruncate(int fd, off_t length) {
+  if (!Step("ftruncate", nullptr)) return -1;
+  return RetryInterrupted([&] { return ::ftruncate(fd, length); });
+}
+
+int Fstat(int fd, struct stat* info) {
+  return ::fstat(fd, info);
+}
+
+int Stat(const char* path, struct stat* info) {
+  return ::stat(path, info);
+}
+
+int Rename(const char* from, const char* to) {
+  if (!Step("rename", from)) return -1;
+  return ::rename(from, to);
+}
+
+int Unlink(const char* path) {
+  if (!Step("unlink", path)) return -1;
+  return ::unlink(path);
+}
+
+int Link(const char* existing, const char* new_name) {
+  if (!Step("link", existing)) return -1;
+  return ::link(existing, new_name);
+}
+
+int Flock(int fd, int operation) {
+  return RetryInterrupted([&] { return ::flock(fd, operation); });
+}
+
+int LockRecord(int fd, int command, struct flock* lock) {
+  return RetryInterrupted([&] { return ::fcntl(fd, command, lock); });
+}
+
+}  // namespace sys

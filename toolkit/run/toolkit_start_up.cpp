@@ -1,0 +1,60 @@
+// The toolkit's start-up and its exit procedure, and the opening of the caller's line.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "toolkit/caller/caller_session.h"
+#include "toolkit/door_toolkit.h"
+#include "toolkit/os/carrier_signal.h"
+#include "toolkit/os/home_dir.h"
+
+namespace {
+
+// How long output may wait on a line that takes nothing once the run is ending: the board
+// follows its SIGHUP with SIGKILL within seconds, and the exit hook's files come first.
+constexpr std::chrono::seconds kExitStallTimeout{3};
+
+bool IsOn(const char* value) {
+  return value && UpperStr(value) == "ON";
+}
+
+std::string CurrentDir() {
+  std::string dir(4096, '\0');
+  if (!::getcwd(dir.data(), dir.size())) return "/";
+  dir.resize(std::char_traits<char>::length(dir.c_str()));
+  return dir;
+}
+
+}  // namespace
+
+void ToolkitStartUp(int argc, char** argv) {
+  Toolkit = ToolkitState();
+  for (int i = 1; i < argc; ++i)
+    Toolkit.Arguments.emplace_back(argv[i]);
+  Toolkit.HomeDir = FindHomeDir(std::getenv("VARORA_DIR"), argc > 0 ? argv[0] : "",
+                                std::getenv("PATH"), CurrentDir());
+  Toolkit.DebugLogOn = IsOn(std::getenv("JP_DEBUG"));
+  Toolkit.BufferedOutput = IsOn(std::getenv("OUTBUFF"));
+  if (const char* semaphores = std::getenv("RASEM"); semaphores && *semaphores)
+    Toolkit.SemaphorePath = AddBackslash(semaphores);
+  Session().clock = CallClock();
+  InstallCarrierSignals();
+  AtRunEnd(CloseCallerSession);
+}
+
+void ToolkitExitProcedure() {
+  if (Session().line) Session().line->SetStallTimeout(kExitStallTimeout);
+  if (ConsoleInUse()) console::SetColour(0, 7, Blink::kOff);
+  if (Toolkit.ExitHook) Toolkit.ExitHook();
+}
+
+bool OpenComm() {
+  PrepareScreens();
+  if (Toolkit.LocalMode) return true;
+  const char* name = std::getenv("VARORA_LINE");
+  std::unique_ptr<Line> line = OpenLine(name ? name : "", Toolkit.Baud, !Toolkit.BufferedOutput);
+  if (!line) return false;
+  AttachCallerLine(std::move(line));
+  return true;
+}
