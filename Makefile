@@ -1,12 +1,15 @@
 # Build, test and try the door. See README.md.
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
+# Warnings stop the build in `make test` (and so in CI); a plain build only shows them.
+WERROR ?= OFF
+export WERROR
 
 .PHONY: build test test-release test-sanitize test-fuzz demo bench fuzz format format-check clean \
   packages-demo packages-test
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVARORA_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
 # What a fresh machine lacks is installed first (Debian packages, only those missing).
@@ -17,13 +20,14 @@ packages-test:
 	@tools/install-packages test
 
 test: packages-test
-	@$(MAKE) --no-print-directory test-release test-sanitize test-fuzz
+	@$(MAKE) --no-print-directory WERROR=ON test-release test-sanitize test-fuzz
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVARORA_SANITIZE=ON
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVARORA_SANITIZE=ON \
+	  -DVARORA_WERROR=$(WERROR)
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
