@@ -47,6 +47,7 @@ SidListReader::SidListReader(DoorFile& file)
 bool SidListReader::Fill() {
   if (ended_) return false;
   size_ = file_.Read(buffer_.get(), kSidListBlockSize);
+  offset_ += size_;
   position_ = 0;
   if (size_ == 0) ended_ = true;
   return size_ > 0;
@@ -63,7 +64,7 @@ bool SidListReader::NextSlowly(std::string_view& entry) {
       if (c == '\n') ++position_;
       continue;
     }
-    if (c == kCtrlZ) {
+    if (c == kCtrlZ && AtEndOfFileMark()) {
       ended_ = true;
       size_ = position_ = 0;
       break;
@@ -85,6 +86,30 @@ bool SidListReader::NextSlowly(std::string_view& entry) {
   }
   entry = carry_;
   return any;
+}
+
+namespace {
+
+bool OnlyEndOfFileBytes(const char* bytes, std::size_t size) {
+  return std::all_of(bytes, bytes + size,
+                     [](char c) { return c == kCtrlZ || c == '\r' || c == '\n' || c == '\0'; });
+}
+
+}  // namespace
+
+bool SidListReader::AtEndOfFileMark() const {
+  if (!OnlyEndOfFileBytes(buffer_.get() + position_, size_ - position_)) return false;
+  // The rest of the file is looked at without being taken from the reader: the bytes stay
+  // the list's when one of them is not an end-of-file byte.
+  char block[4096];
+  for (std::uint64_t offset = offset_, size = file_.Size(); offset < size;) {
+    std::size_t length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, size - offset));
+    file_.ReadAt(block, length, offset);
+    if (!OnlyEndOfFileBytes(block, length)) return false;
+    offset += length;
+  }
+  return true;
 }
 
 namespace {

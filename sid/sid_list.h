@@ -46,7 +46,9 @@ struct SidListCounts {
 };
 
 /// Entries of a list: the first seven characters of each line. Lines end at CR LF, CR or
-/// LF; Ctrl-Z or the end of the file ends the list. Reads in large blocks.
+/// LF. The end of the file ends the list, and so does a Ctrl-Z followed by nothing but
+/// Ctrl-Z, CR, LF and NUL bytes (the DOS end-of-file mark); any other Ctrl-Z is a byte of
+/// its line. Reads in large blocks.
 class SidListReader {
  public:
   explicit SidListReader(DoorFile& file);
@@ -93,9 +95,12 @@ class SidListReader {
   static bool IsFullLine(const char* line, std::uint64_t& entry);
   bool Fill();
   bool NextSlowly(std::string_view& entry);
+  // Whether the Ctrl-Z at position_ is the end-of-file mark.
+  bool AtEndOfFileMark() const;
   DoorFile& file_;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
+  std::uint64_t offset_ = 0;  // of the file, behind the block in the buffer
   std::size_t position_ = 0;
   std::string carry_;  // an entry read byte by byte, perhaps across blocks
   bool ended_ = false;

@@ -166,6 +166,31 @@ TEST(RedeemCallTest, EntriesAtThePrompt) {
   }
 }
 
+// A Ctrl-Z ends a list only as its end-of-file mark; inside a line it is one of its bytes,
+// and no entry after it is lost.
+TEST(RedeemCallTest, CtrlZEndsTheListOnlyAtItsEnd) {
+  struct Case {
+    std::string list;
+    std::string rewritten;
+  };
+  const Case cases[] = {
+      {"12\x1a"
+       "34\r\n1000000\r\n1007919\r\n",
+       "12\x1a"
+       "34\r\n *USED*\r\n1007919\r\n"},
+      {std::string("1007919\r\n1000000\r\n\x1a\r\n\0", 21), "1007919\r\n *USED*\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    door.WriteDoorFile("ACTIVE10.DAT", c.list);
+    RunResult result = door.Run({"1"}, Redeem("1", {"1000000"}));
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), c.rewritten);
+    EXPECT_EQ(Count(door.ReadDoorFile("VARO_01.LOG"), " <$> PAT CALLER used SID #1000000"), 1u);
+  }
+}
+
 TEST(RedeemCallTest, UsedMarkerTypedEndsTheRun) {
   ScratchDoor door;
   door.SetUpCall(SampleRecord());

@@ -39,7 +39,11 @@ TEST_F(ActiveListScanTest, MarksCountsAndRewritesTheList) {
       {" *USED*\r\n *USED*\r\n", "1234567", " *USED*\r\n *USED*\r\n", 0, 0},
       {"1111111\r\n\x1a"
        "2222222\r\n",
-       "2222222", "1111111\r\n", 0, 1},
+       "2222222",
+       "1111111\r\n\x1a"
+       "222222\r\n",
+       0, 2},
+      {"1111111\r\n2222222\r\n\x1a", "2222222", "1111111\r\n *USED*\r\n", 1, 2},
       {"abcdefg\r\n", "ABCDEFG", "abcdefg\r\n", 0, 1},  // case counts
       {"", "1234567", "", 0, 0},
   };

@@ -48,9 +48,44 @@ TEST_F(SidListTest, EntriesAreTheFirstSevenCharactersOfEachLine) {
        {"\x80\xff\xdb\xb0"
         "123"}},
       {"1234567\r\n7654321", {"1234567", "7654321"}},  // no final line end
+      // A Ctrl-Z ends the list only as the end-of-file mark; elsewhere it is a character.
       {"1234567\r\n76\x1a"
        "54321\r\n1111111\r\n",
-       {"1234567", "76"}},
+       {"1234567",
+        "76\x1a"
+        "5432",
+        "1111111"}},
+      {"12\x1a"
+       "34\r\n1000000\r\n1007919\r\n",
+       {"12\x1a"
+        "34",
+        "1000000", "1007919"}},
+      {"1234567\r\n\x1a", {"1234567"}},
+      {std::string("1234567\r\n\x1a\r\n\0\x1a\n", 14), {"1234567"}},
+      {"12\x1a\r\n", {"12"}},
+      {"1234567\r\n\x1a\r\n\x1a"
+       "X",
+       {"1234567", "\x1a",
+        "\x1a"
+        "X"}},
+      // Across blocks: the bytes behind the mark are read ahead, not taken.
+      {"1234567\r\n" + std::string(kSidListBlockSize - 10, '\n') + "\x1a" +
+           std::string(kSidListBlockSize, '\r') + "7654321",
+       [] {
+         std::vector<std::string> entries(kSidListBlockSize - 9, "");
+         entries[0] = "1234567";
+         entries.push_back("\x1a");
+         entries.insert(entries.end(), kSidListBlockSize - 1, "");
+         entries.push_back("7654321");
+         return entries;
+       }()},
+      {"1234567\r\n" + std::string(kSidListBlockSize - 10, '\n') + "\x1a" +
+           std::string(kSidListBlockSize, '\r'),
+       [] {
+         std::vector<std::string> entries(kSidListBlockSize - 9, "");
+         entries[0] = "1234567";
+         return entries;
+       }()},
       {"", {}},
       {"\r\n", {""}},
   };
@@ -127,7 +162,7 @@ std::string CopiedTheSlowWay(const std::string& list, const std::string& sid,
   };
   for (std::size_t i = 0; i < list.size(); ++i) {
     char c = list[i];
-    if (c == '\x1a') break;
+    if (c == '\x1a' && list.find_first_not_of(std::string("\x1a\r\n\0", 4), i) == list.npos) break;
     if (c == '\r' || c == '\n') {
       end_line();
       if (c == '\r' && i + 1 < list.size() && list[i + 1] == '\n') ++i;
@@ -239,7 +274,9 @@ TEST_F(SidListCopyTest, DroppingUsedMarkersTakesLinesAsTheReaderReadsThem) {
       {"ABCDEFGHIJ\r\n *USED*X\r\n", "ABCDEFG\r\n"},
       {"1234567\r\n\x1a"
        "7654321\r\n",
-       "1234567\r\n"},
+       "1234567\r\n\x1a"
+       "765432\r\n"},
+      {"1234567\r\n\x1a\r\n", "1234567\r\n"},
       {"12\x1a", "12\r\n"},
       {std::string("1\t2\0003\r\n", 7), std::string("1\t2\0003\r\n", 7)},
       {"", ""},
@@ -273,10 +310,7 @@ TEST_F(SidListCopyTest, AgreesWithLineByLineCopy) {
     while (contents.size() < target)
       contents += random() % 4 ? pieces[0] : pieces[pick(random)];
     if (round % 2) contents.pop_back();  // an unfinished last line
-    if (round == 5)
-      contents +=
-          "\x1a"
-          "after the end\r\n";
+    if (round == 5) contents += "\x1a\r\n\x1a";
     Write("IN.DAT", contents);
     for (std::optional<std::string_view> mark_used :
          {std::optional<std::string_view>(), std::optional<std::string_view>("7654321")}) {
