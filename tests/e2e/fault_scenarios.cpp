@@ -174,6 +174,69 @@ std::string CheckBase(const ScratchDoor& door, Outcome outcome) {
   return "";
 }
 
+// Empty when the activity log holds the steps in this order.
+std::string CheckLogSteps(const ScratchDoor& door, const std::vector<std::string>& steps) {
+  std::string log = door.ReadDoorFile("VARO_01.LOG");
+  std::size_t at = 0;
+  for (const std::string& step : steps) {
+    at = log.find(step, at);
+    if (at == std::string::npos) return "the activity log lacks \"" + step + "\"";
+  }
+  return "";
+}
+
+// A completed redemption logged every step in order, and a message it could not post has
+// its own error line.
+std::string CheckRedemptionLog(const ScratchDoor& door) {
+  if (std::string problem = CheckLogSteps(door, {" <$> PAT CALLER used SID #1234567\r\n",
+                                                 " <*> The $10 SID list contains 3 numbers!\r\n",
+                                                 " <*> PAT CALLER exited VaroRA Door at ",
+                                                 " <*> The record of PAT CALLER has been "
+                                                 "UpDated.\r\n"});
+      !problem.empty())
+    return problem;
+  std::string log = door.ReadDoorFile("VARO_01.LOG");
+  std::size_t missing = 3 - ReadHudsonBase(BaseDir(door)).messages.size();
+  bool reported = log.find(" <*> Posted message in Message Board #1\r\n") != std::string::npos;
+  std::size_t errors = 0;
+  for (std::size_t e = log.find(" <E> Could not post the "); e != std::string::npos;
+       e = log.find(" <E> Could not post the ", e + 1))
+    ++errors;
+  if (errors != missing || reported != (log.find("thank-you message in") == std::string::npos &&
+                                        log.find("activity report in") == std::string::npos))
+    return "the activity log tells " + std::to_string(errors) + " failed posts for " +
+           std::to_string(missing) + " missing messages";
+  return "";
+}
+
+void SetUpRedemption(const ScratchDoor& door) {
+  door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()));
+  door.WriteNodeFile("DORINFO1.DEF", DorinfoText("PAT", "CALLER"));
+  std::filesystem::create_directory(BaseDir(door));
+  CreateEmptyHudsonBase(BaseDir(door));
+  door.WriteDoorFile("VARORA.CFG", ExampleConfig(BaseDir(door), "1"));
+  door.WriteDoorFile("ACTIVE10.DAT", kActive10);
+  door.WriteDoorFile("ACTIVE25.DAT", kActive25);
+}
+
+RunResult RunFaulty(const ScratchDoor& door, const std::vector<ScriptStep>& script,
+                    const std::map<std::string, std::string>& env) {
+  RunOptions options;
+  options.env = env;
+  options.program = "varora-faulty";
+  return door.Run({"1"}, script, options);
+}
+
+RunResult RunRedemption(const ScratchDoor& door, const std::map<std::string, std::string>& env) {
+  return RunFaulty(door,
+                   {{"Hit <Enter> Key", "\r"},
+                    {"Select [", "1"},
+                    {"Enter your $10 SID", kSid + "\r"},
+                    {"Hit any Key", " "},
+                    {"Select [", "q"}},
+                   env);
+}
+
 std::string CheckRedemption(const ScratchDoor& door, Outcome outcome) {
   bool completed = outcome == Outcome::kCompleted;
   Contents active = DoorContents(door, "ACTIVE10.DAT");
@@ -207,7 +270,26 @@ std::string CheckRedemption(const ScratchDoor& door, Outcome outcome) {
         result.Get(exitinfo::Security) != 50)
       return "the redemption did not complete";
   }
-  return CheckBase(door, outcome);
+  if (std::string base = CheckBase(door, outcome); !base.empty()) return base;
+  return completed ? CheckRedemptionLog(door) : "";
+}
+
+void SetUpListUpdate(const ScratchDoor& door) {
+  door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()));
+  door.WriteNodeFile("DORINFO1.DEF", DorinfoText("Sam", "Sysop"));
+  door.WriteDoorFile("VARORA.CFG", ExampleConfig());
+  for (const KindFiles& k : kKinds) {
+    door.WriteDoorFile(k.active, k.old_active);
+    door.WriteDoorFile(k.vendor, k.new_vendor);
+    door.WriteDoorFile(k.active_backup, k.old_active_backup);
+    door.WriteDoorFile(k.vendor_backup, k.old_vendor_backup);
+  }
+}
+
+RunResult RunListUpdate(const ScratchDoor& door, const std::map<std::string, std::string>& env) {
+  return RunFaulty(
+      door, {{"Hit <Enter> Key", "\r"}, {"Select [", "u"}, {"[Y/N]:", "y"}, {"Select [", "q"}},
+      env);
 }
 
 std::string CheckListUpdate(const ScratchDoor& door, Outcome outcome) {
@@ -236,63 +318,31 @@ std::string CheckListUpdate(const ScratchDoor& door, Outcome outcome) {
       return state;
     }
   }
-  return "";
+  if (!completed) return "";
+  return CheckLogSteps(door, {" <*> New $10 SID numbers successfully added to ACTIVE10.DAT\r\n",
+                              " <*> New $25 SID numbers successfully added to ACTIVE25.DAT\r\n",
+                              " <*> Sam Sysop exited VaroRA Door at "});
 }
 
 }  // namespace
 
-const char* ScenarioName(Scenario scenario) {
-  return scenario == Scenario::kRedemption ? "redemption" : "list update";
+const std::vector<FaultScenario>& FaultScenarios() {
+  static const std::vector<FaultScenario> scenarios = {
+      {"Redemption", SetUpRedemption, RunRedemption, CheckRedemption},
+      {"ListUpdate", SetUpListUpdate, RunListUpdate, CheckListUpdate},
+  };
+  return scenarios;
 }
 
-void SetUpScenario(const ScratchDoor& door, Scenario scenario) {
-  door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()));
-  if (scenario == Scenario::kRedemption) {
-    door.WriteNodeFile("DORINFO1.DEF", DorinfoText("PAT", "CALLER"));
-    std::filesystem::create_directory(BaseDir(door));
-    CreateEmptyHudsonBase(BaseDir(door));
-    door.WriteDoorFile("VARORA.CFG", ExampleConfig(BaseDir(door), "1"));
-    door.WriteDoorFile("ACTIVE10.DAT", kActive10);
-    door.WriteDoorFile("ACTIVE25.DAT", kActive25);
-    return;
-  }
-  door.WriteNodeFile("DORINFO1.DEF", DorinfoText("Sam", "Sysop"));
-  door.WriteDoorFile("VARORA.CFG", ExampleConfig());
-  for (const KindFiles& k : kKinds) {
-    door.WriteDoorFile(k.active, k.old_active);
-    door.WriteDoorFile(k.vendor, k.new_vendor);
-    door.WriteDoorFile(k.active_backup, k.old_active_backup);
-    door.WriteDoorFile(k.vendor_backup, k.old_vendor_backup);
-  }
-}
-
-RunResult RunScenario(const ScratchDoor& door, Scenario scenario,
-                      const std::map<std::string, std::string>& env) {
-  std::vector<ScriptStep> script;
-  if (scenario == Scenario::kRedemption)
-    script = {{"Hit <Enter> Key", "\r"},
-              {"Select [", "1"},
-              {"Enter your $10 SID", kSid + "\r"},
-              {"Hit any Key", " "},
-              {"Select [", "q"}};
-  else
-    script = {{"Hit <Enter> Key", "\r"}, {"Select [", "u"}, {"[Y/N]:", "y"}, {"Select [", "q"}};
-  RunOptions options;
-  options.env = env;
-  options.program = "varora-faulty";
-  return door.Run({"1"}, script, options);
-}
-
-std::vector<TracedCall> TraceScenario(Scenario scenario) {
+std::vector<TracedCall> TraceScenario(const FaultScenario& scenario) {
   ScratchDoor door;
-  SetUpScenario(door, scenario);
+  scenario.set_up(door);
   std::string trace = door.node_dir() + "../calls.trace";
-  RunResult result = RunScenario(door, scenario, {{"VARORA_FAULT_TRACE", trace}});
+  RunResult result = scenario.run(door, {{"VARORA_FAULT_TRACE", trace}});
   EXPECT_EQ(result.exit_code, 0) << StripAnsi(result.screen);
-  EXPECT_EQ(CheckScenarioFiles(door, scenario, Outcome::kCompleted), "");
-  if (scenario == Scenario::kRedemption) {
-    EXPECT_EQ(ReadHudsonBase(BaseDir(door)).messages.size(), 3u);
-  }
+  EXPECT_EQ(scenario.check(door, Outcome::kCompleted), "");
+  EXPECT_EQ(door.ReadDoorFile("VARO_01.LOG").find(" <E> "), std::string::npos)
+      << door.ReadDoorFile("VARO_01.LOG");
   std::vector<TracedCall> calls;
   std::ifstream in(trace);
   std::string number;
@@ -302,58 +352,30 @@ std::vector<TracedCall> TraceScenario(Scenario scenario) {
   return calls;
 }
 
-// A completed run logged every step in order, and a message it could not post has its
-// own error line.
-std::string CheckCompletedLog(const ScratchDoor& door, Scenario scenario) {
-  std::vector<std::string> steps;
-  if (scenario == Scenario::kRedemption)
-    steps = {" <$> PAT CALLER used SID #1234567\r\n",
-             " <*> The $10 SID list contains 3 numbers!\r\n",
-             " <*> PAT CALLER exited VaroRA Door at ",
-             " <*> The record of PAT CALLER has been UpDated.\r\n"};
-  else
-    steps = {" <*> New $10 SID numbers successfully added to ACTIVE10.DAT\r\n",
-             " <*> New $25 SID numbers successfully added to ACTIVE25.DAT\r\n",
-             " <*> Sam Sysop exited VaroRA Door at "};
-  std::string log = door.ReadDoorFile("VARO_01.LOG");
-  std::size_t at = 0;
-  for (const std::string& step : steps) {
-    at = log.find(step, at);
-    if (at == std::string::npos) return "the activity log lacks \"" + step + "\"";
-  }
-  if (scenario == Scenario::kRedemption) {
-    std::size_t missing = 3 - ReadHudsonBase(BaseDir(door)).messages.size();
-    bool reported = log.find(" <*> Posted message in Message Board #1\r\n") != std::string::npos;
-    std::size_t errors = 0;
-    for (std::size_t e = log.find(" <E> Could not post the "); e != std::string::npos;
-         e = log.find(" <E> Could not post the ", e + 1))
-      ++errors;
-    if (errors != missing || reported != (log.find("thank-you message in") == std::string::npos &&
-                                          log.find("activity report in") == std::string::npos))
-      return "the activity log tells " + std::to_string(errors) + " failed posts for " +
-             std::to_string(missing) + " missing messages";
-  }
-  return "";
-}
-
-std::string CheckScenarioFiles(const ScratchDoor& door, Scenario scenario, Outcome outcome) {
-  std::string problem = scenario == Scenario::kRedemption ? CheckRedemption(door, outcome)
-                                                          : CheckListUpdate(door, outcome);
-  if (problem.empty() && outcome == Outcome::kCompleted)
-    problem = CheckCompletedLog(door, scenario);
-  return problem;
-}
-
-void ForEachPoint(long count, const std::function<void(long)>& check) {
+std::size_t ForEachFaultPoint(
+    const FaultScenario& scenario, const std::string& fault,
+    const std::function<void(const ScratchDoor& door, const RunResult& result,
+                             const std::string& where)>& check) {
+  std::vector<TracedCall> calls = TraceScenario(scenario);
+  EXPECT_FALSE(calls.empty());
   // The doors mostly sleep in their fixed waits, so more run at once than there are cores.
   unsigned threads = std::clamp(2 * std::thread::hardware_concurrency(), 4u, 16u);
-  std::atomic<long> next{1};
+  std::atomic<std::size_t> next{1};
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t)
     pool.emplace_back([&] {
-      for (long point; (point = next++) <= count;)
-        check(point);
+      for (std::size_t point; (point = next++) <= calls.size();) {
+        ScratchDoor door;
+        scenario.set_up(door);
+        RunResult result =
+            scenario.run(door, {{"VARORA_FAULT", std::to_string(point) + ":" + fault}});
+        const TracedCall& call = calls[point - 1];
+        check(door, result,
+              "call " + std::to_string(point) + " (" + call.name + " " + call.path + ") with " +
+                  fault);
+      }
     });
   for (std::thread& thread : pool)
     thread.join();
+  return calls.size();
 }

@@ -1,28 +1,20 @@
-// Each file-system call of a redemption that posts into the message base, and of the
-// sysop's list update, made to fail with a full disk, an I/O error or a refused access:
-// the run either ends through the error path, naming the DOS-style error in the node's
-// error log, or (where the door goes on past the failure, as with a message that cannot
-// be posted) completes; either way the files are left consistent.
+// Each file-system call of every fault scenario made to fail with a full disk, an I/O
+// error or a refused access: the run either ends through the error path, naming the
+// DOS-style error in the node's error log, or (where the door goes on past the failure, as
+// with a message that cannot be posted) completes; either way the files are left
+// consistent.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <regex>
+#include <tuple>
 
 #include "door/termination.h"
 #include "tests/e2e/fault_scenarios.h"
 
 namespace {
 
-struct IoFault {
-  Scenario scenario;
-  const char* error;
-};
-
-void PrintTo(const IoFault& fault, std::ostream* out) {
-  *out << ScenarioName(fault.scenario) << " with " << fault.error;
-}
-
-class IoFaultTest : public ::testing::TestWithParam<IoFault> {};
+class IoFaultTest : public ::testing::TestWithParam<std::tuple<FaultScenario, std::string>> {};
 
 // Empty when the error log ends with the runtime-error entry of code.
 std::string CheckErrorLog(const ScratchDoor& door, int code) {
@@ -41,48 +33,35 @@ std::string CheckErrorLog(const ScratchDoor& door, int code) {
 }
 
 TEST_P(IoFaultTest, EveryPointEndsThroughTheErrorPathOrCompletes) {
-  const IoFault fault = GetParam();
-  std::vector<TracedCall> calls = TraceScenario(fault.scenario);
-  ASSERT_FALSE(calls.empty());
+  const auto& [scenario, error] = GetParam();
   std::atomic<long> failed{0};
-  ForEachPoint(static_cast<long>(calls.size()), [&](long point) {
-    ScratchDoor door;
-    SetUpScenario(door, fault.scenario);
-    RunResult result =
-        RunScenario(door, fault.scenario,
-                    {{"VARORA_FAULT", std::to_string(point) + ":" + std::string(fault.error)}});
-    const TracedCall& call = calls[static_cast<std::size_t>(point - 1)];
-    std::string where = "call " + std::to_string(point) + " (" + call.name + " " + call.path +
-                        ") failing with " + fault.error;
-    ASSERT_FALSE(result.timed_out) << where << "\n" << StripAnsi(result.screen);
-    ASSERT_EQ(result.signal, 0) << where;
-    if (result.exit_code == 0) {
-      EXPECT_FALSE(door.DoorFileExists("VARRA01.ERR")) << where;
-      EXPECT_EQ(CheckScenarioFiles(door, fault.scenario, Outcome::kCompleted), "") << where;
-      return;
-    }
-    ++failed;
-    EXPECT_TRUE(result.exit_code == 5 || result.exit_code == 100 || result.exit_code == 101)
-        << where << ": exit code " << result.exit_code;
-    EXPECT_EQ(CheckErrorLog(door, result.exit_code), "") << where;
-    EXPECT_EQ(CheckScenarioFiles(door, fault.scenario, Outcome::kFailed), "") << where;
-  });
-  std::printf("%s, %s: %zu points, %ld ended through the error path\n",
-              ScenarioName(fault.scenario), fault.error, calls.size(), failed.load());
+  std::size_t points = ForEachFaultPoint(
+      scenario, error,
+      [&](const ScratchDoor& door, const RunResult& result, const std::string& where) {
+        ASSERT_FALSE(result.timed_out) << where << "\n" << StripAnsi(result.screen);
+        ASSERT_EQ(result.signal, 0) << where;
+        if (result.exit_code == 0) {
+          EXPECT_FALSE(door.DoorFileExists("VARRA01.ERR")) << where;
+          EXPECT_EQ(scenario.check(door, Outcome::kCompleted), "") << where;
+          return;
+        }
+        ++failed;
+        EXPECT_TRUE(result.exit_code == 5 || result.exit_code == 100 || result.exit_code == 101)
+            << where << ": exit code " << result.exit_code;
+        EXPECT_EQ(CheckErrorLog(door, result.exit_code), "") << where;
+        EXPECT_EQ(scenario.check(door, Outcome::kFailed), "") << where;
+      });
+  std::printf("%s, %s: %zu points, %ld ended through the error path\n", scenario.name,
+              error.c_str(), points, failed.load());
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, IoFaultTest,
-                         ::testing::Values(IoFault{Scenario::kRedemption, "ENOSPC"},
-                                           IoFault{Scenario::kRedemption, "EIO"},
-                                           IoFault{Scenario::kRedemption, "EACCES"},
-                                           IoFault{Scenario::kListUpdate, "ENOSPC"},
-                                           IoFault{Scenario::kListUpdate, "EIO"},
-                                           IoFault{Scenario::kListUpdate, "EACCES"}),
+                         ::testing::Combine(::testing::ValuesIn(FaultScenarios()),
+                                            ::testing::Values(std::string("ENOSPC"), "EIO",
+                                                              "EACCES")),
                          [](const auto& info) {
-                           return std::string(info.param.scenario == Scenario::kRedemption
-                                                  ? "Redemption"
-                                                  : "ListUpdate") +
-                                  info.param.error;
+                           return std::string(std::get<0>(info.param).name) +
+                                  std::get<1>(info.param);
                          });
 
 }  // namespace
