@@ -44,7 +44,7 @@ void AnswerInformationRequest(int argc, char** argv) {
   if (text.empty()) return;
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
-  EndRun(0);
+  EndRun(ExitCode::kNormal);
 }
 
 [[noreturn]] void FossilMissing() {
@@ -55,7 +55,7 @@ void AnswerInformationRequest(int argc, char** argv) {
   Door.Log.Write(" <F> ", "FOSSIL Driver not active!  Exiting VaroRA Door.");
   Door.Log.Close();
   Delay(2000);
-  EndRun(0);
+  EndRun(ExitCode::kNormal);
 }
 
 void OpeningScreen() {
@@ -90,7 +90,7 @@ void OpeningScreen() {
   Door.RecordUpdated = false;
   MainMenu(form);
   EndOfCall(Door.RecordUpdated);
-  EndRun(0);
+  EndRun(ExitCode::kNormal);
 }
 
 }  // namespace
@@ -128,6 +128,6 @@ void RunDoor(int argc, char** argv) {
     case 3:
       RunMenu(MenuForm::kBothKinds);
     default:
-      EndRun(0);
+      EndRun(ExitCode::kNormal);
   }
 }

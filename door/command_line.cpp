@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kBadNodeNumber = 15;
-
 void ApplySwitch(char letter) {
   switch (letter) {
     case 'A':
@@ -53,7 +51,7 @@ void ReadCommandLine() {
   const std::vector<std::string>& arguments = Toolkit.Arguments;
   std::string node = arguments.empty() ? std::string() : LeftStr(arguments[0], 4);
   std::int32_t number = ReadNumber(node);
-  if (number < 1 || number > 999) EndRun(kBadNodeNumber);
+  if (number < 1 || number > 999) EndRun(ExitCode::kBadNodeNumber);
 
   Door.NodeNumberText = TrimTrailing(node);
   Door.NodeFileText = LeftStr(Door.NodeNumberText, 3);

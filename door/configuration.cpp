@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kSettingLines = 23;
 constexpr std::size_t kLineKeep = 65;
-constexpr int kConfigurationMissing = 12;
 
 bool LineCounts(std::string_view line) {
   return !line.empty() && line[0] >= 'A' && line[0] <= 'Z';
@@ -130,7 +129,7 @@ void StoreSetting(int line, const std::string& value) {
   Door.Log.Write(" <*> ", "Closing VaroRA Door and exiting.");
   Door.Log.Close();
   Delay(1000);
-  EndRun(0);
+  EndRun(ExitCode::kNormal);
 }
 
 bool AnyFlagsConfigured() {
@@ -189,7 +188,7 @@ void ReadConfiguration() {
   Door.Log.Flush();
 
   std::string path = DoorFilePath(Door.DoorDir, "VARORA.CFG");
-  if (!FileExists(path)) EndRun(kConfigurationMissing);
+  if (!FileExists(path)) EndRun(ExitCode::kConfigurationMissing);
 
   int count = 0;
   {

@@ -1,14 +1,10 @@
-// The texts the exit handling shows and logs for exit codes and runtime errors.
+// The texts the exit handling shows and logs for runtime errors.
 #include <string>
 
 #include "door/termination.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
-
-std::string MissingFileText(std::string_view file) {
-  return std::string(file) + " not found.  Current DIR is " + CurrentDirectory();
-}
 
 const char* ErrorMessage(int code) {
   switch (code) {
@@ -100,43 +96,6 @@ const char* ErrorClass(int code) {
 }
 
 }  // namespace
-
-std::string ExitReasonText(std::int16_t code) {
-  switch (code) {
-    case 0:
-      return "Normal Termination";
-    case 1:
-      return "Carrier Lost";
-    case 2:
-      return "Time Limit Exceeded";
-    case 3:
-      return "User Inactivity TimeOut";
-    case 4:
-      return MissingFileText(Toolkit.DoorSysSwitch ? "DOOR.SYS" : "DORINFO1.DEF");
-    case 5:
-      return MissingFileText("EXITINFO.BBS");
-    case 6:
-      return "Directory Change/Read Error";
-    case 7:
-      return "CTS TimeOut";
-    case 8:
-      return "Forced Exit via RAXIT Semaphore!";
-    case 9:
-      return "File Lock TimeOut";
-    case 10:
-      return "User Logged Off";
-    case 12:
-      return "Cannot find Configuration file!  See Instructions.";
-    case 14:
-      return "Environment variable is missing!  See Instructions.";
-    case 15:
-      return "Node number missing or in wrong format on command line";
-    case 255:
-      return "SysOp Hit Ctrl-Break!";
-    default:
-      return LongToStr(code);
-  }
-}
 
 std::string ErrorCodeText(std::int16_t code) {
   const char* message = ErrorMessage(code);

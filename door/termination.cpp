@@ -1,6 +1,7 @@
 #include "door/termination.h"
 
 #include "door/door_state.h"
+#include "door/exit_reasons.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/text_file.h"
 
@@ -48,22 +49,38 @@ void RecordRuntimeError(const RuntimeErrorInfo& error) {
   ClearErrorLocation();
 }
 
-void ClearWithGap() {
-  DoorClearScreen();
-  for (int i = 0; i < 4; ++i)
-    DoorNewLine();
-}
-
-void LocalReason(std::string_view text) {
-  DoorWriteLocalLn(0, 7, Blink::kOff, text);
-  DoorNewLine();
-}
-
 // The last lines of the activity log; nothing is written to it afterwards.
 void CloseLog(std::string_view marker, std::string_view reason) {
   Door.Log.Write(marker, reason);
   Door.Log.Write(" <*> ", "Closing VaroRA Door and exiting...");
   Door.Log.Close();
+}
+
+// The notice of an end: the cleared screen, its lines, the activity log's last lines.
+void ShowEndNotice(const ExitReason& reason) {
+  DoorClearScreen();
+  for (int i = 0; i < 4; ++i)
+    DoorNewLine();
+  for (const NoticeLine& line : reason.notice) {
+    switch (line.reach) {
+      case NoticeReach::kUnused:
+        break;
+      case NoticeReach::kBlankLine:
+        DoorNewLine();
+        break;
+      case NoticeReach::kSysopOnly:
+        DoorWriteLocalLn(0, line.colour, Blink::kOff, FilledIn(line.text));
+        break;
+      case NoticeReach::kBoth:
+        DoorWriteLn(0, line.colour, Blink::kOff, FilledIn(line.text));
+        break;
+      case NoticeReach::kBothCentred:
+        DoorWriteLn(0, line.colour, Blink::kOff, CenterStr(FilledIn(line.text)));
+        break;
+    }
+  }
+  if (!reason.log_marker.empty()) CloseLog(reason.log_marker, FilledIn(reason.log_text));
+  if (reason.pause_milliseconds > 0) Delay(reason.pause_milliseconds);
 }
 
 }  // namespace
@@ -76,92 +93,43 @@ void Trapexit() {
     RecordRuntimeError(error);
     return;
   }
-  int code = ExitCodeInForce();
-  if (code == 0 || code == 10 || code == 255) {
+  ExitCode code = ExitCodeInForce();
+  const ExitReason* row = FindExitReason(code);
+  ErrorLogging logging = row ? row->error_log : ErrorLogging::kLogged;
+  if (logging == ErrorLogging::kNotLogged) {
     HangUp(code);
     return;
   }
   std::string stamp = " <!> " + Stamp();
-  std::string reason = ExitReasonText(static_cast<std::int16_t>(code));
-  if (code >= 1 && code <= 9) DoorWriteLocalLn(0, 7, Blink::kOff, stamp + reason);
+  std::string reason = ExitReasonText(code);
+  if (logging == ErrorLogging::kLoggedAndShown) DoorWriteLocalLn(0, 7, Blink::kOff, stamp + reason);
   WriteErrorLogEntry({stamp + reason, Rule('-')});
   HangUp(code);
   Delay(1000);
 }
 
-void HangUp(int code) {
-  code &= 0xFF;
-  switch (code) {
-    case 0:
-      DoorNewLine();
-      Delay(1000);
-      DoorClearScreen();
-      break;
-    case 1:
-      ClearWithGap();
-      LocalReason("Carrier Lost...");
-      CloseLog(" <-> ", "Carrier Lost.  User dropped carrier.");
-      break;
-    case 2:
-      ClearWithGap();
-      LocalReason("Sorry, you have exceeded your Time Limit...");
-      CloseLog(" <-> ", "Time Limit Exceeded.  User stayed too long.");
-      break;
-    case 3:
-      ClearWithGap();
-      LocalReason("Inactivity TimeOut....");
-      CloseLog(" <-> ", "Inactivity TimeOut.  User went to sleep.");
-      break;
-    case 4:
-      ClearWithGap();
-      LocalReason(Toolkit.DoorSysSwitch ? "DOOR.SYS not found.  Notify SysOp"
-                                        : "DORINFO1.DEF not found.  Notify SysOp");
-      CloseLog(" <E> ", "DORINFO1.DEF / DOOR.SYS not found.");
-      Delay(1000);
-      break;
-    case 5:
-      ClearWithGap();
-      LocalReason("EXITINFO.BBS not found.  Notify SysOp");
-      CloseLog(" <E> ", "EXITINFO.BBS not found.");
-      Delay(1000);
-      break;
-    case 6:
-      break;
-    case 7:
-      ClearWithGap();
-      LocalReason(" Modem not transmitting........");
-      CloseLog(" <M> ", "Modem not transmitting.");
-      Delay(1000);
-      break;
-    case 8:
-      ClearWithGap();
-      DoorWrite(0, 11, Blink::kOff, "Forced Exit by " + Toolkit.BbsName + " Event...");
-      DoorNewLine();
-      CloseLog(" <S> ", "RAXIT Semaphore has forced exit...");
-      Delay(1000);
-      break;
-    case 10:
-      Door.Log.Write(" <-> ", "Return from HangUp procedure.");
-      Door.Log.Flush();
-      break;
-    case 12:
-      ClearWithGap();
-      DoorWriteLn(0, 14, Blink::kOff, CenterStr("Configuration file MISSING ... Notify SysOp!"));
-      CloseLog(" <E> ", "VARORA.CFG is missing from " + Door.DoorDir);
-      Delay(2000);
-      break;
-    case 15:
-      ClearWithGap();
-      DoorWriteLn(0, 15, Blink::kOff, CenterStr("*** ERROR *** ERROR *** ERROR ***"));
-      DoorNewLine();
-      DoorNewLine();
-      DoorWriteLn(0, 14, Blink::kOff, CenterStr("Node Number missing on Command Line"));
-      Delay(3000);
-      break;
-    default:
+void HangUp(ExitCode code) {
+  const ExitReason* reason = FindExitReason(code);
+  switch (reason ? reason->hang_up : HangUpAction::kReturns) {
+    case HangUpAction::kReturns:
       return;
+    case HangUpAction::kEndQuietly:
+      break;
+    case HangUpAction::kNotice:
+      ShowEndNotice(*reason);
+      break;
+    case HangUpAction::kOwnSteps:
+      if (code == ExitCode::kNormal) {
+        DoorNewLine();
+        Delay(1000);
+        DoorClearScreen();
+      } else {
+        Door.Log.Write(" <-> ", "Return from HangUp procedure.");
+        Door.Log.Flush();
+      }
+      break;
   }
-  EndRun(0);
+  EndRun(ExitCode::kNormal);
 }
 
 void EndOfCall(bool record_changed) {

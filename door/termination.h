@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/run/exit_code.h"
+
 /// The exit hook: converts EXITINFO.BBS back, records abnormal ends in VARRA<node>.ERR and
 /// tells caller and sysop why the call ended.
 void Trapexit();
-/// Shows and logs the end for the codes of its table and ends the run with 0; other codes
-/// return.
-void HangUp(int code);
+/// Shows and logs the end as the code's row says (exit_reasons.h) and ends the run with 0;
+/// codes whose row says so return.
+void HangUp(ExitCode code);
 /// The farewell and the closing activity-log lines of a normal call.
 void EndOfCall(bool record_changed);
-std::string ExitReasonText(std::int16_t code);
 std::string ErrorCodeText(std::int16_t code);

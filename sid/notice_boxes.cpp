@@ -161,7 +161,7 @@ void InvalidSidBox() {
 
 void MisuseBox() {
   Show({kMisuse, 5, 15, 33, 14});
-  EndRun(0);
+  EndRun(ExitCode::kNormal);
 }
 
 void NoNewListsBox() {

@@ -30,7 +30,7 @@ void TwoMinuteWarning() {
   ListMissingBox();
   // A record written by an earlier redemption of this call is still reported.
   EndOfCall(Door.RecordUpdated);
-  EndRun(0);
+  EndRun(ExitCode::kNormal);
 }
 
 enum class Entry { kSid, kQuit, kMisuse };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "door/exit_reasons.h"
 #include "door/termination.h"
 #include "toolkit/door_toolkit.h"
 
@@ -26,22 +27,24 @@ TEST(ExitTextsTest, ExitReasons) {
       {14, "Environment variable is missing!  See Instructions."},
       {15, "Node number missing or in wrong format on command line"},
       {255, "SysOp Hit Ctrl-Break!"},
-      {-3, "-3"},
-      {1000, "1000"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ExitReasonText(c.code), c.text) << c.code;
+    EXPECT_EQ(ExitReasonText(static_cast<ExitCode>(c.code)), c.text) << c.code;
 }
 
 TEST(ExitTextsTest, MissingDropFilesNameTheCurrentDirectory) {
   std::string dir = CurrentDirectory();
   ASSERT_FALSE(dir.empty());
   Toolkit.DoorSysSwitch = false;
-  EXPECT_EQ(ExitReasonText(4), "DORINFO1.DEF not found.  Current DIR is " + dir);
-  EXPECT_EQ(ExitReasonText(5), "EXITINFO.BBS not found.  Current DIR is " + dir);
+  EXPECT_EQ(ExitReasonText(ExitCode::kDropFileMissing),
+            "DORINFO1.DEF not found.  Current DIR is " + dir);
+  EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),
+            "EXITINFO.BBS not found.  Current DIR is " + dir);
   Toolkit.DoorSysSwitch = true;
-  EXPECT_EQ(ExitReasonText(4), "DOOR.SYS not found.  Current DIR is " + dir);
-  EXPECT_EQ(ExitReasonText(5), "EXITINFO.BBS not found.  Current DIR is " + dir);
+  EXPECT_EQ(ExitReasonText(ExitCode::kDropFileMissing),
+            "DOOR.SYS not found.  Current DIR is " + dir);
+  EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),
+            "EXITINFO.BBS not found.  Current DIR is " + dir);
   Toolkit.DoorSysSwitch = false;
 }
 

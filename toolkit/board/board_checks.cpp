@@ -158,7 +158,7 @@ void RunBoardChecks() {
   if (Toolkit.RaxitCheck && RaxitApplies() &&
       RaxitSemaphorePresent(Toolkit.SemaphorePath, Toolkit.NodeText)) {
     DebugLog("RAXIT semaphore found in " + Toolkit.SemaphorePath);
-    EndRun(8);
+    EndRun(ExitCode::kRaxitSemaphore);
   }
   if (Toolkit.OnlineMessageCheck && Toolkit.MultiNodeSwitch) CheckOnlineMessage();
 }
@@ -176,7 +176,7 @@ void CheckBoardDirectories() {
     const char* dir = std::getenv(variable);
     if (!dir || !*dir || Enterable(dir)) continue;
     DebugLog(std::string("Directory named by ") + variable + " cannot be entered: " + dir);
-    EndRun(6);
+    EndRun(ExitCode::kDirectoryError);
   }
   if (MessagePostingAvailable()) return;
   const char* variable = BoardDirectoryVariable(Toolkit.Board);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kDropFileMissing = 4;
-constexpr int kExitInfoMissing = 5;
 constexpr std::size_t kNameLength = 35;
 constexpr std::size_t kMostLines = 64;
 constexpr std::size_t kLineKeep = 255;
@@ -86,7 +84,7 @@ std::string DropDirectory(std::string_view dir) {
 
 std::string FindDropFile(std::string_view dir, std::string_view name) {
   std::string path = DoorFilePath(DropDirectory(dir), name);
-  if (!FileExists(path)) EndRun(kDropFileMissing);
+  if (!FileExists(path)) EndRun(ExitCode::kDropFileMissing);
   return path;
 }
 
@@ -131,7 +129,7 @@ void ReadDoorSys(const DropLines& line) {
 void LoadExitInfo(std::string_view dir, bool required) {
   std::string path = DoorFilePath(DropDirectory(dir), "EXITINFO.BBS");
   if (!FileExists(path)) {
-    if (required) EndRun(kExitInfoMissing);
+    if (required) EndRun(ExitCode::kExitInfoMissing);
     return;
   }
   Toolkit.ExitInfoPath = path;

@@ -209,7 +209,7 @@ void ConvertExitInfo(ConvertDirection direction) {
   if (!file) {
     // A board handing over DOOR.SYS need not write a caller record at all.
     if (errno == ENOENT && Toolkit.DoorSysSwitch) return;
-    if (errno == ENOENT) EndRun(5);
+    if (errno == ENOENT) EndRun(ExitCode::kExitInfoMissing);
     RunError(DosErrorNumber(errno));
   }
   std::uint64_t size = file->Size();

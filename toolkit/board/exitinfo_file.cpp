@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kExitInfoMissing = 5;
 constexpr std::string_view kExitInfoName = "EXITINFO.BBS";
 
 std::string ExitInfoPath() {
@@ -18,7 +17,7 @@ std::string ExitInfoPath() {
 
 DoorFile OpenExitInfo() {
   std::string path = ExitInfoPath();
-  if (!FileExists(path)) EndRun(kExitInfoMissing);
+  if (!FileExists(path)) EndRun(ExitCode::kExitInfoMissing);
   return DoorFile::Open(path, OpenMode::kReadWrite);
 }
 

@@ -16,7 +16,7 @@ namespace {
 enum class Audience { kBoth, kLocalOnly };
 
 void CheckCarrierSignal() {
-  if (CarrierSignalled()) LineGone(1);
+  if (CarrierSignalled()) LineGone(ExitCode::kCarrierLost);
 }
 
 bool LineShows(Audience audience) {
@@ -33,10 +33,10 @@ void Send(std::string_view bytes) {
     case SendResult::kSent:
       break;
     case SendResult::kCarrierLost:
-      LineGone(1);
+      LineGone(ExitCode::kCarrierLost);
       break;
     case SendResult::kStalled:
-      LineGone(7);
+      LineGone(ExitCode::kCtsTimeOut);
       break;
   }
 }

@@ -38,13 +38,14 @@ void AttachCallerLine(std::unique_ptr<Line> line) {
   session.keys.Clear();
 }
 
-void LineGone(int code) {
+void LineGone(ExitCode code) {
   if (InExitProcedure()) {
     if (!Session().line_dead) DebugLog("Line gone while exiting: output to the caller dropped");
     Session().line_dead = true;
     return;
   }
-  DebugLog(code == 7 ? "Line would not take output for the stall timeout" : "Carrier lost");
+  DebugLog(code == ExitCode::kCtsTimeOut ? "Line would not take output for the stall timeout"
+                                         : "Carrier lost");
   EndRun(code);
 }
 

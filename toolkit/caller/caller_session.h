@@ -12,6 +12,7 @@
 #include "toolkit/console/local_console.h"
 #include "toolkit/line/line.h"
 #include "toolkit/run/call_clock.h"
+#include "toolkit/run/exit_code.h"
 
 struct CallerSession {
   std::unique_ptr<Line> line;
@@ -34,9 +35,9 @@ void PrepareScreens();
 bool ConsoleInUse();
 /// The caller's line of a remote call.
 void AttachCallerLine(std::unique_ptr<Line> line);
-/// Ends the run for a line that is gone (1 carrier lost, 7 stalled); inside the exit
+/// Ends the run for a line that is gone (carrier lost, or stalled: CTS time-out); inside the exit
 /// procedure the line is only marked dead, so the exit hook can finish its files.
-void LineGone(int code);
+void LineGone(ExitCode code);
 /// Restores the line and the console at the end of the run.
 void CloseCallerSession();
 

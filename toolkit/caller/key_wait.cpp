@@ -25,17 +25,17 @@ constexpr DoorKey kEnterFromDeadLine{13, false, KeySource::kCaller};
 
 void Supervise(Clock::time_point now) {
   CallerSession& session = Session();
-  if (CarrierSignalled()) LineGone(1);
+  if (CarrierSignalled()) LineGone(ExitCode::kCarrierLost);
   // The exit procedure's own waits end nothing: the run is ending already.
   if (InExitProcedure()) return;
   int left = MinutesLeft();
   if (left <= 0) {
     DebugLog("Time limit reached");
-    EndRun(2);
+    EndRun(ExitCode::kTimeLimit);
   }
   if (session.clock.Inactive(Toolkit.InactivityMinutes, now)) {
     DebugLog("No key for " + std::to_string(Toolkit.InactivityMinutes) + " minutes");
-    EndRun(3);
+    EndRun(ExitCode::kInactivity);
   }
   if (session.clock.LowTimeHookDue(left) && Toolkit.LowTimeHook) Toolkit.LowTimeHook();
   BoardChecksTick();
@@ -92,7 +92,7 @@ std::optional<DoorKey> LineKey(Clock::time_point now) {
   }
   if (!session.input_ended) return std::nullopt;
   if (InExitProcedure()) return kEnterFromDeadLine;
-  LineGone(1);
+  LineGone(ExitCode::kCarrierLost);
   return kEnterFromDeadLine;
 }
 

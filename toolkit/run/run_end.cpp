@@ -45,15 +45,20 @@ std::uint32_t LocationHash(const CodeLocation& where) {
   return hash;
 }
 
-}  // namespace
-
-void EndRun(int code) {
+// Both ends: an exit code, or a runtime error with its number as the code.
+[[noreturn]] void EndRunWith(int code) {
   RunEndState& state = State();
   state.exit_code = code;
   if (state.in_exit_procedure) FinishProcess();
   state.in_exit_procedure = true;
   ToolkitExitProcedure();
   FinishProcess();
+}
+
+}  // namespace
+
+void EndRun(ExitCode code) {
+  EndRunWith(static_cast<int>(code));
 }
 
 void RunError(int code, CodeLocation where) {
@@ -63,7 +68,7 @@ void RunError(int code, CodeLocation where) {
     state.error = {true, code, static_cast<std::uint16_t>(hash >> 16),
                    static_cast<std::uint16_t>(hash & 0xFFFF)};
   }
-  EndRun(code);
+  EndRunWith(code);
 }
 
 const RuntimeErrorInfo& PendingRuntimeError() {
@@ -74,8 +79,8 @@ void ClearErrorLocation() {
   State().error.pending = false;
 }
 
-int ExitCodeInForce() {
-  return State().exit_code;
+ExitCode ExitCodeInForce() {
+  return static_cast<ExitCode>(State().exit_code & 0xFF);
 }
 
 bool InExitProcedure() {

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "toolkit/os/code_location.h"
+#include "toolkit/run/exit_code.h"
 
 /// Ends the run with code. Called again while the exit procedure runs (the exit hook ending
 /// the run with another code), it only replaces the code in force and stops the hook there.
-[[noreturn]] void EndRun(int code);
+[[noreturn]] void EndRun(ExitCode code);
 
 /// An unhandled failure with its DOS-style error number; the location is any stable code
 /// location, split into two 16-bit halves for the error log.
@@ -26,8 +27,8 @@ struct RuntimeErrorInfo {
 const RuntimeErrorInfo& PendingRuntimeError();
 /// Clears the error location, so that nothing reports the error a second time.
 void ClearErrorLocation();
-/// The exit code in force.
-int ExitCodeInForce();
+/// The exit code in force (when no runtime error is pending).
+ExitCode ExitCodeInForce();
 /// True from the moment the exit procedure starts.
 bool InExitProcedure();
 

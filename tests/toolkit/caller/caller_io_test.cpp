@@ -251,7 +251,7 @@ TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
           DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
           std::_Exit(42);
         };
-        EndRun(3);
+        EndRun(ExitCode::kInactivity);
       },
       ::testing::ExitedWithCode(42), "");
 }
