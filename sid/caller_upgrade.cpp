@@ -48,11 +48,7 @@ void WriteCallerRecord() {
 void ExtendSubDate(std::string_view date, std::uint16_t days) {
   std::string base = TrimTrailing(date);
   if (base.size() < 8) base = DateStr();
-  std::string extended = Cut(AddDaysToDate(base, days), 8);
-  SetExitInfoSubDate(extended);
-  // The record in memory takes over the new date, so that a second redemption in this
-  // call extends from it and its whole-record write keeps it.
-  Toolkit.ExitInfo.Set(exitinfo::SubDate, extended);
+  Toolkit.ExitInfo.Set(exitinfo::SubDate, Cut(AddDaysToDate(base, days), 8));
 }
 
 void UpgradeCallerRecord(SidKind kind, bool notify, std::int16_t board) {
@@ -63,11 +59,13 @@ void UpgradeCallerRecord(SidKind kind, bool notify, std::int16_t board) {
     return;
   }
   ApplySettings(items);
-  WriteCallerRecord();
   if (std::uint16_t days = Door.*items.sub_days; days != 0)
     ExtendSubDate(Cut(Toolkit.ExitInfo.Get(exitinfo::SubDate), 8), days);
   Door.*items.redeeming = true;
   if (Door.FlagsConfigured) SetSelectedFlags();
+  // Every field of the upgrade in one write and one flush: the board finds the record
+  // either as it was or with the whole upgrade.
+  WriteCallerRecord();
   if (notify && board > 0) PostThanksMessages(board);
   ValidatedBox();
   Door.*items.redeeming = false;

@@ -14,6 +14,6 @@ void UpgradeCallerRecord(SidKind kind, bool notify, std::int16_t board);
 /// Writes the caller record held in memory over record 0 of EXITINFO.BBS and sets
 /// RecordUpdated.
 void WriteCallerRecord();
-/// Writes date (or today, when it is short) plus days as the subscription date, in the
-/// file and in the record held in memory.
+/// Sets date (or today, when it is short) plus days as the subscription date of the record
+/// held in memory.
 void ExtendSubDate(std::string_view date, std::uint16_t days);

@@ -11,11 +11,7 @@ void TurnOnFlagsOf(const SidKindItems& items) {
   Door.Log.Flush();
   for (int letter = 0; letter < 4; ++letter) {
     for (int flag : FlagsOfString(Door.*items.flags[static_cast<std::size_t>(letter)])) {
-      int number = 8 * letter + flag;
-      SetExitInfoFlag(number, 1);
-      // The record in memory takes over what went to the file, so that a later
-      // whole-record write in this call keeps the flag.
-      Toolkit.ExitInfo.SetFlag(number, true);
+      Toolkit.ExitInfo.SetFlag(8 * letter + flag, true);
     }
   }
 }

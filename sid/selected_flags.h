@@ -9,6 +9,6 @@
 /// digit 0 and every other character are ignored.
 std::vector<int> FlagsOfString(std::string_view text);
 
-/// Logs and turns on, in EXITINFO.BBS and in the caller record held in memory, the
-/// configured flags of the kind being redeemed (Redeeming10 or Redeeming25).
+/// Logs and turns on, in the caller record held in memory, the configured flags of the kind being
+/// redeemed (Redeeming10 or Redeeming25).
 void SetSelectedFlags();

@@ -174,12 +174,9 @@ void KeepStatusLine();
 
 /// Re-reads record 0 of EXITINFO.BBS into Toolkit.ExitInfo (ShowFile does this).
 void ReadExitInfo();
-/// Writes Toolkit.ExitInfo over record 0 at Toolkit.ExitInfoPath.
+/// Writes Toolkit.ExitInfo over record 0 at Toolkit.ExitInfoPath in one write, flushed to
+/// the disk.
 void WriteExitInfo();
-/// Flag n (1-32) in the file only: action 1 sets, 2 clears.
-void SetExitInfoFlag(int number, int action);
-/// SubDate in the file only, at most 8 characters.
-void SetExitInfoSubDate(std::string_view date);
 
 // --- Display files -----------------------------------------------------------------------
 

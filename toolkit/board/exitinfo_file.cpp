@@ -21,44 +21,20 @@ DoorFile OpenExitInfo() {
   return DoorFile::Open(path, OpenMode::kReadWrite);
 }
 
+}  // namespace
+
 // Another board's file is read and written through its own layout (see exitinfo_convert.h).
-ExitInfoRecord ReadRecord(DoorFile& file) {
-  return ReadBoardRecord(file);
+void ReadExitInfo() {
+  DoorFile file = OpenExitInfo();
+  Toolkit.ExitInfo = ReadBoardRecord(file);
+  file.Close();
 }
 
 // One write of the whole record, forced to the disk: the board reads it back after the
 // door exits, and a redeemed SID must not be lost with it.
-void WriteRecord(DoorFile& file, const ExitInfoRecord& record) {
-  WriteBoardRecord(file, record);
-  file.Sync();
-  file.Close();
-}
-
-}  // namespace
-
-void ReadExitInfo() {
-  DoorFile file = OpenExitInfo();
-  Toolkit.ExitInfo = ReadRecord(file);
-  file.Close();
-}
-
 void WriteExitInfo() {
   DoorFile file = OpenExitInfo();
-  WriteRecord(file, Toolkit.ExitInfo);
-}
-
-void SetExitInfoFlag(int number, int action) {
-  if (number < 1 || number > 32) return;
-  DoorFile file = OpenExitInfo();
-  ExitInfoRecord record = ReadRecord(file);
-  if (action == 1) record.SetFlag(number, true);
-  if (action == 2) record.SetFlag(number, false);
-  WriteRecord(file, record);
-}
-
-void SetExitInfoSubDate(std::string_view date) {
-  DoorFile file = OpenExitInfo();
-  ExitInfoRecord record = ReadRecord(file);
-  record.Set(exitinfo::SubDate, Cut(date, 8));
-  WriteRecord(file, record);
+  WriteBoardRecord(file, Toolkit.ExitInfo);
+  file.Sync();
+  file.Close();
 }

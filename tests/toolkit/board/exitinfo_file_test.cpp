@@ -85,30 +85,4 @@ TEST_F(ExitInfoFileTest, ALongerFileKeepsItsTail) {
   EXPECT_EQ(dir_.Read("EXITINFO.BBS"), Bytes(expected) + tail);
 }
 
-TEST_F(ExitInfoFileTest, SingleFieldWritesChangeTheFileOnly) {
-  ExitInfoRecord record = Patterned();
-  for (int flag = 1; flag <= 32; ++flag)
-    record.SetFlag(flag, false);
-  record.SetFlag(2, true);
-  record.Set(exitinfo::SubDate, "06-01-10");
-  dir_.Write("EXITINFO.BBS", Bytes(record));
-  ReadExitInfo();
-
-  SetExitInfoFlag(9, 1);                    // B1 on
-  SetExitInfoFlag(2, 2);                    // A2 off
-  SetExitInfoFlag(3, 3);                    // any other action leaves it
-  SetExitInfoFlag(33, 1);                   // no such flag
-  SetExitInfoSubDate("07-01-10 and more");  // at most 8 characters
-
-  ExitInfoRecord expected = record;
-  expected.SetFlag(9, true);
-  expected.SetFlag(2, false);
-  expected.Set(exitinfo::SubDate, "07-01-10");
-  EXPECT_EQ(dir_.Read("EXITINFO.BBS"), Bytes(expected));
-  // The record in memory keeps what it held until it is read again.
-  EXPECT_EQ(Bytes(Toolkit.ExitInfo), Bytes(record));
-  ReadExitInfo();
-  EXPECT_EQ(Bytes(Toolkit.ExitInfo), Bytes(expected));
-}
-
 }  // namespace
