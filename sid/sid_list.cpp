@@ -46,11 +46,14 @@ SidListReader::SidListReader(DoorFile& file)
 
 bool SidListReader::Fill() {
   if (ended_) return false;
-  size_ = file_.Read(buffer_.get(), kSidListBlockSize);
-  offset_ += size_;
+  std::size_t kept = size_ - std::min(position_, size_);
+  std::memmove(buffer_.get(), buffer_.get() + size_ - kept, kept);
+  std::size_t got = file_.Read(buffer_.get() + kept, kSidListBlockSize - kept);
+  offset_ += got;
+  size_ = kept + got;
   position_ = 0;
-  if (size_ == 0) ended_ = true;
-  return size_ > 0;
+  if (got == 0) ended_ = true;
+  return got > 0;
 }
 
 bool SidListReader::NextSlowly(std::string_view& entry) {
@@ -220,6 +223,50 @@ SidListCounts SidListReader::CopyEntries(SidListWriter& out,
     } else if (!drop_used || entry != kUsedMarker) {
       out.Add(entry);
     }
+  }
+}
+
+DoorFormScan SidListReader::ScanDoorForm(std::string_view sid) {
+  DoorFormScan scan;
+  char padded_sid[8] = {}, padded_marker[8] = {};
+  std::memcpy(padded_sid, sid.data(), std::min(sid.size(), kEntryLength));
+  std::memcpy(padded_marker, kUsedMarker.data(), kEntryLength);
+  // A SID of another length matches no line of seven characters.
+  const std::uint64_t sid_bytes =
+      sid.size() == kEntryLength ? LoadEight(padded_sid) : ~std::uint64_t{0};
+  const std::uint64_t marker_bytes = LoadEight(padded_marker);
+  for (;;) {
+    if (size_ - position_ < kFullLine) {
+      if (Fill()) continue;
+      // Anything left is a last line without its CR LF.
+      scan.door_form = position_ == size_;
+      return scan;
+    }
+    const char* line = buffer_.get() + position_;
+    // Four lines at once while none of them is the SID: their tests do not wait on each
+    // other.
+    if (size_ - position_ >= 4 * kFullLine) {
+      std::uint64_t e0, e1, e2, e3;
+      bool full = (int{IsFullLine(line, e0)} & int{IsFullLine(line + kFullLine, e1)} &
+                   int{IsFullLine(line + 2 * kFullLine, e2)} &
+                   int{IsFullLine(line + 3 * kFullLine, e3)}) != 0;
+      if (full &&
+          ((e0 == sid_bytes) | (e1 == sid_bytes) | (e2 == sid_bytes) | (e3 == sid_bytes)) == 0) {
+        scan.active += (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) +
+                       (e3 != marker_bytes);
+        position_ += 4 * kFullLine;
+        continue;
+      }
+    }
+    std::uint64_t entry;
+    if (!IsFullLine(line, entry)) return scan;
+    if (entry == sid_bytes) {
+      if (scan.matches == 1) return scan;
+      scan.matches = 1;
+      scan.match_offset = offset_ - size_ + position_;
+    }
+    scan.active += entry != marker_bytes;
+    position_ += kFullLine;
   }
 }
 

@@ -45,6 +45,15 @@ struct SidListCounts {
   std::int64_t active = 0;   // entries that were not the used marker, the matches included
 };
 
+/// What a pass over a list in the door's form found: every line seven characters and CR LF,
+/// nothing else.
+struct DoorFormScan {
+  bool door_form = false;          // the whole list is in that form, with at most one match
+  std::int64_t matches = 0;        // entries equal to the SID, 0 or 1
+  std::int64_t active = 0;         // entries that are not the used marker, the match included
+  std::uint64_t match_offset = 0;  // where the matching entry begins in the file
+};
+
 /// Entries of a list: the first seven characters of each line. Lines end at CR LF, CR or
 /// LF. The end of the file ends the list, and so does a Ctrl-Z followed by nothing but
 /// Ctrl-Z, CR, LF and NUL bytes (the DOS end-of-file mark); any other Ctrl-Z is a byte of
@@ -72,6 +81,10 @@ class SidListReader {
   /// left out. Lines already in the form a copy writes go out as they stand, in large runs.
   SidListCounts CopyEntries(SidListWriter& out, std::optional<std::string_view> mark_used,
                             UsedMarkers used_markers);
+  /// Reads the list from its start while it is in the door's form and holds the SID at most
+  /// once. Stops at the first line in another form or at a second match: the counts then
+  /// say nothing and door_form is false.
+  DoorFormScan ScanDoorForm(std::string_view sid);
 
  private:
   // Room behind a line start for its eight bytes and a CR's LF.
@@ -93,6 +106,8 @@ class SidListReader {
   // Whether the eight bytes at line are seven characters and a CR, with an LF behind them;
   // entry gets the seven as the low bytes.
   static bool IsFullLine(const char* line, std::uint64_t& entry);
+  // Moves the bytes not yet taken to the front of the buffer and reads more behind them;
+  // false when the file has no more.
   bool Fill();
   bool NextSlowly(std::string_view& entry);
   // Whether the Ctrl-Z at position_ is the end-of-file mark.

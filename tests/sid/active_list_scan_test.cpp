@@ -1,8 +1,11 @@
 #include "sid/active_list_scan.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <utime.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "sid/sid_list.h"
@@ -60,6 +63,125 @@ TEST_F(ActiveListScanTest, MarksCountsAndRewritesTheList) {
   }
 }
 
+// Lists in the door's form and lists in another: whether the list is marked in place,
+// copied or left alone, the bytes are those of the copy.
+class ActiveListFormTest : public ActiveListScanTest {
+ protected:
+  enum class Written { kNothing, kInPlace, kCopy };
+
+  // The list's bytes after a full copy marking sid.
+  std::string Copied(const std::string& list, const std::string& sid) {
+    Write("COPY.IN", list);
+    DoorFile in = DoorFile::Open(dir_ + "COPY.IN", OpenMode::kRead);
+    DoorFile out = DoorFile::Open(dir_ + "COPY.OUT", OpenMode::kCreate);
+    SidListWriter writer(out);
+    SidListReader(in).CopyEntries(writer, sid, UsedMarkers::kKeep);
+    writer.Flush();
+    out.Close();
+    return Read("COPY.OUT");
+  }
+
+  struct stat Stat(const std::string& name) {
+    struct stat info {};
+    EXPECT_EQ(::stat((dir_ + name).c_str(), &info), 0);
+    return info;
+  }
+
+  // Marks sid in list; says how the list was written.
+  Written Mark(const std::string& list, const std::string& sid) {
+    Write("ACTIVE10.DAT", list);
+    utimbuf long_ago{1000000000, 1000000000};
+    ::utime((dir_ + "ACTIVE10.DAT").c_str(), &long_ago);
+    ino_t before = Stat("ACTIVE10.DAT").st_ino;
+    MarkSidUsed(SidKind::k10, sid, "PAT CALLER");
+    struct stat after = Stat("ACTIVE10.DAT");
+    if (after.st_ino != before) return Written::kCopy;
+    return after.st_mtime == long_ago.modtime ? Written::kNothing : Written::kInPlace;
+  }
+};
+
+std::string Lines(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i)
+    list += std::to_string(1000000 + i) + "\r\n";
+  return list;
+}
+
+TEST_F(ActiveListFormTest, OnlyTheMatchOfAListInTheDoorsFormIsWrittenInPlace) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string sid;
+    Written written;
+  };
+  const Case cases[] = {
+      {"one match", Lines(100), "1000050", Written::kInPlace},
+      {"a list of one entry", "1234567\r\n", "1234567", Written::kInPlace},
+      {"no match", Lines(100), "7654321", Written::kNothing},
+      {"no match, LF lines", "1000000\n1000001\n", "7654321", Written::kCopy},
+      {"the form changes in the middle", Lines(5) + "1000005\n1000006789x\r\n1000007\x1a",
+       "1000001", Written::kCopy},
+      {"the match behind the change", Lines(5) + "1000005\n1000006\r\n", "1000006", Written::kCopy},
+      {"the last line without its CR LF", Lines(3) + "1000003", "1000001", Written::kCopy},
+      {"a size not a multiple of 9", Lines(3) + "\r\n", "1000001", Written::kCopy},
+      {"the same SID on two lines", Lines(3) + Lines(3), "1000002", Written::kCopy},
+      {"a trailing Ctrl-Z", Lines(3) + "\x1a", "1000001", Written::kCopy},
+      {"the entry across a sector boundary", Lines(200), "1000170", Written::kCopy},
+      {"the entry just before it", Lines(200), "1000169", Written::kInPlace},
+      {"an empty list", "", "1234567", Written::kNothing},
+  };
+  for (const Case& c : cases) {
+    std::string wanted = Copied(c.list, c.sid);
+    EXPECT_EQ(Mark(c.list, c.sid), c.written) << c.what;
+    EXPECT_TRUE(Read("ACTIVE10.DAT") == wanted) << c.what;
+    EXPECT_FALSE(Exists("TEMP.10")) << c.what;
+  }
+}
+
+// With no room for another byte anywhere the copy fails through the error path and leaves
+// the list as it was, while a mark in place needs no room at all.
+TEST_F(ActiveListFormTest, NoFreeSpace) {
+  struct Case {
+    std::string list;
+    int exit_code;
+    std::string after;
+  };
+  const std::string crlf = Lines(1000);
+  std::string lf = crlf;
+  std::erase(lf, '\r');
+  const Case cases[] = {
+      {crlf, 0, Copied(crlf, "1000009")},
+      {lf, 101, lf},
+  };
+  EnsureUsedRegister(SidKind::k10);
+  for (const Case& c : cases) {
+    Write("ACTIVE10.DAT", c.list);
+    // Files cannot grow past the register's block: a copy of the list does not fit.
+    auto mark_with_no_room = [] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      MarkSidUsed(SidKind::k10, "1000009", "PAT CALLER");
+      std::exit(0);
+    };
+    EXPECT_EXIT(mark_with_no_room(), ::testing::ExitedWithCode(c.exit_code), "");
+    EXPECT_TRUE(Read("ACTIVE10.DAT") == c.after);
+  }
+}
+
+// A list the door may not write is copied as before (the copy keeps its mode); a
+// directory it may not write fails through the error path like any other copy.
+TEST_F(ActiveListFormTest, ReadOnlyListIsMarkedAsACopyWouldBe) {
+  const std::string list = Lines(20);
+  std::string wanted = Copied(list, "1000003");
+  Write("ACTIVE10.DAT", list);
+  ::chmod((dir_ + "ACTIVE10.DAT").c_str(), 0444);
+  MarkSidUsed(SidKind::k10, "1000003", "PAT CALLER");
+  EXPECT_TRUE(Read("ACTIVE10.DAT") == wanted);
+  EXPECT_EQ(Stat("ACTIVE10.DAT").st_mode & 0777, 0444u);
+  EXPECT_EQ(RegisterLines("USED10.DAT"), 1u);
+}
+
 TEST_F(ActiveListScanTest, CountDoesNotWrapAtSixteenBits) {
   std::string list;
   for (int i = 0; i < 70000; ++i)
@@ -81,7 +203,7 @@ TEST_F(ActiveListScanTest, MissingListIsReportedAndNothingIsCreated) {
 }
 
 TEST_F(ActiveListScanTest, ListKeepsItsNameCaseAndMode) {
-  Write("active10.dat", "1234567\r\n");
+  Write("active10.dat", "1234567\n");  // copied, not marked in place
   ::chmod((dir_ + "active10.dat").c_str(), 0660);
   MarkSidUsed(SidKind::k10, "1234567", "PAT CALLER");
   EXPECT_EQ(Read("active10.dat"), " *USED*\r\n");

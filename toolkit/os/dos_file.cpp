@@ -175,6 +175,10 @@ void DoorFile::Sync(CodeLocation where) {
   if (sys::Fsync(fd_) != 0) RunError(kWriteError, where);
 }
 
+void DoorFile::SyncData(CodeLocation where) {
+  if (sys::Fdatasync(fd_) != 0) RunError(kWriteError, where);
+}
+
 void DoorFile::Close(CodeLocation where) {
   if (fd_ < 0) return;
   int fd = std::exchange(fd_, -1);

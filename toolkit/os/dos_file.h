@@ -58,6 +58,8 @@ class DoorFile {
   std::uint64_t Size(CodeLocation where = CodeLocation::Here()) const;
   /// Flushed to the disk (fsync), or runtime error 101.
   void Sync(CodeLocation where = CodeLocation::Here());
+  /// The data flushed to the disk (fdatasync), or runtime error 101.
+  void SyncData(CodeLocation where = CodeLocation::Here());
   /// Closes; a failure is runtime error 101 (the data may not have reached the disk).
   void Close(CodeLocation where = CodeLocation::Here());
 

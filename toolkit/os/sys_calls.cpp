@@ -121,6 +121,11 @@ int Fsync(int fd) {
   return RetryInterrupted([&] { return ::fsync(fd); });
 }
 
+int Fdatasync(int fd) {
+  if (!Step("fdatasync", nullptr)) return -1;
+  return RetryInterrupted([&] { return ::fdatasync(fd); });
+}
+
 int Ftruncate(int fd, off_t length) {
   if (!Step("ftruncate", nullptr)) return -1;
   return RetryInterrupted([&] { return ::ftruncate(fd, length); });

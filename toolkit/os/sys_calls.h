@@ -23,6 +23,8 @@ ssize_t PRead(int fd, void* buffer, std::size_t size, off_t offset);
 ssize_t PWrite(int fd, const void* buffer, std::size_t size, off_t offset);
 int Close(int fd);
 int Fsync(int fd);
+/// fdatasync(2): the data and the size, not the times.
+int Fdatasync(int fd);
 int Ftruncate(int fd, off_t length);
 int Fstat(int fd, struct stat* info);
 int Stat(const char* path, struct stat* info);
