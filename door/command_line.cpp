@@ -34,6 +34,15 @@ void ApplySwitch(char letter) {
   }
 }
 
+// "/D:<path>" in either case: the path as written, the first one given.
+bool ReadDropFileSwitch(const std::string& parameter) {
+  if (parameter.size() < 3 || parameter[0] != '/' || UpperStr(parameter.substr(1, 1)) != "D" ||
+      parameter[2] != ':')
+    return false;
+  if (!Toolkit.DropFileSwitch) Toolkit.DropFileSwitch = parameter.substr(3);
+  return true;
+}
+
 }  // namespace
 
 void ReadCommandLine() {
@@ -44,6 +53,7 @@ void ReadCommandLine() {
   Door.NotifySwitch = false;
   Toolkit.OnlineMessageCheck = false;
   Toolkit.DoorSysSwitch = false;
+  Toolkit.DropFileSwitch.reset();
   Toolkit.MultiNodeSwitch = false;
   Toolkit.RaxitCheck = false;
   Toolkit.DebugLogOn = false;
@@ -59,6 +69,7 @@ void ReadCommandLine() {
   Toolkit.NodeText = Door.NodeFileText;
 
   for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (ReadDropFileSwitch(arguments[i])) continue;
     std::string parameter = UpperStr(LeftStr(arguments[i], 2));
     if (parameter.size() == 2 && parameter[0] == '/') ApplySwitch(parameter[1]);
   }

@@ -23,9 +23,9 @@ constexpr ExitReason kExitReasons[] = {
     {ExitCode::kInactivity, "User Inactivity TimeOut", kLoggedAndShown, kNotice,
      {{{kSysopOnly, 7, "Inactivity TimeOut...."}, kBlank}},
      " <-> ", "Inactivity TimeOut.  User went to sleep.", 0},
-    {ExitCode::kDropFileMissing, "{drop} not found.  Current DIR is {cwd}", kLoggedAndShown,
-     kNotice, {{{kSysopOnly, 7, "{drop} not found.  Notify SysOp"}, kBlank}},
-     " <E> ", "DORINFO1.DEF / DOOR.SYS not found.", 1000},
+    {ExitCode::kDropFileMissing, "{drop fault}.  Current DIR is {cwd}", kLoggedAndShown,
+     kNotice, {{{kSysopOnly, 7, "{drop fault}.  Notify SysOp"}, kBlank}},
+     " <E> ", "{drop fault logged}", 1000},
     {ExitCode::kExitInfoMissing, "EXITINFO.BBS not found.  Current DIR is {cwd}", kLoggedAndShown,
      kNotice, {{{kSysopOnly, 7, "EXITINFO.BBS not found.  Notify SysOp"}, kBlank}},
      " <E> ", "EXITINFO.BBS not found.", 1000},
@@ -54,8 +54,15 @@ constexpr ExitReason kExitReasons[] = {
 };
 // clang-format on
 
+// A drop file named by its path says what is wrong with it; the ones the door looks for
+// itself are simply not found.
 std::string FilledName(std::string_view name) {
-  if (name == "drop") return Toolkit.DoorSysSwitch ? "DOOR.SYS" : "DORINFO1.DEF";
+  if (name == "drop fault" && !Toolkit.DropFileFault.empty()) return Toolkit.DropFileFault;
+  if (name == "drop fault")
+    return Toolkit.DoorSysSwitch ? "DOOR.SYS not found" : "DORINFO1.DEF not found";
+  if (name == "drop fault logged" && !Toolkit.DropFileFault.empty())
+    return Toolkit.DropFileFault + ".";
+  if (name == "drop fault logged") return "DORINFO1.DEF / DOOR.SYS not found.";
   if (name == "cwd") return CurrentDirectory();
   if (name == "bbs") return Toolkit.BbsName;
   if (name == "door") return Door.DoorDir;

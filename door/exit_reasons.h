@@ -25,8 +25,10 @@ struct NoticeLine {
   std::string_view text;
 };
 
-/// Texts may name {drop} (the drop file being read), {cwd} (the current directory), {bbs}
-/// (the board's name) and {door} (the door directory); FilledIn puts them in.
+/// Texts may name {drop fault} (what is wrong with the drop file: the one named by /D:, or
+/// the one the door looked for not found), {drop fault logged} (the same for the activity
+/// log), {cwd} (the current directory), {bbs} (the board's name) and {door} (the door
+/// directory); FilledIn puts them in.
 struct ExitReason {
   ExitCode code;
   std::string_view text;  // the reason in the error log

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ enum class BoardType {
 
 enum class ConvertDirection { kAtStart, kAtEnd };
 
+/// The drop file a call was started with, told by its file name.
+enum class DropFileKind { kDorinfo, kDoorSys, kDoor32Sys, kUnknown };
+
 enum class InputType { kAsTyped = 0, kUpperCase = 1 };
 
 /// A hot key: the two-character key text (#0 and the scan code of an extended key) and the
@@ -73,18 +77,24 @@ struct ToolkitState {
   bool Ansi = false;
   int DropMinutes = 5;  // minutes left when the run started
   int DropSecurity = 0;
-  ExitInfoRecord ExitInfo;   // the caller record, RemoteAccess 2.00 layout
-  std::string ExitInfoPath;  // where GetDorinfo found EXITINFO.BBS
+  DropFileKind DropKind = DropFileKind::kDorinfo;
+  std::string DropFilePath;      // the drop file read
+  std::string DropFileFault;     // why it cannot be used, for exit code 4 (empty: missing)
+  std::string UserRecordNumber;  // the board's number for the caller, when it gives one
+  int DropSocket = -1;           // DOOR32.SYS: the handle of a telnet call (comm type 2)
+  ExitInfoRecord ExitInfo;       // the caller record, RemoteAccess 2.00 layout
+  std::string ExitInfoPath;      // where GetDorinfo found EXITINFO.BBS
   BoardType Board = BoardType::kUnknown;
   bool ExitInfoConverted = false;  // ConvertExitInfo converted at start
 
   // Switches.
-  bool ExitInfoSwitch = false;      // GetDorinfo loads EXITINFO.BBS
-  bool DoorSysSwitch = false;       // /D: read DOOR.SYS
-  bool MultiNodeSwitch = false;     // /M: find the node in USERON.BBS
-  bool OnlineMessageCheck = false;  // /C
-  bool BufferedOutput = false;      // /B or OUTBUFF=ON
-  bool DebugLogOn = false;          // /Z (JP_DEBUG=ON during start-up)
+  bool ExitInfoSwitch = false;                // GetDorinfo loads EXITINFO.BBS
+  bool DoorSysSwitch = false;                 // /D: read DOOR.SYS
+  std::optional<std::string> DropFileSwitch;  // /D:<path>: the drop file, as written
+  bool MultiNodeSwitch = false;               // /M: find the node in USERON.BBS
+  bool OnlineMessageCheck = false;            // /C
+  bool BufferedOutput = false;                // /B or OUTBUFF=ON
+  bool DebugLogOn = false;                    // /Z (JP_DEBUG=ON during start-up)
   bool RaxitCheck = false;
   std::string SemaphorePath;  // RASEM, or configuration line 20
   bool KeepPortOpen = false;
@@ -116,8 +126,9 @@ void ToolkitStartUp(int argc, char** argv);
 void ToolkitExitProcedure();
 /// Brings EXITINFO.BBS to the RemoteAccess 2.00 layout at start, and back at the end.
 void ConvertExitInfo(ConvertDirection direction);
-/// Reads the drop file (DORINFO1.DEF, or DOOR.SYS under /D) and EXITINFO.BBS from dir
-/// (empty: the current directory). Ends the run with 4 or 5 when they are missing.
+/// Reads the drop file (the one /D:<path> names, else DORINFO1.DEF, or DOOR.SYS under /D)
+/// and EXITINFO.BBS from dir (empty: the node directory). Ends the run with 4 when the drop
+/// file is missing or cannot be used, 5 when a DORINFO call's EXITINFO.BBS is missing.
 void GetDorinfo(std::string_view node, std::string_view dir);
 /// Opens the caller's line as VARORA_LINE names it; false when it cannot be opened.
 bool OpenComm();

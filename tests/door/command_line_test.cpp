@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,24 @@ TEST(CommandLineTest, Switches) {
     EXPECT_TRUE(Read(c.arguments) == c.expected) << testing::PrintToString(c.arguments);
   // Buffered output set by the environment stays on.
   EXPECT_TRUE(Read({"2"}, true).buffered);
+}
+
+TEST(CommandLineTest, DropFilePathAsWritten) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> path;
+    bool door_sys;
+  };
+  const Case cases[] = {
+      {{"2", "/D:/bbs/Node 2/door32.sys"}, "/bbs/Node 2/door32.sys", false},
+      {{"2", "/d:temp/DOOR.SYS", "/D:other"}, "temp/DOOR.SYS", false},
+      {{"2", "/D:"}, "", false},
+      {{"2", "/D", "/Dx"}, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Read(c.arguments).door_sys, c.door_sys) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(Toolkit.DropFileSwitch, c.path) << testing::PrintToString(c.arguments);
+  }
 }
 
 }  // namespace

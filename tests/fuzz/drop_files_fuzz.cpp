@@ -1,5 +1,6 @@
-// Any drop file text, read as DORINFO1.DEF and as DOOR.SYS: defaults for what is missing or
-// garbled, names within their 35 characters, a port number the line layer can take.
+// Any drop file text, read as DORINFO1.DEF, as DOOR.SYS and as DOOR32.SYS: defaults for what
+// is missing or garbled, names within their 35 characters, a port number the line layer can
+// take, a DOOR32.SYS call's minutes within a day.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,5 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Toolkit = ToolkitState{};
   ParseDoorSys(text);
   CheckToolkit();
+  Toolkit = ToolkitState{};
+  if (ParseDoor32Sys(text)) {
+    if (Toolkit.UserName.size() > 35 || Toolkit.LocalMode) std::abort();
+    if (Toolkit.DropMinutes < 1 || Toolkit.DropMinutes > 1440) std::abort();
+  }
   return 0;
 }

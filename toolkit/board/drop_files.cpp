@@ -1,14 +1,20 @@
 // The drop files the board writes into the node's directory before it starts the door:
-// DORINFO1.DEF (or DOOR.SYS under /D) and EXITINFO.BBS. A short, empty or garbled drop
-// file gives defaults; only a missing one ends the run.
+// DORINFO1.DEF (or DOOR.SYS under /D, or the DOOR32.SYS, DOOR.SYS or DORINFO<x>.DEF that
+// /D:<path> names) and EXITINFO.BBS. A short, empty or garbled DORINFO or DOOR.SYS gives
+// defaults; a missing drop file, one that cannot be read and a DOOR32.SYS without its
+// eleven lines end the run.
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "toolkit/board/drop_files.h"
 
 #include "toolkit/board/board_checks.h"
+#include "toolkit/board/drop_file_choice.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/os/sys_calls.h"
 #include "toolkit/os/text_file.h"
 
 namespace {
@@ -16,6 +22,8 @@ namespace {
 constexpr std::size_t kNameLength = 35;
 constexpr std::size_t kMostLines = 64;
 constexpr std::size_t kLineKeep = 255;
+constexpr std::size_t kDoor32Lines = 11;
+constexpr long kMostMinutes = 1440;
 
 std::string Trim(std::string_view text) {
   return TrimLeading(TrimTrailing(text));
@@ -48,11 +56,15 @@ int PortNumber(std::string_view line) {
   return port < 0 || port > 255 ? 0 : static_cast<int>(port);
 }
 
+// A text line of a board written in C ends at its first NUL byte.
+std::string Field(std::string_view line) {
+  return Trim(line.substr(0, line.find('\0')));
+}
+
 // The lines of a drop file by number from 1; a line the file lacks is empty.
 class DropLines {
  public:
-  explicit DropLines(const std::string& path) {
-    DoorFile file = DoorFile::Open(path, OpenMode::kRead);
+  explicit DropLines(DoorFile file) {
     TextReader reader(file);
     Read(reader);
     file.Close();
@@ -66,6 +78,7 @@ class DropLines {
   std::string operator()(std::size_t number) const {
     return number <= lines_.size() ? lines_[number - 1] : std::string();
   }
+  std::size_t count() const { return lines_.size(); }
 
  private:
   DropLines() = default;
@@ -77,15 +90,37 @@ class DropLines {
   std::vector<std::string> lines_;
 };
 
-// The directory the board wrote the drop files into: the one given, else the current one.
+// The directory the board wrote the drop files into: the one given, else the node's.
 std::string DropDirectory(std::string_view dir) {
-  return AddBackslash(dir.empty() ? CurrentDirectory() : std::string(dir));
+  return dir.empty() ? NodeDirectory() : AddBackslash(dir);
+}
+
+[[noreturn]] void BadDropFile(std::string fault) {
+  Toolkit.DropFileFault = std::move(fault);
+  EndRun(ExitCode::kDropFileMissing);
 }
 
 std::string FindDropFile(std::string_view dir, std::string_view name) {
   std::string path = DoorFilePath(DropDirectory(dir), name);
   if (!FileExists(path)) EndRun(ExitCode::kDropFileMissing);
   return path;
+}
+
+// The file /D: names, exactly as written. Whatever keeps it from being read is said with
+// its path: the sysop typed that path into the board's door set-up.
+DoorFile OpenNamedDropFile(const std::string& path, DropFileKind kind) {
+  struct stat info {};
+  if (sys::Stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) BadDropFile(path + " not found");
+    BadDropFile(path + " cannot be read (error " + std::to_string(DosErrorNumber(errno)) + ")");
+  }
+  if (S_ISDIR(info.st_mode)) BadDropFile(path + " is a directory, not a drop file");
+  if (kind == DropFileKind::kUnknown)
+    BadDropFile(path + " is not a drop file (DOOR32.SYS, DOOR.SYS or DORINFOx.DEF)");
+  std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead);
+  if (!file)
+    BadDropFile(path + " cannot be read (error " + std::to_string(DosErrorNumber(errno)) + ")");
+  return std::move(*file);
 }
 
 void SetPort(int port) {
@@ -124,9 +159,40 @@ void ReadDoorSys(const DropLines& line) {
   Toolkit.Ansi = graphics == "GR" || graphics == "RIP";
   long page = LeadingNumber(line(21), 0);
   if (page > 0 && page < 256) Toolkit.PageLength = static_cast<int>(page);
+  Toolkit.UserRecordNumber = Trim(line(26));
+}
+
+// False for a file of fewer than eleven lines; lines after the eleventh are ignored.
+bool ReadDoor32Sys(const DropLines& line) {
+  if (line.count() < kDoor32Lines) return false;
+  Toolkit.BbsName.clear();
+  Toolkit.SysopName = "Sysop";
+  // Comm type 0 is no local call: boards write it for a door they run on a pty.
+  Toolkit.LocalMode = false;
+  long comm_type = LeadingNumber(line(1), 0);
+  long handle = LeadingNumber(line(2), -1);
+  Toolkit.DropSocket =
+      comm_type == 2 && handle >= 0 && handle < 65536 ? static_cast<int>(handle) : -1;
+  Toolkit.Baud = LeadingNumber(line(3), 0);
+  DebugLog("DOOR32.SYS written by " + Field(line(4)));
+  Toolkit.UserRecordNumber = Field(line(5));
+  std::string real_name = Field(line(6));
+  Toolkit.UserName = Cut(real_name.empty() ? Field(line(7)) : real_name, kNameLength);
+  Toolkit.DropSecurity = static_cast<int>(LeadingNumber(line(8), 0));
+  // One board writes seconds: no call has more than a day left.
+  long minutes = LeadingNumber(line(9), Toolkit.DropMinutes);
+  if (minutes > kMostMinutes) minutes /= 60;
+  Toolkit.DropMinutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
+  long emulation = LeadingNumber(line(10), 0);
+  Toolkit.Ansi = emulation >= 1 && emulation <= 4;
+  long node = LeadingNumber(line(11), 0);
+  if (node != LeadingNumber(Toolkit.NodeText, 0))
+    DebugLog("DOOR32.SYS names node " + std::to_string(node) + "; the command line's node is used");
+  return true;
 }
 
 void LoadExitInfo(std::string_view dir, bool required) {
+  if (!Toolkit.ExitInfoSwitch) return;
   std::string path = DoorFilePath(DropDirectory(dir), "EXITINFO.BBS");
   if (!FileExists(path)) {
     if (required) EndRun(ExitCode::kExitInfoMissing);
@@ -151,20 +217,43 @@ void ParseDoorSys(std::string_view text) {
   ReadDoorSys(DropLines::FromText(text));
 }
 
+bool ParseDoor32Sys(std::string_view text) {
+  return ReadDoor32Sys(DropLines::FromText(text));
+}
+
 void GetDorinfo(std::string_view node, std::string_view dir) {
-  if (Toolkit.DoorSysSwitch) {
-    ReadDoorSys(DropLines(FindDropFile(dir, "DOOR.SYS")));
-    // DOOR.SYS carries no caller record, but a RemoteAccess-style board still writes
-    // EXITINFO.BBS beside it: the record is loaded when it is there, so that an upgrade
-    // has something to change.
-    if (Toolkit.ExitInfoSwitch) LoadExitInfo(dir, false);
+  DropFileKind kind = ChosenDropFileKind();
+  Toolkit.DropKind = kind;
+  if (Toolkit.DropFileSwitch) {
+    Toolkit.DropFilePath = *Toolkit.DropFileSwitch;
   } else {
-    ReadDorinfo(DropLines(FindDropFile(dir, "DORINFO" + std::string(node) + ".DEF")));
-    if (Toolkit.ExitInfoSwitch) {
+    Toolkit.DropFilePath = FindDropFile(
+        dir, kind == DropFileKind::kDoorSys ? "DOOR.SYS" : "DORINFO" + std::string(node) + ".DEF");
+  }
+  DropLines lines(Toolkit.DropFileSwitch ? OpenNamedDropFile(Toolkit.DropFilePath, kind)
+                                         : DoorFile::Open(Toolkit.DropFilePath, OpenMode::kRead));
+  switch (kind) {
+    case DropFileKind::kDoor32Sys:
+      if (!ReadDoor32Sys(lines))
+        BadDropFile(Toolkit.DropFilePath + " has " + std::to_string(lines.count()) +
+                    " lines, a DOOR32.SYS has 11");
+      LoadExitInfo(dir, false);
+      break;
+    case DropFileKind::kDoorSys:
+      ReadDoorSys(lines);
+      // DOOR.SYS carries no caller record, but a RemoteAccess-style board still writes
+      // EXITINFO.BBS beside it: the record is loaded when it is there, so that an upgrade
+      // has something to change.
+      LoadExitInfo(dir, false);
+      break;
+    default:
+      ReadDorinfo(lines);
       LoadExitInfo(dir, true);
-      auto screen_length = static_cast<std::uint8_t>(Toolkit.ExitInfo.Get(exitinfo::ScreenLength));
-      if (screen_length != 0) Toolkit.PageLength = screen_length;
-    }
+      if (Toolkit.ExitInfoSwitch) {
+        auto screen_length =
+            static_cast<std::uint8_t>(Toolkit.ExitInfo.Get(exitinfo::ScreenLength));
+        if (screen_length != 0) Toolkit.PageLength = screen_length;
+      }
   }
   std::size_t blank = Toolkit.UserName.find(' ');
   Toolkit.UserFirstName = Toolkit.UserName.substr(0, blank);

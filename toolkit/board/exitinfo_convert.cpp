@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_layouts.h"
 
 namespace {
@@ -204,11 +205,11 @@ void WriteBoardRecord(DoorFile& file, const ExitInfoRecord& record) {
 void ConvertExitInfo(ConvertDirection direction) {
   // Every write has gone straight into the board's own layout: nothing is converted back.
   if (direction == ConvertDirection::kAtEnd) return;
-  std::string path = DoorFilePath(AddBackslash(CurrentDirectory()), "EXITINFO.BBS");
+  std::string path = NodeExitInfoPath();
   std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead);
   if (!file) {
-    // A board handing over DOOR.SYS need not write a caller record at all.
-    if (errno == ENOENT && Toolkit.DoorSysSwitch) return;
+    // A board handing over DOOR.SYS or DOOR32.SYS need not write a caller record at all.
+    if (errno == ENOENT && CallerRecordOptional()) return;
     if (errno == ENOENT) EndRun(ExitCode::kExitInfoMissing);
     RunError(DosErrorNumber(errno));
   }

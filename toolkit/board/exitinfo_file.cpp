@@ -3,16 +3,15 @@
 // file, never creating or truncating it.
 #include <string>
 
+#include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_convert.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
 
-constexpr std::string_view kExitInfoName = "EXITINFO.BBS";
-
 std::string ExitInfoPath() {
   if (!Toolkit.ExitInfoPath.empty()) return Toolkit.ExitInfoPath;
-  return DoorFilePath(AddBackslash(CurrentDirectory()), kExitInfoName);
+  return NodeExitInfoPath();
 }
 
 DoorFile OpenExitInfo() {

@@ -2,6 +2,7 @@
 // record re-read first so that its codes show the record as it now is.
 #include <string>
 
+#include "toolkit/board/drop_file_choice.h"
 #include "toolkit/display/display_file.h"
 #include "toolkit/door_toolkit.h"
 
@@ -39,10 +40,9 @@ DisplayFields CurrentFields() {
 
 void ShowFile(int foreground, int pause_type, int pause_foreground, std::string_view name,
               std::string_view dir) {
-  // A DOOR.SYS call may have no caller record at all: its codes then show an empty one.
-  if (!Toolkit.DoorSysSwitch ||
-      FileExists(DoorFilePath(AddBackslash(CurrentDirectory()), "EXITINFO.BBS")))
-    ReadExitInfo();
+  // A DOOR.SYS or DOOR32.SYS call may have no caller record at all: its codes then show
+  // the record held in memory.
+  if (!CallerRecordOptional() || FileExists(NodeExitInfoPath())) ReadExitInfo();
   DisplaySettings settings;
   settings.foreground = foreground;
   settings.pause_foreground = pause_foreground;

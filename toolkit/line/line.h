@@ -39,7 +39,16 @@ class Line {
 /// Nothing when it cannot be opened.
 std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_control);
 
+/// The line a DOOR32.SYS call has when VARORA_LINE is not set: a socket handle (-1: none)
+/// that is a connected socket is that socket, else standard I/O.
+std::unique_ptr<Line> OpenDoor32Line(int socket_handle);
+
 std::unique_ptr<Line> OpenStdioLine();
 std::unique_ptr<Line> OpenSocketLine(int fd);
 std::unique_ptr<Line> OpenTelnetLine(int fd);
+/// A socket whose telnet the board speaks: nothing is negotiated or escaped, and telnet
+/// commands that arrive anyway are taken out of the input.
+std::unique_ptr<Line> OpenBoardTelnetSocketLine(int fd);
+/// True when fd is an open, connected socket.
+bool IsConnectedSocket(int fd);
 std::unique_ptr<Line> OpenSerialLine(const std::string& device, long baud, bool flow_control);

@@ -38,13 +38,25 @@ bool Utf8Wanted() {
   return value == "UTF8" || value == "UTF-8";
 }
 
-}  // namespace
-
-std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_control) {
-  std::unique_ptr<Line> line = OpenNamedLine(line_name, baud, flow_control);
+std::unique_ptr<Line> InCharset(std::unique_ptr<Line> line) {
   if (line && Utf8Wanted()) {
     DebugLog("Line output converted to UTF-8");
     return WrapUtf8Line(std::move(line));
   }
   return line;
+}
+
+}  // namespace
+
+std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_control) {
+  return InCharset(OpenNamedLine(line_name, baud, flow_control));
+}
+
+std::unique_ptr<Line> OpenDoor32Line(int socket_handle) {
+  // The board has negotiated telnet on a socket it hands over (one board fills a loopback
+  // socket itself): the door's own offers would reach the caller's screen as garbage.
+  if (socket_handle >= 0 && IsConnectedSocket(socket_handle))
+    return InCharset(OpenBoardTelnetSocketLine(socket_handle));
+  DebugLog("DOOR32.SYS call on standard I/O");
+  return InCharset(OpenStdioLine());
 }

@@ -37,18 +37,23 @@ class SocketLine final : public StreamLine {
 
 }  // namespace
 
-std::unique_ptr<Line> OpenSocketLine(int fd) {
+bool IsConnectedSocket(int fd) {
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) {
     DebugLog("Socket line: descriptor " + std::to_string(fd) + " is not an open socket");
-    return nullptr;
+    return false;
   }
   sockaddr_storage peer{};
   socklen_t length = sizeof peer;
   if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
     DebugLog("Socket line: descriptor " + std::to_string(fd) + " is not connected");
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::unique_ptr<Line> OpenSocketLine(int fd) {
+  if (!IsConnectedSocket(fd)) return nullptr;
   int flags = MakeNonBlocking(fd);
   if (flags < 0) return nullptr;
   DebugLog("Socket line opened on descriptor " + std::to_string(fd));

@@ -1,17 +1,22 @@
-// An inherited socket carrying the caller's raw telnet stream: the door speaks telnet on top
-// of the plain socket line.
+// An inherited socket with telnet on it, on top of the plain socket line: either the caller's
+// raw telnet stream, where the door speaks telnet, or a socket whose telnet the board already
+// speaks, where commands that still arrive are only taken out of the input.
 #include "toolkit/door_toolkit.h"
 #include "toolkit/line/line.h"
 #include "toolkit/line/telnet_filter.h"
 
 namespace {
 
+enum class Telnet { kSpoken, kFilteredOnly };
+
 class TelnetLine final : public Line {
  public:
-  explicit TelnetLine(std::unique_ptr<Line> socket) : socket_(std::move(socket)) {}
+  TelnetLine(std::unique_ptr<Line> socket, Telnet telnet)
+      : socket_(std::move(socket)), telnet_(telnet) {}
 
   SendResult Send(std::string_view bytes) override {
     socket_->SetStallTimeout(stall_timeout_);
+    if (telnet_ == Telnet::kFilteredOnly) return socket_->Send(bytes);
     return socket_->Send(telnet::Filter::Escape(bytes));
   }
 
@@ -22,7 +27,7 @@ class TelnetLine final : public Line {
     bool up = socket_->Receive(raw);
     std::string replies;
     filter_.Receive(raw, keys, replies);
-    if (up && !replies.empty()) {
+    if (up && telnet_ == Telnet::kSpoken && !replies.empty()) {
       socket_->SetStallTimeout(stall_timeout_);
       up = socket_->Send(replies) != SendResult::kCarrierLost;
     }
@@ -36,6 +41,7 @@ class TelnetLine final : public Line {
 
  private:
   std::unique_ptr<Line> socket_;
+  Telnet telnet_;
   telnet::Filter filter_;
 };
 
@@ -44,8 +50,15 @@ class TelnetLine final : public Line {
 std::unique_ptr<Line> OpenTelnetLine(int fd) {
   std::unique_ptr<Line> socket = OpenSocketLine(fd);
   if (!socket) return nullptr;
-  auto line = std::make_unique<TelnetLine>(std::move(socket));
+  auto line = std::make_unique<TelnetLine>(std::move(socket), Telnet::kSpoken);
   // A caller gone already shows as a lost carrier at the first key wait.
   if (line->Start() == SendResult::kSent) DebugLog("Telnet line: offered echo and no go-ahead");
   return line;
+}
+
+std::unique_ptr<Line> OpenBoardTelnetSocketLine(int fd) {
+  std::unique_ptr<Line> socket = OpenSocketLine(fd);
+  if (!socket) return nullptr;
+  DebugLog("Socket line: telnet commands taken out of the input, none sent");
+  return std::make_unique<TelnetLine>(std::move(socket), Telnet::kFilteredOnly);
 }

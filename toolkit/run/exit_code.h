@@ -8,7 +8,7 @@ enum class ExitCode : std::uint8_t {
   kCarrierLost = 1,
   kTimeLimit = 2,
   kInactivity = 3,
-  kDropFileMissing = 4,  // DORINFO1.DEF or DOOR.SYS
+  kDropFileMissing = 4,  // or one that cannot be used
   kExitInfoMissing = 5,
   kDirectoryError = 6,
   kCtsTimeOut = 7,  // the line would not take output

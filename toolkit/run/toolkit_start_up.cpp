@@ -53,7 +53,12 @@ bool OpenComm() {
   PrepareScreens();
   if (Toolkit.LocalMode) return true;
   const char* name = std::getenv("VARORA_LINE");
-  std::unique_ptr<Line> line = OpenLine(name ? name : "", Toolkit.Baud, !Toolkit.BufferedOutput);
+  // VARORA_LINE wins over what a DOOR32.SYS says about the line.
+  std::unique_ptr<Line> line;
+  if ((!name || !*name) && Toolkit.DropKind == DropFileKind::kDoor32Sys)
+    line = OpenDoor32Line(Toolkit.DropSocket);
+  else
+    line = OpenLine(name ? name : "", Toolkit.Baud, !Toolkit.BufferedOutput);
   if (!line) return false;
   AttachCallerLine(std::move(line));
   return true;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/toolkit/temp_dir.h"
+#include "toolkit/board/drop_file_choice.h"
+#include "toolkit/board/drop_files.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -181,6 +185,117 @@ TEST_F(DropFilesTest, MissingOrShortFilesEndTheRun) {
   EXPECT_EXIT(GetDorinfo("1", dir_.path()), ::testing::ExitedWithCode(5), "");
   dir_.Write("EXITINFO.BBS", RecordText(0).substr(0, 1000));  // of no size a board writes
   EXPECT_EXIT(GetDorinfo("1", dir_.path()), ::testing::ExitedWithCode(100), "");
+}
+
+// A DOOR32.SYS as a board on a pty writes it: comm type 0, no handle, LF lines.
+const std::vector<std::string> kDoor32 = {
+    "0", "-1", "38400", "Test BBS 1.0", "17", "Pat Caller", "Patty", "30", "60", "1", "7"};
+
+TEST_F(DropFilesTest, Door32SysFields) {
+  struct Case {
+    int line;
+    std::string text;
+    std::function<bool()> holds;
+  };
+  const Case cases[] = {
+      {0, "",
+       [] {
+         return Toolkit.UserName == "Pat Caller" && Toolkit.UserFirstName == "Pat" &&
+                Toolkit.SysopName == "Sysop" && Toolkit.DropSecurity == 30 &&
+                Toolkit.DropMinutes == 60 && Toolkit.Ansi && Toolkit.Baud == 38400 &&
+                Toolkit.UserRecordNumber == "17" && !Toolkit.LocalMode &&
+                Toolkit.DropSocket == -1 && Toolkit.BbsName.empty();
+       }},
+      {6, "", [] { return Toolkit.UserName == "Patty"; }},  // the alias, for want of a name
+      {6, std::string("Pat\0Junk", 8), [] { return Toolkit.UserName == "Pat"; }},
+      {6, std::string(40, 'N'), [] { return Toolkit.UserName == std::string(35, 'N'); }},
+      {1, "2", [] { return Toolkit.DropSocket == -1; }},  // telnet, but handle -1
+      {2, "5", [] { return Toolkit.DropSocket == -1 && !Toolkit.LocalMode; }},  // type 0
+      {9, "546", [] { return Toolkit.DropMinutes == 546; }},
+      {9, "1440", [] { return Toolkit.DropMinutes == 1440; }},
+      {9, "3600", [] { return Toolkit.DropMinutes == 60; }},  // seconds
+      {9, "99999999999", [] { return Toolkit.DropMinutes == 1440; }},
+      {9, "-20", [] { return Toolkit.DropMinutes == 1; }},
+      {9, "0", [] { return Toolkit.DropMinutes == 1; }},
+      {9, "soon", [] { return Toolkit.DropMinutes == 5; }},
+      {8, "x9", [] { return Toolkit.DropSecurity == 0; }},
+      {10, "0", [] { return !Toolkit.Ansi; }},
+      {10, "4", [] { return Toolkit.Ansi; }},
+      {10, "5", [] { return !Toolkit.Ansi; }},
+      {11, "junk", [] { return Toolkit.UserName == "Pat Caller"; }},  // only logged
+  };
+  for (const Case& c : cases) {
+    Reset();
+    std::vector<std::string> lines = kDoor32;
+    if (c.line > 0) lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+    EXPECT_TRUE(ParseDoor32Sys(Lines(lines, "\n")));
+    Toolkit.UserFirstName = Toolkit.UserName.substr(0, Toolkit.UserName.find(' '));
+    EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
+  }
+}
+
+TEST_F(DropFilesTest, Door32SysSocketHandle) {
+  std::vector<std::string> lines = kDoor32;
+  lines[0] = "2";
+  lines[1] = "6";
+  EXPECT_TRUE(ParseDoor32Sys(Lines(lines)));
+  EXPECT_EQ(Toolkit.DropSocket, 6);
+}
+
+TEST_F(DropFilesTest, Door32SysLineCounts) {
+  struct Case {
+    std::string text;
+    bool read;
+  };
+  std::string eleven = Lines(kDoor32, "\r");  // CR-only lines
+  const Case cases[] = {
+      {"", false},
+      {"0\r\n-1\r\n", false},
+      {Lines({kDoor32.begin(), kDoor32.end() - 1}), false},
+      {std::string(500, '\0'), false},
+      {eleven, true},
+      {Lines(kDoor32) + "\r\n", true},  // a 12th, blank line
+      {Lines(kDoor32) + Lines(std::vector<std::string>(189, "x")), true},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    EXPECT_EQ(ParseDoor32Sys(c.text), c.read) << c.text.size();
+    if (c.read) {
+      EXPECT_EQ(Toolkit.UserName, "Pat Caller");
+    }
+  }
+}
+
+TEST_F(DropFilesTest, KindsByName) {
+  struct Case {
+    std::string name;
+    DropFileKind kind;
+  };
+  const Case cases[] = {
+      {"DOOR32.SYS", DropFileKind::kDoor32Sys},   {"door32.sys", DropFileKind::kDoor32Sys},
+      {"Door.Sys", DropFileKind::kDoorSys},       {"DORINFO1.DEF", DropFileKind::kDorinfo},
+      {"dorinfoa.def", DropFileKind::kDorinfo},   {"DORINFO.DEF", DropFileKind::kUnknown},
+      {"DOOR32.SYS.bak", DropFileKind::kUnknown}, {"CHAIN.TXT", DropFileKind::kUnknown},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DropFileKindOfName(c.name), c.kind) << c.name;
+}
+
+// The drop file /D: names: its directory is the node directory, its EXITINFO.BBS is
+// loaded when there is one.
+TEST_F(DropFilesTest, NamedDropFileAndItsDirectory) {
+  std::filesystem::create_directory(dir_.path() + "node 3");
+  std::string node_dir = dir_.path() + "node 3/";
+  std::ofstream(node_dir + "door32.sys") << Lines(kDoor32, "\n");
+  Toolkit.DropFileSwitch = node_dir + "door32.sys";
+  EXPECT_EQ(NodeDirectory(), node_dir);
+  GetDorinfo("1", "");
+  EXPECT_EQ(Toolkit.DropKind, DropFileKind::kDoor32Sys);
+  EXPECT_EQ(Toolkit.UserName, "Pat Caller");
+  EXPECT_TRUE(Toolkit.ExitInfoPath.empty());
+  std::ofstream(node_dir + "exitinfo.bbs", std::ios::binary) << RecordText(0);
+  GetDorinfo("1", "");
+  EXPECT_EQ(Toolkit.ExitInfoPath, node_dir + "exitinfo.bbs");
 }
 
 }  // namespace
