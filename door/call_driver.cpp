@@ -15,16 +15,18 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: varora NODE [/A] [/B] [/C] [/D] [/M] [/U] [/Z]\n"
+    "Usage: varora NODE [/A] [/B] [/C] [/D | /D:PATH] [/M] [/U] [/Z]\n"
     "\n"
     "SID redemption door for RemoteAccess-style boards. Start it from the board with the\n"
     "node number (1-999) and the drop files (DORINFO1.DEF or DOOR.SYS, and EXITINFO.BBS)\n"
-    "in the current directory.\n"
+    "in the current directory, or with /D:PATH naming the drop file.\n"
     "\n"
     "  /A  add the configured security level to the caller's instead of replacing it\n"
     "  /B  buffered output: no wait for an empty output buffer, no RTS/CTS flow control\n"
     "  /C  check for online messages to this node every 5 seconds (with /M)\n"
     "  /D  read DOOR.SYS instead of DORINFO1.DEF\n"
+    "  /D:PATH  read the drop file at PATH (DOOR32.SYS, DOOR.SYS or DORINFOx.DEF, any\n"
+    "      letter case); its directory holds EXITINFO.BBS and what the door writes back\n"
     "  /M  multi-node: find the caller's node in USERON.BBS\n"
     "  /U  mark redeemed SIDs used but leave the caller's record unchanged\n"
     "  /Z  write the debug log DEBUG<node>.JPD in the door directory\n"

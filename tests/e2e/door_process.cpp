@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,11 +138,17 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv = ExecVector(argv_text);
 
+  int socket_ends[2] = {-1, -1};
+  if (options.socket_on_3 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, socket_ends) != 0)
+    throw std::runtime_error("socketpair");
+
   pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();  // no controlling terminal: no local console for a remote call
     ::dup2(to_child[0], 0);
     ::dup2(from_child[1], 1);
+    if (socket_ends[0] == 3) ::fcntl(3, F_SETFD, 0);
+    if (socket_ends[0] >= 0) ::dup2(socket_ends[0], 3);
     int null_fd = ::open("/dev/null", O_WRONLY);
     ::dup2(null_fd, 2);
     const std::string& current = options.current_dir.empty() ? node_dir_ : options.current_dir;
@@ -157,19 +164,23 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
   }
   ::close(to_child[0]);
   ::close(from_child[1]);
+  if (socket_ends[0] >= 0) ::close(socket_ends[0]);
   ::signal(SIGPIPE, SIG_IGN);
 
   RunResult result;
+  int socket = socket_ends[1];
+  const std::string& caller_sees =
+      options.caller_on_socket ? result.socket_received : result.screen;
   auto deadline = std::chrono::steady_clock::now() + options.timeout;
   std::size_t step = 0;
   std::size_t matched_up_to = 0;
-  int input = to_child[1];
+  int input = options.caller_on_socket ? socket : to_child[1];
   bool output_open = true;
   auto send_ready_steps = [&] {
     while (step < script.size()) {
       const ScriptStep& s = script[step];
       if (!s.wait_for.empty()) {
-        std::string plain = StripAnsi(result.screen);
+        std::string plain = StripAnsi(caller_sees);
         std::size_t at = plain.find(s.wait_for, matched_up_to);
         if (at == std::string::npos) return;
         matched_up_to = at + s.wait_for.size();
@@ -181,6 +192,7 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
       ++step;
     }
     if (input >= 0 && options.input_end == InputEnd::kHangUp) {
+      if (input == socket) socket = -1;
       ::close(input);
       input = -1;
     }
@@ -194,9 +206,9 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
       ::kill(pid, SIGKILL);
       break;
     }
-    pollfd p{from_child[0], POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 200)));
-    if (ready > 0) {
+    pollfd p[2] = {{from_child[0], POLLIN, 0}, {socket, POLLIN, 0}};
+    int ready = ::poll(p, socket >= 0 ? 2 : 1, static_cast<int>(std::min<long>(left.count(), 200)));
+    if (ready > 0 && p[0].revents) {
       char buffer[4096];
       ssize_t got = ::read(from_child[0], buffer, sizeof buffer);
       if (got <= 0) {
@@ -206,8 +218,20 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
         send_ready_steps();
       }
     }
+    if (ready > 0 && socket >= 0 && p[1].revents) {
+      char buffer[4096];
+      ssize_t got = ::read(socket, buffer, sizeof buffer);
+      if (got > 0) {
+        result.socket_received.append(buffer, static_cast<std::size_t>(got));
+        send_ready_steps();
+      } else {
+        socket = -1;  // the door closed its end
+      }
+    }
   }
   if (input >= 0) ::close(input);
+  if (options.caller_on_socket) ::close(to_child[1]);
+  if (!options.caller_on_socket && socket_ends[1] >= 0) ::close(socket_ends[1]);
   ::close(from_child[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);

@@ -26,13 +26,18 @@ struct RunOptions {
   std::chrono::seconds timeout{60};
   std::string program;      // empty: the normal build of the door
   std::string current_dir;  // empty: the scratch node directory
+  // A connected socket the door inherits as descriptor 3, as boards hand one over, and
+  // whether the caller sits at its far end (the script then runs there, not on standard I/O).
+  bool socket_on_3 = false;
+  bool caller_on_socket = false;
 };
 
 struct RunResult {
   int exit_code = -1;  // -1 when killed by a signal or timed out
   int signal = 0;
   bool timed_out = false;
-  std::string screen;  // everything the caller received
+  std::string screen;           // everything the door wrote to standard output
+  std::string socket_received;  // everything that arrived at the far end of descriptor 3
 };
 
 class ScratchDoor {

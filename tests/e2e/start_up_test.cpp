@@ -72,10 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"/D", "7"}, std::vector<std::string>{}));
 
 struct MissingFile {
+  std::string name;
   std::vector<std::string> args;
   std::string remove;  // node file removed after the usual set-up
   std::string reason;
-  friend void PrintTo(const MissingFile& value, std::ostream* out) { *out << value.remove; }
+  std::string write_name = "", write_text = "";  // a node file written after it
+  friend void PrintTo(const MissingFile& value, std::ostream* out) { *out << value.name; }
 };
 
 class MissingDropFileTest : public ::testing::TestWithParam<MissingFile> {};
@@ -83,7 +85,9 @@ class MissingDropFileTest : public ::testing::TestWithParam<MissingFile> {};
 TEST_P(MissingDropFileTest, IsRecordedWithTheCurrentDirectory) {
   ScratchDoor door;
   door.SetUpCall(SampleRecord());
-  std::filesystem::remove(door.node_dir() + GetParam().remove);
+  if (!GetParam().remove.empty()) std::filesystem::remove(door.node_dir() + GetParam().remove);
+  if (!GetParam().write_name.empty())
+    door.WriteNodeFile(GetParam().write_name, GetParam().write_text);
   RunResult result = door.Run(GetParam().args, frame::QuitAtMenu());
   EXPECT_EQ(result.exit_code, 0);
   std::string node_dir = door.node_dir().substr(0, door.node_dir().size() - 1);
@@ -98,12 +102,35 @@ TEST_P(MissingDropFileTest, IsRecordedWithTheCurrentDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MissingDropFileTest,
-    ::testing::Values(MissingFile{{"7"}, "DORINFO1.DEF", "DORINFO1.DEF not found."},
-                      MissingFile{{"7", "/d"}, "DOOR.SYS", "DOOR.SYS not found."},
-                      MissingFile{{"7"}, "EXITINFO.BBS", "EXITINFO.BBS not found."}),
-    [](const auto& info) {
-      return info.param.args.size() > 1 ? std::string("DoorSys") : info.param.remove.substr(0, 8);
-    });
+    ::testing::Values(
+        MissingFile{"DORINFO1", {"7"}, "DORINFO1.DEF", "DORINFO1.DEF not found."},
+        MissingFile{"DoorSys", {"7", "/d"}, "DOOR.SYS", "DOOR.SYS not found."},
+        MissingFile{"EXITINFO", {"7"}, "EXITINFO.BBS", "EXITINFO.BBS not found."},
+        // The drop file /D: names: what is wrong with it, with its path as written.
+        MissingFile{"NamedMissing", {"7", "/D:temp/door32.sys"}, "", "temp/door32.sys not found."},
+        MissingFile{"NamedDirectory", {"7", "/d:."}, "", ". is a directory, not a drop file."},
+        MissingFile{"NamedOtherKind",
+                    {"7", "/D:EXITINFO.BBS"},
+                    "",
+                    "EXITINFO.BBS is not a drop file (DOOR32.SYS, DOOR.SYS or DORINFOx.DEF)."},
+        MissingFile{"Door32TwoLines",
+                    {"7", "/D:DOOR32.SYS"},
+                    "",
+                    "DOOR32.SYS holds 2 of the 11 lines of a DOOR32.SYS.",
+                    "DOOR32.SYS",
+                    "2\r\n3\r\n"},
+        MissingFile{"Door32NulBytes",
+                    {"7", "/D:door32.sys"},
+                    "",
+                    "door32.sys holds 1 of the 11 lines of a DOOR32.SYS.",
+                    "door32.sys",
+                    std::string(300, '\0')},
+        // A DORINFO call named by /D: still needs its EXITINFO.BBS.
+        MissingFile{"NamedDorinfoWithoutRecord",
+                    {"7", "/D:DORINFO1.DEF"},
+                    "EXITINFO.BBS",
+                    "EXITINFO.BBS not found."}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(StartUpTest, MissingConfiguration) {
   ScratchDoor door;

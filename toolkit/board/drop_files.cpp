@@ -235,8 +235,8 @@ void GetDorinfo(std::string_view node, std::string_view dir) {
   switch (kind) {
     case DropFileKind::kDoor32Sys:
       if (!ReadDoor32Sys(lines))
-        BadDropFile(Toolkit.DropFilePath + " has " + std::to_string(lines.count()) +
-                    " lines, a DOOR32.SYS has 11");
+        BadDropFile(Toolkit.DropFilePath + " holds " + std::to_string(lines.count()) +
+                    " of the 11 lines of a DOOR32.SYS");
       LoadExitInfo(dir, false);
       break;
     case DropFileKind::kDoorSys:
