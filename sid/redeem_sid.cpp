@@ -88,7 +88,8 @@ void RedeemSid(SidKind kind, bool notify, std::int16_t board) {
 
   ActiveListScan scan = MarkSidUsed(kind, Door.EnteredSid, Toolkit.UserName);
   if (!scan.list_found) ListMissing(items);
-  Door.ActiveCount = scan.active;
+  // What the list holds now: the entries just marked used no longer count.
+  Door.ActiveCount = scan.active - scan.matches;
   if (scan.matches > 0) {
     UpgradeCallerRecord(kind, notify, board);
     Delay(500);

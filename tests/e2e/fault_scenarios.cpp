@@ -189,7 +189,7 @@ std::string CheckLogSteps(const ScratchDoor& door, const std::vector<std::string
 // its own error line.
 std::string CheckRedemptionLog(const ScratchDoor& door) {
   if (std::string problem = CheckLogSteps(door, {" <$> PAT CALLER used SID #1234567\r\n",
-                                                 " <*> The $10 SID list contains 3 numbers!\r\n",
+                                                 " <*> The $10 SID list contains 2 numbers!\r\n",
                                                  " <*> PAT CALLER exited VaroRA Door at ",
                                                  " <*> The record of PAT CALLER has been "
                                                  "UpDated.\r\n"});

@@ -119,8 +119,9 @@ TEST_F(MessagePostingTest, LowListWarningAtFifteenNotSixteen) {
     std::vector<std::string> subjects;
   };
   const Case cases[] = {
-      {15, "1000001", {"VARO", "VARO Activity", "$10.00 SID List"}},
-      {16, "1000001", {"VARO", "VARO Activity"}},
+      // The count is what the list holds after the redemption.
+      {16, "1000001", {"VARO", "VARO Activity", "$10.00 SID List"}},
+      {17, "1000001", {"VARO", "VARO Activity"}},
       {15, "9999999", {"$10.00 SID List"}},  // an invalid SID warns too
       {16, "9999999", {}},
   };
