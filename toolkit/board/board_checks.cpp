@@ -98,10 +98,14 @@ void CheckOnlineMessage() {
 }  // namespace
 
 bool RaxitSemaphorePresent(const std::string& dir, std::string_view node) {
-  std::string stem = "RAXIT" + std::string(node);
-  return !FindEntry(dir, [&stem](std::string_view name) {
-            if (!StartsWithIgnoringCase(name, stem)) return false;
-            return name.size() == stem.size() || name[stem.size()] == '.';
+  // Boards name it after the node as the door's files do (RAXIT01) or by the bare number
+  // (RAXIT1).
+  std::string padded = UpperStr("RAXIT" + std::string(node));
+  long number = NodeNumber(node);
+  std::string bare = number < 0 ? padded : "RAXIT" + std::to_string(number);
+  return !FindEntry(dir, [&padded, &bare](std::string_view name) {
+            std::string stem = UpperStr(name.substr(0, name.find('.')));
+            return stem == padded || stem == bare;
           }).empty();
 }
 

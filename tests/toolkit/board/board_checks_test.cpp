@@ -42,9 +42,9 @@ TEST_F(BoardChecksTest, RaxitSemaphoreNames) {
     bool found;
   };
   const Case cases[] = {
-      {"RAXIT07.SEM", true}, {"raxit07.sem", true},   {"RaXit07", true},     {"RAXIT07.", true},
-      {"RAXIT07.A.B", true}, {"RAXIT070.SEM", false}, {"RAXIT7.SEM", false}, {"XRAXIT07", false},
-      {"RAXIT", false},      {"RAXITALL", false},
+      {"RAXIT07.SEM", true}, {"raxit07.sem", true},   {"RaXit07", true},    {"RAXIT07.", true},
+      {"RAXIT07.A.B", true}, {"RAXIT070.SEM", false}, {"RAXIT7.SEM", true}, {"XRAXIT07", false},
+      {"RAXIT", false},      {"RAXITALL", false},     {"RAXIT007", false},  {"raxit7", true},
   };
   for (const Case& c : cases) {
     TempDir dir;
