@@ -28,7 +28,9 @@ TEST(RedeemMessagesTest, ThanksAfterAnUpgradeAndWarningOfALowList) {
   };
   const Case cases[] = {
       {"ValidLowList", 15, "3000003", {"1"}, {"VARO", "VARO Activity", "$10.00 SID List"}},
-      {"ValidSixteen", 16, "3000003", {"1"}, {"VARO", "VARO Activity"}},
+      // The count is what the list holds once the SID is used: 15 of 16.
+      {"ValidSixteen", 16, "3000003", {"1"}, {"VARO", "VARO Activity", "$10.00 SID List"}},
+      {"ValidSeventeen", 17, "3000003", {"1"}, {"VARO", "VARO Activity"}},
       {"InvalidLowList", 15, "3999999", {"1"}, {"$10.00 SID List"}},
       {"NoUpgradeLowList", 15, "3000003", {"1", "/U"}, {"$10.00 SID List"}},
   };
