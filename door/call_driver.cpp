@@ -27,9 +27,10 @@ constexpr std::string_view kUsage =
     "  /D  read DOOR.SYS instead of DORINFO1.DEF\n"
     "  /D:PATH  read the drop file at PATH (DOOR32.SYS, DOOR.SYS or DORINFOx.DEF, any\n"
     "      letter case); its directory holds EXITINFO.BBS and what the door writes back\n"
-    "  /M  multi-node: find the caller's node in USERON.BBS\n"
+    "  /M  multi-node: this node's online messages are NODE<node>.RA in the semaphore\n"
+    "      directory (shown with /C)\n"
     "  /U  mark redeemed SIDs used but leave the caller's record unchanged\n"
-    "  /Z  write the debug log DEBUG<node>.JPD in the door directory\n"
+    "  /Z  write the debug log DEBUG<node>.LOG in the door directory\n"
     "\n"
     "The door directory holds VARORA.CFG, the SID lists and the logs; it is VARORA_DIR\n"
     "when set, else the directory of the program. VARORA_LINE names the caller's line.\n"
@@ -101,7 +102,7 @@ void RunDoor(int argc, char** argv) {
   AnswerInformationRequest(argc, argv);
   ToolkitStartUp(argc, argv);
   Toolkit.DoorName = Door.DoorTitle;
-  Door.DoorDir = AddBackslash(Toolkit.HomeDir);
+  Door.DoorDir = WithTrailingSlash(Toolkit.HomeDir);
   Toolkit.ErrorFilePrefix = "VARRA";
   Toolkit.ErrorFileExt = "ERR";
   Toolkit.ExitHook = Trapexit;

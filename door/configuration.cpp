@@ -158,9 +158,9 @@ void DeriveSwitches() {
   if (Door.CfgMsgBasePath.size() < 5) Door.CfgMsgBoard = 0;
   // Directories keep their case: on Linux an upper-cased path names another directory.
   Door.NotifySwitch = Door.CfgMsgBoard > 0 && Door.CfgMsgBasePath.size() > 4;
-  if (Door.NotifySwitch) Door.CfgMsgBasePath = AddBackslash(Door.CfgMsgBasePath);
+  if (Door.NotifySwitch) Door.CfgMsgBasePath = WithTrailingSlash(Door.CfgMsgBasePath);
   Toolkit.RaxitCheck = Door.CfgSemaphorePath.size() > 2;
-  if (Toolkit.RaxitCheck) Door.CfgSemaphorePath = AddBackslash(Door.CfgSemaphorePath);
+  if (Toolkit.RaxitCheck) Door.CfgSemaphorePath = WithTrailingSlash(Door.CfgSemaphorePath);
   Toolkit.SemaphorePath = Door.CfgSemaphorePath;
   // The vendor list names are upper case, as the door names its own files; they are found
   // in the door directory whatever their case.

@@ -59,7 +59,7 @@ inline constexpr int kStatusPages = 9;
 struct ToolkitState {
   // Start-up.
   std::string HomeDir;                 // directory of the program, as found (ends in "/")
-  std::string NodeText = "001";        // node as used in file names (DEBUG<n>.JPD, RAXIT<n>.*)
+  std::string NodeText = "001";        // node as used in file names (DEBUG<n>.LOG, RAXIT<n>.*)
   std::string DoorName;                // the door's name and version, for status page 1
   std::string ErrorFilePrefix;         // "VARRA"
   std::string ErrorFileExt;            // "ERR"
@@ -91,10 +91,10 @@ struct ToolkitState {
   bool ExitInfoSwitch = false;                // GetDorinfo loads EXITINFO.BBS
   bool DoorSysSwitch = false;                 // /D: read DOOR.SYS
   std::optional<std::string> DropFileSwitch;  // /D:<path>: the drop file, as written
-  bool MultiNodeSwitch = false;               // /M: find the node in USERON.BBS
+  bool MultiNodeSwitch = false;               // /M: online messages in NODE<n>.RA (with /C)
   bool OnlineMessageCheck = false;            // /C
   bool BufferedOutput = false;                // /B or OUTBUFF=ON
-  bool DebugLogOn = false;                    // /Z (JP_DEBUG=ON during start-up)
+  bool DebugLogOn = false;                    // /Z (VARORA_DEBUG=ON during start-up)
   bool RaxitCheck = false;
   std::string SemaphorePath;  // RASEM, or configuration line 20
   bool KeepPortOpen = false;
@@ -134,7 +134,7 @@ void GetDorinfo(std::string_view node, std::string_view dir);
 bool OpenComm();
 /// Minutes left in the call, counted from the start of the run.
 int MinutesLeft();
-/// The toolkit's debug log DEBUG<node>.JPD, when DebugLogOn.
+/// The toolkit's debug log DEBUG<node>.LOG, when DebugLogOn.
 void DebugLog(std::string_view text);
 /// The current directory of the run, as the system reports it (empty when it cannot).
 std::string CurrentDirectory();

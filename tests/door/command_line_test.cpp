@@ -22,7 +22,7 @@ Switches Read(const std::vector<std::string>& arguments, bool buffered_from_envi
   Toolkit = ToolkitState{};
   Toolkit.Arguments = arguments;
   Toolkit.BufferedOutput = buffered_from_environment;
-  Toolkit.DebugLogOn = true;  // as JP_DEBUG=ON leaves it
+  Toolkit.DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
   Toolkit.RaxitCheck = true;
   Door.NotifySwitch = true;
   ReadCommandLine();

@@ -57,8 +57,9 @@ std::vector<std::string> DoorEnvironment(const std::map<std::string, std::string
     if (eq == std::string::npos) continue;
     env[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
-  for (const char* name : {"VARORA_LINE", "VARORA_DIR", "VARORA_CHARSET", "RA", "QUICK", "SBBS",
-                           "RASEM", "JP_DEBUG", "OUTBUFF", "VARORA_FAULT", "VARORA_FAULT_TRACE"})
+  for (const char* name :
+       {"VARORA_LINE", "VARORA_DIR", "VARORA_CHARSET", "RA", "QUICK", "SBBS", "RASEM",
+        "VARORA_DEBUG", "OUTBUFF", "VARORA_FAULT", "VARORA_FAULT_TRACE"})
     env.erase(name);
   env["RA"] = "/tmp";  // a RemoteAccess board has its system directory set
   for (const auto& [name, value] : extra) {

@@ -31,7 +31,7 @@ class TerminalCall {
     for (char** e = environ; *e; ++e) {
       std::string entry(*e);
       for (const char* drop :
-           {"VARORA_", "RA=", "QUICK=", "SBBS=", "RASEM=", "JP_DEBUG=", "OUTBUFF="})
+           {"VARORA_", "RA=", "QUICK=", "SBBS=", "RASEM=", "VARORA_DEBUG=", "OUTBUFF="})
         if (entry.starts_with(drop)) entry.clear();
       if (!entry.empty()) env.push_back(entry);
     }

@@ -40,7 +40,7 @@ std::string FindEntry(const std::string& dir, Match match) {
   std::string found;
   while (dirent* entry = ::readdir(handle)) {
     if (match(std::string_view(entry->d_name))) {
-      found = AddBackslash(dir) + entry->d_name;
+      found = WithTrailingSlash(dir) + entry->d_name;
       break;
     }
   }

@@ -17,7 +17,7 @@ DropFileKind ChosenDropFileKind() {
 std::string NodeDirectory() {
   std::string dir;
   if (Toolkit.DropFileSwitch) dir = SplitPath(*Toolkit.DropFileSwitch).first;
-  return AddBackslash(dir.empty() ? CurrentDirectory() : dir);
+  return WithTrailingSlash(dir.empty() ? CurrentDirectory() : dir);
 }
 
 std::string NodeExitInfoPath() {

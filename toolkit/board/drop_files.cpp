@@ -92,7 +92,7 @@ class DropLines {
 
 // The directory the board wrote the drop files into: the one given, else the node's.
 std::string DropDirectory(std::string_view dir) {
-  return dir.empty() ? NodeDirectory() : AddBackslash(dir);
+  return dir.empty() ? NodeDirectory() : WithTrailingSlash(dir);
 }
 
 [[noreturn]] void BadDropFile(std::string fault) {

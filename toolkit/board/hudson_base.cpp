@@ -29,7 +29,8 @@ constexpr off_t kLockStart = 406;
 constexpr off_t kLockLength = 2;
 constexpr std::chrono::milliseconds kLockRetry{100};
 
-constexpr std::string_view kPidLine = "\x01PID: JPDoor 4.1\r";
+// The program that wrote the message, as kludge lines name it.
+constexpr std::string_view kPidLine = "\x01PID: VaroRA " VARORA_VERSION_TEXT "\r";
 
 std::uint16_t GetWord(const std::string& record, std::size_t offset) {
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(record[offset]) |
@@ -119,7 +120,7 @@ constexpr std::string_view kFileNames[] = {"MSGINFO.BBS", "MSGIDX.BBS", "MSGTOID
 class OpenBase {
  public:
   HudsonResult Open(std::string_view dir) {
-    std::string directory = AddBackslash(dir);
+    std::string directory = WithTrailingSlash(dir);
     for (std::size_t i = 0; i < std::size(kFileNames); ++i) {
       std::string path = DoorFilePath(directory, kFileNames[i]);
       std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kReadWrite);

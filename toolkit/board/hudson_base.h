@@ -28,7 +28,7 @@ enum HudsonResult : int {
 /// How long PostMsg waits for another program to release the base.
 inline constexpr std::chrono::milliseconds kHudsonLockWait{10000};
 
-/// The text as stored: Ctrl-A "PID: JPDoor 4.1" CR, then each line and CR.
+/// The text as stored: Ctrl-A "PID: VaroRA 2.01" CR, then each line and CR.
 std::string HudsonMessageText(const std::vector<std::string>& lines);
 
 /// Appends one message to the base in dir, waiting at most lock_wait for the lock.

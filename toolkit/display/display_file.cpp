@@ -176,7 +176,7 @@ void ShowPath(Display& display, const std::string& path, int depth) {
 
 void ShowDisplayFile(DisplayScreen& screen, const DisplayFields& fields,
                      const DisplaySettings& settings, std::string_view name, std::string_view dir) {
-  Display display{screen, fields, settings, AddBackslash(dir)};
+  Display display{screen, fields, settings, WithTrailingSlash(dir)};
   std::string path = DisplayFilePath(display, name);
   if (!FileExists(path)) return ReportMissing(display, path);
   ShowPath(display, path, 0);

@@ -1,4 +1,4 @@
-// DEBUG<node>.JPD in the door directory: one time-stamped line per toolkit event, for the
+// DEBUG<node>.LOG in the door directory: one time-stamped line per toolkit event, for the
 // sysop who switched it on. A failure to write it never disturbs the call.
 #include <optional>
 
@@ -23,7 +23,7 @@ void DebugLog(std::string_view text) {
   if (!Toolkit.DebugLogOn) return;
   DebugFile& log = Log();
   // The node text is "001" until the command line is read: the file follows it.
-  std::string path = DoorFilePath(Toolkit.HomeDir, "DEBUG" + Toolkit.NodeText + ".JPD");
+  std::string path = DoorFilePath(Toolkit.HomeDir, "DEBUG" + Toolkit.NodeText + ".LOG");
   if (path != log.path || !log.file) {
     log.file = DoorFile::TryOpen(path, OpenMode::kAppend);
     log.path = path;

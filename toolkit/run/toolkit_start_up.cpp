@@ -34,10 +34,10 @@ void ToolkitStartUp(int argc, char** argv) {
     Toolkit.Arguments.emplace_back(argv[i]);
   Toolkit.HomeDir = FindHomeDir(std::getenv("VARORA_DIR"), argc > 0 ? argv[0] : "",
                                 std::getenv("PATH"), CurrentDir());
-  Toolkit.DebugLogOn = IsOn(std::getenv("JP_DEBUG"));
+  Toolkit.DebugLogOn = IsOn(std::getenv("VARORA_DEBUG"));
   Toolkit.BufferedOutput = IsOn(std::getenv("OUTBUFF"));
   if (const char* semaphores = std::getenv("RASEM"); semaphores && *semaphores)
-    Toolkit.SemaphorePath = AddBackslash(semaphores);
+    Toolkit.SemaphorePath = WithTrailingSlash(semaphores);
   Session().clock = CallClock();
   InstallCarrierSignals();
   AtRunEnd(CloseCallerSession);

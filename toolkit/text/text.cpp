@@ -46,7 +46,7 @@ std::string UpperStr(std::string_view text) {
   return result;
 }
 
-std::string AddBackslash(std::string_view path) {
+std::string WithTrailingSlash(std::string_view path) {
   std::string result(path);
   if (!result.empty() && result.back() != '/') result += '/';
   return result;

@@ -11,7 +11,7 @@ std::string CenterStr(std::string_view text, int width = 80);
 /// Upper-cases the letters a-z only; other bytes stay.
 std::string UpperStr(std::string_view text);
 /// Adds "/" unless the path is empty or already ends in one.
-std::string AddBackslash(std::string_view path);
+std::string WithTrailingSlash(std::string_view path);
 /// First letter of each word upper case, the rest lower case (a-z/A-Z only).
 std::string ProperName(std::string_view name);
 /// Removes leading (TrimLeading) or trailing (TrimTrailing) blanks, byte 32 only.

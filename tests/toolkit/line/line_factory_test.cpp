@@ -29,7 +29,7 @@ class LineFactoryTest : public ::testing::Test {
   std::unique_ptr<LinePeer> caller_;
 };
 
-TEST_F(LineFactoryTest, SpecNamesTheLine) {
+TEST_F(LineFactoryTest, OpensOnlyWellFormedLineNames) {
   int master = -1;
   int slave = -1;
   char device[256];

@@ -24,12 +24,12 @@ class DebugLogTest : public ::testing::Test {
 TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
   Toolkit.DebugLogOn = false;
   DebugLog("not written");
-  EXPECT_FALSE(std::filesystem::exists(door_.path() + "DEBUG07.JPD"));
+  EXPECT_FALSE(std::filesystem::exists(door_.path() + "DEBUG07.LOG"));
 
   Toolkit.DebugLogOn = true;
   DebugLog("Trapexit Begin");
   DebugLog("Serial line: cannot open /dev/x\r\ny");
-  EXPECT_TRUE(std::regex_match(door_.Read("DEBUG07.JPD"),
+  EXPECT_TRUE(std::regex_match(door_.Read("DEBUG07.LOG"),
                                std::regex("\\d\\d:\\d\\d:\\d\\d Trapexit Begin\r\n"
                                           "\\d\\d:\\d\\d:\\d\\d Serial line: cannot open "
                                           "/dev/x\\?\\?y\r\n")));
@@ -39,14 +39,14 @@ TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
   Toolkit.DebugLogOn = true;
   Toolkit.NodeText = "001";
   DebugLog("start-up");
-  door_.Write("debug12.jpd", "old\r\n");
+  door_.Write("debug12.log", "old\r\n");
   Toolkit.NodeText = "12";
   DebugLog("node known");
-  EXPECT_NE(door_.Read("DEBUG001.JPD").find("start-up"), std::string::npos);
-  std::string node12 = door_.Read("debug12.jpd");
+  EXPECT_NE(door_.Read("DEBUG001.LOG").find("start-up"), std::string::npos);
+  std::string node12 = door_.Read("debug12.log");
   EXPECT_EQ(node12.substr(0, 5), "old\r\n");
   EXPECT_NE(node12.find("node known\r\n"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(door_.path() + "DEBUG12.JPD"));
+  EXPECT_FALSE(std::filesystem::exists(door_.path() + "DEBUG12.LOG"));
 }
 
 TEST_F(DebugLogTest, UnwritableDirectoryDoesNotDisturbTheCall) {

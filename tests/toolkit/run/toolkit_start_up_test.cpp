@@ -8,7 +8,7 @@ namespace {
 
 TEST(ToolkitStartUpTest, DefaultsAndEnvironment) {
   ::setenv("VARORA_DIR", "/srv/doors/varora", 1);
-  ::setenv("JP_DEBUG", "on", 1);
+  ::setenv("VARORA_DEBUG", "on", 1);
   ::setenv("OUTBUFF", "ON", 1);
   ::setenv("RASEM", "/var/ra/sem", 1);
   char program[] = "/usr/bin/varora";
@@ -28,7 +28,7 @@ TEST(ToolkitStartUpTest, DefaultsAndEnvironment) {
   EXPECT_EQ(MinutesLeft(), 5);
   EXPECT_EQ(Toolkit.UserName, "");
 
-  for (const char* name : {"VARORA_DIR", "JP_DEBUG", "OUTBUFF", "RASEM"})
+  for (const char* name : {"VARORA_DIR", "VARORA_DEBUG", "OUTBUFF", "RASEM"})
     ::unsetenv(name);
   ToolkitStartUp(2, argv);
   EXPECT_EQ(Toolkit.HomeDir, "/usr/bin/");
