@@ -108,10 +108,15 @@ void Redeem(SidKind kind) {
   RedeemSid(kind, Door.NotifySwitch, Door.CfgMsgBoard);
 }
 
-// The list update is the sysop's alone: the caller's name must be the sysop's, byte for
-// byte, as the drop file gave them.
+// The list update is the sysop's alone. Boards upper-case the names they write, so letter
+// case and surrounding blanks do not count; an empty name is nobody's.
+bool CallerIsSysop() {
+  std::string caller = UpperStr(TrimLeading(TrimTrailing(Toolkit.UserName)));
+  return !caller.empty() && caller == UpperStr(TrimLeading(TrimTrailing(Toolkit.SysopName)));
+}
+
 void SysopUpdate() {
-  if (Toolkit.UserName == Toolkit.SysopName)
+  if (CallerIsSysop())
     UpdateSidDatabase();
   else
     SysopOnlyBox();

@@ -69,15 +69,21 @@ TEST(MainMenuTest, HiddenKeyIsTheSysopsOnly) {
 }
 
 TEST(MainMenuTest, SysopReachesTheListUpdate) {
-  ScratchDoor door;
-  door.SetUpCall(SampleRecord());
-  // The sysop calls the door under the sysop's own name.
-  door.WriteNodeFile("DORINFO1.DEF", DorinfoText("Sam", "Sysop"));
-  RunOptions hang_up;
-  hang_up.input_end = InputEnd::kHangUp;
-  RunResult result = door.Run({"7"}, {{"Hit <Enter> Key", "\r"}, {"Select [", "U"}}, hang_up);
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(StripAnsi(result.screen).find("SysOp Only"), std::string::npos);
+  // The sysop calls the door under the sysop's own name, which the board may have
+  // upper-cased.
+  for (const auto& [first, last] : {std::pair{"Sam", "Sysop"}, std::pair{"SAM", "SYSOP"}}) {
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    door.WriteNodeFile("DORINFO1.DEF", DorinfoText(first, last));
+    RunOptions hang_up;
+    hang_up.input_end = InputEnd::kHangUp;
+    RunResult result = door.Run({"7"}, {{"Hit <Enter> Key", "\r"}, {"Select [", "U"}}, hang_up);
+    EXPECT_EQ(result.exit_code, 0) << first;
+    EXPECT_EQ(StripAnsi(result.screen).find("SysOp Only"), std::string::npos) << first;
+    EXPECT_NE(StripAnsi(result.screen).find("Are you sure you want to continue?"),
+              std::string::npos)
+        << first;
+  }
 }
 
 TEST(MainMenuTest, TwoMinuteWarningIsLoggedOnce) {

@@ -1,8 +1,8 @@
 // The drop files the board writes into the node's directory before it starts the door:
 // DORINFO1.DEF (or DOOR.SYS under /D, or the DOOR32.SYS, DOOR.SYS or DORINFO<x>.DEF that
-// /D:<path> names) and EXITINFO.BBS. A short, empty or garbled DORINFO or DOOR.SYS gives
-// defaults; a missing drop file, one that cannot be read and a DOOR32.SYS without its
-// eleven lines end the run.
+// /D:<path> names) and EXITINFO.BBS. A short or garbled DORINFO or DOOR.SYS gives defaults
+// for the lines it lacks; a missing drop file, one that cannot be read, one that names no
+// caller and a DOOR32.SYS without its eleven lines end the run.
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -255,6 +255,11 @@ void GetDorinfo(std::string_view node, std::string_view dir) {
         if (screen_length != 0) Toolkit.PageLength = screen_length;
       }
   }
+  // A file too short or too garbled to name the caller would make a call for nobody.
+  if (Toolkit.UserName.empty())
+    BadDropFile((Toolkit.DropFileSwitch ? Toolkit.DropFilePath
+                                        : UpperStr(SplitPath(Toolkit.DropFilePath).second)) +
+                " is damaged: it names no caller");
   std::size_t blank = Toolkit.UserName.find(' ');
   Toolkit.UserFirstName = Toolkit.UserName.substr(0, blank);
   FillBoardPage();

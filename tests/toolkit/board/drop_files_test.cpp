@@ -101,12 +101,12 @@ TEST_F(DropFilesTest, DorinfoFields) {
   }
 }
 
-TEST_F(DropFilesTest, ShortEmptyOrGarbledDropFilesGiveDefaults) {
+TEST_F(DropFilesTest, ShortOrGarbledDropFilesGiveDefaults) {
+  // Each names a caller on its seventh line; the rest is missing or garbage.
   const std::string files[] = {
-      "",
-      "Test BBS\r\nSam\r\n",
-      std::string("\0\xff\x1b[2J\r\n\x01\x02\x03", 11),
-      std::string(100000, 'x'),
+      "\r\n\r\n\r\n\r\n\r\n\r\nPAT\r\n",
+      std::string("\0\xff\x1b[2J\r\n\x01\x02\x03\r\n\r\n\r\n\r\n\r\n", 21) +
+          std::string(100000, 'x'),
   };
   for (const std::string& contents : files) {
     Reset();
@@ -116,6 +116,23 @@ TEST_F(DropFilesTest, ShortEmptyOrGarbledDropFilesGiveDefaults) {
     EXPECT_LE(Toolkit.UserName.size(), 35u);
     EXPECT_TRUE(Toolkit.LocalMode);
     EXPECT_EQ(Toolkit.DropMinutes, 5);
+  }
+}
+
+TEST_F(DropFilesTest, DropFilesThatNameNoCallerEndTheRun) {
+  const std::string files[] = {
+      "",
+      "Test BBS\r\nSam\r\n",
+      std::string("\0\xff\x1b[2J\r\n\x01\x02\x03", 11),
+      std::string(100000, 'x'),
+      "Test BBS\r\nSam\r\nSysop\r\nCOM1\r\n19200 BAUD,N,8,1\r\n0\r\n  \r\n \r\nHere\r\n",
+  };
+  for (const std::string& contents : files) {
+    Reset();
+    dir_.Write("DORINFO1.DEF", contents);
+    dir_.Write("EXITINFO.BBS", RecordText(0));
+    EXPECT_EXIT(GetDorinfo("1", dir_.path()), ::testing::ExitedWithCode(4), "")
+        << contents.substr(0, 20);
   }
 }
 
