@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "door/door_state.h"
 #include "listupdate/new_list_merge.h"
+#include "sid/door_settings.h"
 
 namespace fs = std::filesystem;
 
@@ -65,8 +65,9 @@ void MakeList(const std::string& path, int count, int first, int used_every) {
 }
 
 int Merge(const char* dir) {
-  Door.DoorDir = std::string(dir) + "/";
-  Door.CfgNewList10 = "NEW10.TXT";
+  DoorSettings& settings = StartUpSettings();
+  settings.DoorDir = std::string(dir) + "/";
+  settings.Kind(SidKind::k10).NewList = "NEW10.TXT";
   MergeNewList(SidKind::k10);
   return 0;
 }

@@ -5,12 +5,14 @@
 
 #include "door/command_line.h"
 #include "door/configuration.h"
-#include "door/door_state.h"
+#include "door/main_menu.h"
 #include "door/sysop_chat.h"
 #include "door/sysop_panel.h"
 #include "door/termination.h"
-#include "sid/main_menu.h"
+#include "sid/activity_log.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ void AnswerInformationRequest(int argc, char** argv) {
   if (argc < 2) return;
   std::string text;
   if (std::strcmp(argv[1], "--help") == 0) text = kUsage;
-  if (std::strcmp(argv[1], "--version") == 0) text = Door.DoorTitle + "\n";
+  if (std::strcmp(argv[1], "--version") == 0) text = kDoorTitle + "\n";
   if (text.empty()) return;
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
@@ -55,8 +57,8 @@ void AnswerInformationRequest(int argc, char** argv) {
   for (int i = 0; i < 4; ++i)
     DoorNewLine();
   DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>   FOSSIL Driver not detected   <*!*>"));
-  Door.Log.Write(" <F> ", "FOSSIL Driver not active!  Exiting VaroRA Door.");
-  Door.Log.Close();
+  DoorLog().Write(" <F> ", "FOSSIL Driver not active!  Exiting VaroRA Door.");
+  DoorLog().Close();
   Delay(2000);
   EndRun(ExitCode::kNormal);
 }
@@ -77,22 +79,20 @@ void OpeningScreen() {
   }
   for (int i = 0; i < 3; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>    " + Door.DoorTitle + "    <*!*>"));
+  DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>    " + kDoorTitle + "    <*!*>"));
   DoorNewLine();
   DoorNewLine();
-  DoorWriteLn(0, 10, Blink::kOff, CenterStr("MultiLine Version, Line #" + Door.NodeNumberText));
+  DoorWriteLn(0, 10, Blink::kOff,
+              CenterStr("MultiLine Version, Line #" + Settings().NodeNumberText));
   DoorNewLine();
   DoorNewLine();
   DoorPause(14, "                          <*>   Hit <Enter> Key   <*>");
 }
 
 [[noreturn]] void RunMenu(MenuForm form) {
-  Door.Log.Write(" <*> ", Toolkit.UserName + " viewing Main Menu.");
-  Door.Log.Flush();
-  Door.WarningSent = false;
-  Door.RecordUpdated = false;
-  MainMenu(form);
-  EndOfCall(Door.RecordUpdated);
+  DoorLog().Write(" <*> ", Toolkit.UserName + " viewing Main Menu.");
+  DoorLog().Flush();
+  EndOfCall(MainMenu(form));
   EndRun(ExitCode::kNormal);
 }
 
@@ -101,12 +101,13 @@ void OpeningScreen() {
 void RunDoor(int argc, char** argv) {
   AnswerInformationRequest(argc, argv);
   ToolkitStartUp(argc, argv);
-  Toolkit.DoorName = Door.DoorTitle;
-  Door.DoorDir = WithTrailingSlash(Toolkit.HomeDir);
+  Toolkit.DoorName = kDoorTitle;
+  DoorSettings& settings = StartUpSettings();
+  settings.DoorDir = WithTrailingSlash(Toolkit.HomeDir);
   Toolkit.ErrorFilePrefix = "VARRA";
   Toolkit.ErrorFileExt = "ERR";
   Toolkit.ExitHook = Trapexit;
-  ReadCommandLine();
+  ReadCommandLine(settings);
   Toolkit.ExitInfoSwitch = true;
   ConvertExitInfo(ConvertDirection::kAtStart);
   GetDorinfo("1", "");
@@ -117,13 +118,11 @@ void RunDoor(int argc, char** argv) {
   Toolkit.KeepPortOpen = true;
   Toolkit.StatusLineOn = true;
   Toolkit.InactivityMinutes = 4;
-  ReadConfiguration();
+  ReadConfiguration(settings);
   FillSysopPanel();
   OpeningScreen();
-  Door.WarningSent = false;
-  Door.RecordUpdated = false;
   FillSysopPanel();
-  switch (Door.CfgMenuMode) {
+  switch (Settings().CfgMenuMode) {
     case 1:
       RunMenu(MenuForm::kOnly10);
     case 2:

@@ -1,15 +1,15 @@
 #include "door/command_line.h"
 
-#include "door/door_state.h"
-#include "door/number_rule.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/text/number_rule.h"
 
 namespace {
 
-void ApplySwitch(char letter) {
+void ApplySwitch(char letter, DoorSettings& settings) {
   switch (letter) {
     case 'A':
-      Door.AddSecurity = true;
+      settings.AddSecurity = true;
       break;
     case 'B':
       Toolkit.BufferedOutput = true;
@@ -24,7 +24,7 @@ void ApplySwitch(char letter) {
       Toolkit.MultiNodeSwitch = true;
       break;
     case 'U':
-      Door.UpdateRecord = false;
+      settings.UpdateRecord = false;
       break;
     case 'Z':
       Toolkit.DebugLogOn = true;
@@ -45,12 +45,12 @@ bool ReadDropFileSwitch(const std::string& parameter) {
 
 }  // namespace
 
-void ReadCommandLine() {
+void ReadCommandLine(DoorSettings& settings) {
   // Buffered output is left as the environment set it; everything else only the switches
   // turn on.
-  Door.AddSecurity = false;
-  Door.UpdateRecord = true;
-  Door.NotifySwitch = false;
+  settings.AddSecurity = false;
+  settings.UpdateRecord = true;
+  settings.NotifySwitch = false;
   Toolkit.OnlineMessageCheck = false;
   Toolkit.DoorSysSwitch = false;
   Toolkit.DropFileSwitch.reset();
@@ -63,14 +63,14 @@ void ReadCommandLine() {
   std::int32_t number = ReadNumber(node);
   if (number < 1 || number > 999) EndRun(ExitCode::kBadNodeNumber);
 
-  Door.NodeNumberText = TrimTrailing(node);
-  Door.NodeFileText = LeftStr(Door.NodeNumberText, 3);
-  if (Door.NodeFileText.size() == 1) Door.NodeFileText = "0" + Door.NodeFileText;
-  Toolkit.NodeText = Door.NodeFileText;
+  settings.NodeNumberText = TrimTrailing(node);
+  settings.NodeFileText = LeftStr(settings.NodeNumberText, 3);
+  if (settings.NodeFileText.size() == 1) settings.NodeFileText = "0" + settings.NodeFileText;
+  Toolkit.NodeText = settings.NodeFileText;
 
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (ReadDropFileSwitch(arguments[i])) continue;
     std::string parameter = UpperStr(LeftStr(arguments[i], 2));
-    if (parameter.size() == 2 && parameter[0] == '/') ApplySwitch(parameter[1]);
+    if (parameter.size() == 2 && parameter[0] == '/') ApplySwitch(parameter[1], settings);
   }
 }

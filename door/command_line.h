@@ -1,5 +1,8 @@
 #pragma once
 
-/// Reads the node number and the switches from the toolkit's arguments; a bad node number
-/// ends the run with exit code 15. "/D:<path>" names the drop file (the first one counts).
-void ReadCommandLine();
+#include "sid/door_settings.h"
+
+/// Reads the node number and the switches from the toolkit's arguments into settings; a bad
+/// node number ends the run with exit code 15. "/D:<path>" names the drop file (the first
+/// one counts).
+void ReadCommandLine(DoorSettings& settings);

@@ -1,15 +1,16 @@
 #include "door/configuration.h"
 
-#include <array>
+#include <iterator>
 
-#include "door/door_state.h"
-#include "door/number_rule.h"
+#include "sid/activity_log.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/text_file.h"
+#include "toolkit/run/version.h"
+#include "toolkit/text/number_rule.h"
 
 namespace {
 
-constexpr int kSettingLines = 23;
 constexpr std::size_t kLineKeep = 65;
 
 bool LineCounts(std::string_view line) {
@@ -36,82 +37,93 @@ std::string FlagText(std::string_view value) {
   return TrimTrailing(Cut(value, 9));
 }
 
-void StoreSetting(int line, const std::string& value) {
+// What a counted line sets.
+enum class Setting {
+  kReserved,  // must be present, its content is ignored
+  kSecurity,
+  kSubDays,
+  kGroup,
+  kCredits,
+  kFlags,
+  kMsgBasePath,
+  kMsgBoard,
+  kSemaphorePath,
+  kNewList,
+  kMenuMode,
+};
+
+struct SettingLine {
+  Setting setting;
+  SidKind kind = SidKind::k10;
+  std::size_t letter = 0;  // flags: A to D
+};
+
+// The counted lines in their order.
+constexpr SettingLine kSettingLines[] = {
+    {Setting::kSecurity, SidKind::k10},
+    {Setting::kSubDays, SidKind::k10},
+    {Setting::kSecurity, SidKind::k25},
+    {Setting::kSubDays, SidKind::k25},
+    {Setting::kReserved},
+    {Setting::kGroup, SidKind::k10},
+    {Setting::kGroup, SidKind::k25},
+    {Setting::kCredits, SidKind::k10},
+    {Setting::kCredits, SidKind::k25},
+    {Setting::kFlags, SidKind::k10, 0},
+    {Setting::kFlags, SidKind::k10, 1},
+    {Setting::kFlags, SidKind::k10, 2},
+    {Setting::kFlags, SidKind::k10, 3},
+    {Setting::kFlags, SidKind::k25, 0},
+    {Setting::kFlags, SidKind::k25, 1},
+    {Setting::kFlags, SidKind::k25, 2},
+    {Setting::kFlags, SidKind::k25, 3},
+    {Setting::kMsgBasePath},
+    {Setting::kMsgBoard},
+    {Setting::kSemaphorePath},
+    {Setting::kNewList, SidKind::k10},
+    {Setting::kNewList, SidKind::k25},
+    {Setting::kMenuMode},
+};
+constexpr int kSettingLineCount = static_cast<int>(std::size(kSettingLines));
+
+void StoreSetting(const SettingLine& line, const std::string& value, DoorSettings& settings) {
   const ExitInfoRecord& record = Toolkit.ExitInfo;
+  KindSettings& kind = settings.Kind(line.kind);
   bool empty = value.empty();
-  switch (line) {
-    case 1:
-      Door.CfgSecurity10Empty = empty;
-      Door.CfgSecurity10 = empty ? record.Get(exitinfo::Security) : Word(value);
+  switch (line.setting) {
+    case Setting::kReserved:
       break;
-    case 2:
-      Door.CfgSubDays10 = Word(value);
+    case Setting::kSecurity:
+      kind.SecurityEmpty = empty;
+      kind.Security = empty ? record.Get(exitinfo::Security) : Word(value);
       break;
-    case 3:
-      Door.CfgSecurity25Empty = empty;
-      Door.CfgSecurity25 = empty ? record.Get(exitinfo::Security) : Word(value);
+    case Setting::kSubDays:
+      kind.SubDays = Word(value);
       break;
-    case 4:
-      Door.CfgSubDays25 = Word(value);
+    case Setting::kGroup:
+      kind.Group = empty ? record.Get(exitinfo::Group) : Word(value);
       break;
-    case 5:
-      break;  // reserved: must be present, its content is ignored
-    case 6:
-      Door.CfgGroup10 = empty ? record.Get(exitinfo::Group) : Word(value);
+    case Setting::kCredits:
+      kind.Credits = ReadNumber(value);
       break;
-    case 7:
-      Door.CfgGroup25 = empty ? record.Get(exitinfo::Group) : Word(value);
-      break;
-    case 8:
-      Door.CfgCredits10 = ReadNumber(value);
-      break;
-    case 9:
-      Door.CfgCredits25 = ReadNumber(value);
-      break;
-    case 10:
-      Door.CfgFlagsA10 = FlagText(value);
-      break;
-    case 11:
-      Door.CfgFlagsB10 = FlagText(value);
-      break;
-    case 12:
-      Door.CfgFlagsC10 = FlagText(value);
-      break;
-    case 13:
-      Door.CfgFlagsD10 = FlagText(value);
-      break;
-    case 14:
-      Door.CfgFlagsA25 = FlagText(value);
-      break;
-    case 15:
-      Door.CfgFlagsB25 = FlagText(value);
-      break;
-    case 16:
-      Door.CfgFlagsC25 = FlagText(value);
-      break;
-    case 17:
-      Door.CfgFlagsD25 = FlagText(value);
+    case Setting::kFlags:
+      kind.Flags[line.letter] = FlagText(value);
       break;
     // Paths and file names are never cut: a cut name names another file.
-    case 18:
-      Door.CfgMsgBasePath = TrimTrailing(value);
+    case Setting::kMsgBasePath:
+      settings.CfgMsgBasePath = TrimTrailing(value);
       break;
-    case 19:
-      Door.CfgMsgBoard = Integer(value);
+    case Setting::kMsgBoard:
+      settings.CfgMsgBoard = Integer(value);
       break;
-    case 20:
-      Door.CfgSemaphorePath = TrimTrailing(value);
+    case Setting::kSemaphorePath:
+      settings.CfgSemaphorePath = TrimTrailing(value);
       break;
-    case 21:
-      Door.CfgNewList10 = TrimTrailing(value);
+    case Setting::kNewList:
+      kind.NewList = TrimTrailing(value);
       break;
-    case 22:
-      Door.CfgNewList25 = TrimTrailing(value);
-      break;
-    case 23:
-      Door.CfgMenuMode = Integer(value);
-      break;
-    default:
+    case Setting::kMenuMode:
+      settings.CfgMenuMode = Integer(value);
       break;
   }
 }
@@ -124,79 +136,74 @@ void StoreSetting(int line, const std::string& value) {
   DoorNewLine();
   DoorNewLine();
   DoorWriteLocalLn(0, 14, Blink::kOff, CenterStr("Must contain only 23 lines of information!"));
-  Door.Log.Write(" <E> ", "Error!  Config File contains " + LongToStr(count) + " lines!");
-  Door.Log.Write(" <!> ", "VARORA.CFG must contain no more/less than 23 lines.");
-  Door.Log.Write(" <*> ", "Closing VaroRA Door and exiting.");
-  Door.Log.Close();
+  DoorLog().Write(" <E> ", "Error!  Config File contains " + LongToStr(count) + " lines!");
+  DoorLog().Write(" <!> ", "VARORA.CFG must contain no more/less than 23 lines.");
+  DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting.");
+  DoorLog().Close();
   Delay(1000);
   EndRun(ExitCode::kNormal);
 }
 
-bool AnyFlagsConfigured() {
-  const std::array<const std::string*, 8> flags = {
-      &Door.CfgFlagsA10, &Door.CfgFlagsB10, &Door.CfgFlagsC10, &Door.CfgFlagsD10,
-      &Door.CfgFlagsA25, &Door.CfgFlagsB25, &Door.CfgFlagsC25, &Door.CfgFlagsD25};
-  for (const std::string* text : flags)
-    if (text->size() > 1) return true;
+bool AnyFlagsConfigured(const DoorSettings& settings) {
+  for (const KindSettings& kind : settings.Kinds)
+    for (const std::string& text : kind.Flags)
+      if (text.size() > 1) return true;
   return false;
 }
 
-// The counted lines' settings into the door state; the number of counted lines.
-int TakeSettings(TextReader& reader) {
+// The counted lines' settings into settings; the number of counted lines.
+int TakeSettings(TextReader& reader, DoorSettings& settings) {
   int count = 0;
   std::string line;
   while (reader.ReadLine(line, kLineKeep)) {
     if (!LineCounts(line)) continue;
+    if (count < kSettingLineCount) StoreSetting(kSettingLines[count], LineValue(line), settings);
     ++count;
-    if (count <= kSettingLines) StoreSetting(count, LineValue(line));
   }
   return count;
 }
 
-void DeriveSwitches() {
-  Door.FlagsConfigured = AnyFlagsConfigured();
-  if (Door.CfgMsgBasePath.size() < 5) Door.CfgMsgBoard = 0;
+void DeriveSwitches(DoorSettings& settings) {
+  settings.FlagsConfigured = AnyFlagsConfigured(settings);
+  if (settings.CfgMsgBasePath.size() < 5) settings.CfgMsgBoard = 0;
   // Directories keep their case: on Linux an upper-cased path names another directory.
-  Door.NotifySwitch = Door.CfgMsgBoard > 0 && Door.CfgMsgBasePath.size() > 4;
-  if (Door.NotifySwitch) Door.CfgMsgBasePath = WithTrailingSlash(Door.CfgMsgBasePath);
-  Toolkit.RaxitCheck = Door.CfgSemaphorePath.size() > 2;
-  if (Toolkit.RaxitCheck) Door.CfgSemaphorePath = WithTrailingSlash(Door.CfgSemaphorePath);
-  Toolkit.SemaphorePath = Door.CfgSemaphorePath;
+  settings.NotifySwitch = settings.CfgMsgBoard > 0 && settings.CfgMsgBasePath.size() > 4;
+  if (settings.NotifySwitch) settings.CfgMsgBasePath = WithTrailingSlash(settings.CfgMsgBasePath);
+  Toolkit.RaxitCheck = settings.CfgSemaphorePath.size() > 2;
+  if (Toolkit.RaxitCheck) settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);
+  Toolkit.SemaphorePath = settings.CfgSemaphorePath;
   // The vendor list names are upper case, as the door names its own files; they are found
   // in the door directory whatever their case.
-  Door.CfgNewList10 = UpperStr(Door.CfgNewList10);
-  Door.CfgNewList25 = UpperStr(Door.CfgNewList25);
-  if (Door.CfgMenuMode < 1) Door.CfgMenuMode = 3;
-  Door.Redeeming10 = false;
-  Door.Redeeming25 = false;
-  Door.RecordUpdated = false;
+  for (KindSettings& kind : settings.Kinds)
+    kind.NewList = UpperStr(kind.NewList);
+  if (settings.CfgMenuMode < 1) settings.CfgMenuMode = 3;
 }
 
 }  // namespace
 
-int ParseConfiguration(std::string_view text) {
-  Door.FlagsConfigured = false;
+int ParseConfiguration(std::string_view text, DoorSettings& settings) {
+  settings.FlagsConfigured = false;
   TextReader reader(text);
-  int count = TakeSettings(reader);
-  if (count == kSettingLines) DeriveSwitches();
+  int count = TakeSettings(reader, settings);
+  if (count == kSettingLineCount) DeriveSwitches(settings);
   return count;
 }
 
-void ReadConfiguration() {
-  Door.FlagsConfigured = false;
-  Door.Log.Write(" <*> ", "Reading the " + Door.DoorTitle + " Configuration file");
-  Door.Log.Flush();
+void ReadConfiguration(DoorSettings& settings) {
+  settings.FlagsConfigured = false;
+  DoorLog().Write(" <*> ", "Reading the " + kDoorTitle + " Configuration file");
+  DoorLog().Flush();
 
-  std::string path = DoorFilePath(Door.DoorDir, "VARORA.CFG");
+  std::string path = DoorFilePath(settings.DoorDir, "VARORA.CFG");
   if (!FileExists(path)) EndRun(ExitCode::kConfigurationMissing);
 
   int count = 0;
   {
     DoorFile file = DoorFile::Open(path, OpenMode::kRead);
     TextReader reader(file);
-    count = TakeSettings(reader);
+    count = TakeSettings(reader, settings);
     file.Close();
   }
-  if (count != kSettingLines) WrongLineCount(count);
-  DeriveSwitches();
+  if (count != kSettingLineCount) WrongLineCount(count);
+  DeriveSwitches(settings);
 }

@@ -1,6 +1,6 @@
 #include "door/exit_reasons.h"
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -65,7 +65,7 @@ std::string FilledName(std::string_view name) {
   if (name == "drop fault logged") return "DORINFO1.DEF / DOOR.SYS not found.";
   if (name == "cwd") return CurrentDirectory();
   if (name == "bbs") return Toolkit.BbsName;
-  if (name == "door") return Door.DoorDir;
+  if (name == "door") return Settings().DoorDir;
   return "{" + std::string(name) + "}";
 }
 

@@ -1,7 +1,9 @@
 #include "door/sysop_panel.h"
 
-#include "door/door_state.h"
+#include "sid/activity_log.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/run/version.h"
 
 void FillSysopPanel() {
   const ExitInfoRecord& record = Toolkit.ExitInfo;
@@ -10,8 +12,8 @@ void FillSysopPanel() {
                 "Users SubDate: " + record.Get(exitinfo::SubDate) +
                     "              BirthDate: " + record.Get(exitinfo::BirthDate),
                 "            Press Alt-C to Chat");
-  SetStatusPage(4, name + " is on BBS Node #" + Door.NodeNumberText,
-                "VaroRA Directory: " + Door.DoorDir);
+  SetStatusPage(4, name + " is on BBS Node #" + Settings().NodeNumberText,
+                "VaroRA Directory: " + Settings().DoorDir);
   SetStatusPage(5, name + " has " + LongToStr(record.Get(exitinfo::Credit)) + " Credits available",
                 "with " + LongToStr(record.Get(exitinfo::Pending)) + " Credits pending.");
   SetStatusPage(6, name + " is at Security Level " + WordToStr(record.Get(exitinfo::Security)),
@@ -21,6 +23,6 @@ void FillSysopPanel() {
   SetStatusPage(8, name + " is located in " + Toolkit.UserLocation,
                 "Voice Phone: " + record.Get(exitinfo::VoicePhone) +
                     "    Data Phone: " + record.Get(exitinfo::DataPhone));
-  SetStatusPage(9, Door.DoorTitle + "  -  SID redemption for Brightline account upgrades",
+  SetStatusPage(9, kDoorTitle + "  -  SID redemption for Brightline account upgrades",
                 "Written by The VaroRA developers.  Alt-C breaks into the call for a chat.");
 }

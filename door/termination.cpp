@@ -1,9 +1,11 @@
 #include "door/termination.h"
 
-#include "door/door_state.h"
 #include "door/exit_reasons.h"
+#include "sid/activity_log.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/text_file.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -18,14 +20,14 @@ std::string Rule(char c) {
 // The node's error log, opened only while one entry is written. The lines of an entry go
 // to the file in one write, so a run that is killed leaves no half entry.
 void WriteErrorLogEntry(const std::vector<std::string>& entry) {
-  std::string name = Toolkit.ErrorFilePrefix + Door.NodeFileText + "." + Toolkit.ErrorFileExt;
-  std::string path = DoorFilePath(Door.DoorDir, name);
+  std::string name = Toolkit.ErrorFilePrefix + Settings().NodeFileText + "." + Toolkit.ErrorFileExt;
+  std::string path = DoorFilePath(Settings().DoorDir, name);
   bool existed = FileExists(path);
   DoorFile file = DoorFile::Open(path, OpenMode::kAppend);
   TextWriter lines(file);
   if (!existed) {
-    lines.WriteLine(std::string(22, ' ') + Door.DoorTitle + " ERROR LOG for Node #" +
-                    Door.NodeNumberText);
+    lines.WriteLine(std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #" +
+                    Settings().NodeNumberText);
     lines.WriteLine(" <*> " + std::string(70, '=') + " <*>");
     lines.WriteLine(" ");
   }
@@ -51,9 +53,9 @@ void RecordRuntimeError(const RuntimeErrorInfo& error) {
 
 // The last lines of the activity log; nothing is written to it afterwards.
 void CloseLog(std::string_view marker, std::string_view reason) {
-  Door.Log.Write(marker, reason);
-  Door.Log.Write(" <*> ", "Closing VaroRA Door and exiting...");
-  Door.Log.Close();
+  DoorLog().Write(marker, reason);
+  DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting...");
+  DoorLog().Close();
 }
 
 // The notice of an end: the cleared screen, its lines, the activity log's last lines.
@@ -124,8 +126,8 @@ void HangUp(ExitCode code) {
         Delay(1000);
         DoorClearScreen();
       } else {
-        Door.Log.Write(" <-> ", "Return from HangUp procedure.");
-        Door.Log.Flush();
+        DoorLog().Write(" <-> ", "Return from HangUp procedure.");
+        DoorLog().Flush();
       }
       break;
   }
@@ -138,13 +140,13 @@ void EndOfCall(bool record_changed) {
     DoorNewLine();
   DoorWriteLn(
       0, 11, Blink::kOff,
-      CenterStr("Thanks " + ProperName(Toolkit.UserFirstName) + ", for using " + Door.DoorTitle));
-  Door.Log.Write(" <*> ", Toolkit.UserName + " exited VaroRA Door at " + TimeStr());
+      CenterStr("Thanks " + ProperName(Toolkit.UserFirstName) + ", for using " + kDoorTitle));
+  DoorLog().Write(" <*> ", Toolkit.UserName + " exited VaroRA Door at " + TimeStr());
   if (record_changed) {
-    Door.Log.Write(" <*> ", "ReWriting EXITINFO.BBS");
-    Door.Log.Write(" <*> ", "The record of " + Toolkit.UserName + " has been UpDated.");
+    DoorLog().Write(" <*> ", "ReWriting EXITINFO.BBS");
+    DoorLog().Write(" <*> ", "The record of " + Toolkit.UserName + " has been UpDated.");
   }
-  Door.Log.Close();
+  DoorLog().Close();
   Delay(750);
   Toolkit.StatusLineOn = false;
   UpdateStatusLine();

@@ -1,5 +1,6 @@
 #include "listupdate/new_list_merge.h"
 
+#include "sid/activity_log.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/replacement_file.h"
@@ -18,12 +19,8 @@ const MergeTexts& Texts(SidKind kind) {
   return kind == SidKind::k10 ? k10 : k25;
 }
 
-const std::string& NewListName(SidKind kind) {
-  return kind == SidKind::k10 ? Door.CfgNewList10 : Door.CfgNewList25;
-}
-
 void Log(std::string_view text) {
-  Door.Log.Write(" <*> ", text);
+  DoorLog().Write(" <*> ", text);
 }
 
 // The active list's entries that are not used markers, then every entry of the vendor
@@ -42,7 +39,7 @@ void BuildMergedList(const std::string& active, const std::string& vendor, DoorF
 }  // namespace
 
 std::string NewListPath(SidKind kind) {
-  const std::string& name = NewListName(kind);
+  const std::string& name = Settings().Kind(kind).NewList;
   if (name.empty()) return {};
   std::string path = SidFilePath(name);
   return FileExists(path) ? path : std::string();
@@ -57,7 +54,7 @@ void MergeNewList(SidKind kind) {
   std::string vendor_backup = SidFilePath(names.vendor_backup);
 
   Log("Adding new " + std::string(texts.amount) + " SID numbers to " + names.active);
-  Door.Log.Flush();
+  DoorLog().Flush();
   SidListLock lock(kind);
   if (!FileExists(active)) RunError(2);  // before the scratch file is even created
   ReplacementFile merged(active, SidFilePath(names.merge_scratch));
@@ -81,5 +78,5 @@ void MergeNewList(SidKind kind) {
   RenameFile(vendor, vendor_backup);
   if (texts.logs_new_backups) Log("Creating new copy of " + names.vendor_backup);
   Log("New " + std::string(texts.amount) + " SID numbers successfully added to " + names.active);
-  Door.Log.Flush();
+  DoorLog().Flush();
 }

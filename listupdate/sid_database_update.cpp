@@ -1,7 +1,7 @@
 #include "listupdate/sid_database_update.h"
 
-#include "door/door_state.h"
 #include "listupdate/new_list_merge.h"
+#include "sid/activity_log.h"
 #include "sid/notice_boxes.h"
 #include "toolkit/door_toolkit.h"
 
@@ -25,7 +25,7 @@ constexpr KindUpdate kUpdates[] = {
 };
 
 void Log(std::string_view text) {
-  Door.Log.Write(" <*> ", text);
+  DoorLog().Write(" <*> ", text);
 }
 
 void LogNoNewList(SidKind kind) {
@@ -35,12 +35,12 @@ void LogNoNewList(SidKind kind) {
 
 void LogMissingList(SidKind kind) {
   LogNoNewList(kind);
-  Log((kind == SidKind::k10 ? Door.CfgNewList10 : Door.CfgNewList25) + " is missing!");
-  Door.Log.Flush();
+  Log(Settings().Kind(kind).NewList + " is missing!");
+  DoorLog().Flush();
 }
 
 bool MergesKind(SidKind kind) {
-  int mode = Door.CfgMenuMode;
+  int mode = Settings().CfgMenuMode;
   return kind == SidKind::k10 ? mode == 1 || mode == 3 : mode == 2 || mode == 3;
 }
 
@@ -53,11 +53,11 @@ void UpdateSidDatabase() {
   if (NewListPath(SidKind::k10).empty() && NewListPath(SidKind::k25).empty()) {
     LogNoNewList(SidKind::k10);
     LogNoNewList(SidKind::k25);
-    Door.Log.Flush();
+    DoorLog().Flush();
     NoNewListsBox();
     return;
   }
-  Door.Log.Flush();
+  DoorLog().Flush();
   DoorClearScreen();
   for (int i = 0; i < 5; ++i)
     DoorNewLine();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "sid/activity_log.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/replacement_file.h"
@@ -72,8 +73,8 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
     scan.active = counts.active;
   }
   for (std::int64_t i = 0; i < scan.matches; ++i)
-    Door.Log.Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));
-  Door.Log.Flush();
+    DoorLog().Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));
+  DoorLog().Flush();
   return scan;
 }
 

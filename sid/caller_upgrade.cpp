@@ -1,5 +1,6 @@
 #include "sid/caller_upgrade.h"
 
+#include "sid/activity_log.h"
 #include "sid/notice_boxes.h"
 #include "sid/notifications.h"
 #include "sid/selected_flags.h"
@@ -13,37 +14,32 @@ void LogNotUpdated(const SidKindItems& items) {
   std::string text(items.not_updated_log);
   if (std::size_t at = text.find("{}"); at != std::string::npos)
     text.replace(at, 2, Toolkit.UserName);
-  Door.Log.Write(" <*> ", text);
-  Door.Log.Flush();
+  DoorLog().Write(" <*> ", text);
+  DoorLog().Flush();
 }
 
-void ApplySettings(const SidKindItems& items) {
+void ApplySettings(const KindSettings& settings) {
   ExitInfoRecord& record = Toolkit.ExitInfo;
-  if (std::int32_t credits = Door.*items.credits; credits > 0) {
+  if (std::int32_t credits = settings.Credits; credits > 0) {
     // 32-bit addition; a sum past the top wraps as it did on the board.
     auto sum = static_cast<std::uint32_t>(record.Get(exitinfo::Credit)) +
                static_cast<std::uint32_t>(credits);
     record.Set(exitinfo::Credit, static_cast<std::int32_t>(sum));
   }
-  std::uint16_t security = Door.*items.security;
-  if (Door.AddSecurity) {
+  std::uint16_t security = settings.Security;
+  if (Settings().AddSecurity) {
     // An empty security line stands for the caller's own level: adding it would double
     // the level, so it adds nothing.
-    if (!(Door.*items.security_empty))
+    if (!settings.SecurityEmpty)
       record.Set(exitinfo::Security,
                  static_cast<std::uint16_t>(record.Get(exitinfo::Security) + security));
   } else if (security != 0) {
     record.Set(exitinfo::Security, security);
   }
-  if (std::uint16_t group = Door.*items.group; group != 0) record.Set(exitinfo::Group, group);
+  if (std::uint16_t group = settings.Group; group != 0) record.Set(exitinfo::Group, group);
 }
 
 }  // namespace
-
-void WriteCallerRecord() {
-  WriteExitInfo();
-  Door.RecordUpdated = true;
-}
 
 void ExtendSubDate(std::string_view date, std::uint16_t days) {
   std::string base = TrimTrailing(date);
@@ -51,22 +47,21 @@ void ExtendSubDate(std::string_view date, std::uint16_t days) {
   Toolkit.ExitInfo.Set(exitinfo::SubDate, Cut(AddDaysToDate(base, days), 8));
 }
 
-void UpgradeCallerRecord(SidKind kind, bool notify, std::int16_t board) {
-  const SidKindItems& items = SidKindOf(kind);
-  if (!Door.UpdateRecord) {
-    LogNotUpdated(items);
+bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::int16_t board) {
+  if (!Settings().UpdateRecord) {
+    LogNotUpdated(SidKindOf(kind));
     ValidatedLaterBox();
-    return;
+    return false;
   }
-  ApplySettings(items);
-  if (std::uint16_t days = Door.*items.sub_days; days != 0)
+  const KindSettings& settings = Settings().Kind(kind);
+  ApplySettings(settings);
+  if (std::uint16_t days = settings.SubDays; days != 0)
     ExtendSubDate(Cut(Toolkit.ExitInfo.Get(exitinfo::SubDate), 8), days);
-  Door.*items.redeeming = true;
-  if (Door.FlagsConfigured) SetSelectedFlags();
+  if (Settings().FlagsConfigured) SetSelectedFlags(kind);
   // Every field of the upgrade in one write and one flush: the board finds the record
   // either as it was or with the whole upgrade.
-  WriteCallerRecord();
-  if (notify && board > 0) PostThanksMessages(board);
+  WriteExitInfo();
+  if (notify && board > 0) PostThanksMessages(board, sid);
   ValidatedBox();
-  Door.*items.redeeming = false;
+  return true;
 }

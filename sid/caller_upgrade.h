@@ -5,15 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 
 /// Credits, security level, group, subscription date and flags of the kind, then the
-/// thank-you messages (notify on and board above 0) and ValidatedBox. Under /U nothing
-/// changes: the two log lines and ValidatedLaterBox only.
-void UpgradeCallerRecord(SidKind kind, bool notify, std::int16_t board);
-/// Writes the caller record held in memory over record 0 of EXITINFO.BBS and sets
-/// RecordUpdated.
-void WriteCallerRecord();
+/// thank-you messages for the redeemed sid (notify on and board above 0) and ValidatedBox.
+/// Under /U nothing changes: the two log lines and ValidatedLaterBox only. True when the
+/// caller record was written.
+bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::int16_t board);
 /// Sets date (or today, when it is short) plus days as the subscription date of the record
 /// held in memory.
 void ExtendSubDate(std::string_view date, std::uint16_t days);

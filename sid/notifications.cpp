@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_state.h"
+#include "sid/activity_log.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ constexpr const char* kVendorPhoneVariable = "VARORA_VENDOR_PHONE";
 constexpr std::string_view kVendorPhoneUnset = "not set (see VARORA_VENDOR_PHONE)";
 
 bool BasePathConfigured() {
-  return Door.CfgMsgBasePath.size() >= kShortestBasePath;
+  return Settings().CfgMsgBasePath.size() >= kShortestBasePath;
 }
 
 MessageHeader Header(std::int16_t board, std::uint8_t attribute, std::string who_to,
@@ -40,7 +42,7 @@ std::string FirstName(std::string_view name) {
 }
 
 std::string Footer() {
-  return "--- " + Door.DoorTitle;
+  return "--- " + kDoorTitle;
 }
 
 std::string VendorPhone() {
@@ -58,16 +60,16 @@ bool Post(const MessageHeader& header, std::vector<std::string> lines, std::stri
   // Message lines are at most 80 characters: a long name or setting is cut.
   for (std::string& line : lines)
     line = Cut(line, kLineLength);
-  int result = PostMsg(header, lines, Door.CfgMsgBasePath);
+  int result = PostMsg(header, lines, Settings().CfgMsgBasePath);
   if (result == 0) return true;
-  Door.Log.Write(" <E> ", "Could not post the " + std::string(what) + " in Message Board #" +
-                              LongToStr(board) + " (error " + LongToStr(result) + ")");
+  DoorLog().Write(" <E> ", "Could not post the " + std::string(what) + " in Message Board #" +
+                               LongToStr(board) + " (error " + LongToStr(result) + ")");
   return false;
 }
 
 }  // namespace
 
-void PostThanksMessages(std::int16_t board) {
+void PostThanksMessages(std::int16_t board, std::string_view sid) {
   if (!BasePathConfigured()) return;
   const std::string& caller = Toolkit.UserName;
   const std::string& sysop = Toolkit.SysopName;
@@ -82,22 +84,22 @@ void PostThanksMessages(std::int16_t board) {
   bool reported = Post(
       Header(board, kPrivateAttribute, sysop, "VaroRA", "VARO Activity"),
       {" ", "For your information:", " ", ProperName(caller) + " was validated on " + DateStr(),
-       "by VaroRA using SID #" + Door.EnteredSid, " ", Footer(), "  "},
+       "by VaroRA using SID #" + std::string(sid), " ", Footer(), "  "},
       "activity report", board);
   // Said only when it is true: a failure has its own line above.
   if (thanked && reported)
-    Door.Log.Write(" <*> ", "Posted message in Message Board #" + LongToStr(board));
-  Door.Log.Flush();
+    DoorLog().Write(" <*> ", "Posted message in Message Board #" + LongToStr(board));
+  DoorLog().Flush();
 }
 
-void PostLowListMessage(std::int16_t board) {
+void PostLowListMessage(std::int16_t board, std::string_view amount_text, std::int64_t active) {
   if (!BasePathConfigured()) return;
-  const std::string& amount = Door.KindAmount;
+  std::string amount(amount_text);
   bool posted = Post(
       Header(board, kPrivateAttribute, Toolkit.SysopName, "VaroRA", amount + " SID List"),
-      {" ", "Your active " + amount + " SID list contains " + LongToStr(Door.ActiveCount),
-       "active numbers.", " ", "It's time to call Brightline and get a new " + amount + " list.",
-       " ", "The Brightline BBS number is: " + VendorPhone(), " ", Footer(), "  "},
+      {" ", "Your active " + amount + " SID list contains " + LongToStr(active), "active numbers.",
+       " ", "It's time to call Brightline and get a new " + amount + " list.", " ",
+       "The Brightline BBS number is: " + VendorPhone(), " ", Footer(), "  "},
       "low-list warning", board);
-  if (!posted) Door.Log.Flush();
+  if (!posted) DoorLog().Flush();
 }

@@ -1,8 +1,7 @@
 #include "sid/redeem_sid.h"
 
-#include "door/sysop_panel.h"
-#include "door/termination.h"
 #include "sid/active_list_scan.h"
+#include "sid/activity_log.h"
 #include "sid/caller_upgrade.h"
 #include "sid/notice_boxes.h"
 #include "sid/notifications.h"
@@ -14,53 +13,42 @@ namespace {
 constexpr std::int64_t kLowListCount = 15;
 
 void LogStep(std::string_view marker, std::string_view text) {
-  Door.Log.Write(marker, text);
-  Door.Log.Flush();
+  DoorLog().Write(marker, text);
+  DoorLog().Flush();
 }
 
-void TwoMinuteWarning() {
-  if (Door.WarningSent || MinutesLeft() >= 4) return;
-  if (Toolkit.LowTimeHook) Toolkit.LowTimeHook();
-  LogStep(" <2> ", "Sent 2 Minute Warning to " + Toolkit.UserName);
-  Door.WarningSent = true;
-}
-
-[[noreturn]] void ListMissing(const SidKindItems& items) {
+Redemption ListMissing(const SidKindItems& items) {
   LogStep(" <E> ", items.missing_log);
   ListMissingBox();
-  // A record written by an earlier redemption of this call is still reported.
-  EndOfCall(Door.RecordUpdated);
-  EndRun(ExitCode::kNormal);
+  return {RedeemEnd::kListMissing};
 }
 
 enum class Entry { kSid, kQuit, kMisuse };
 
-// The prompt, until the caller types seven characters, quits or types the used marker.
-Entry AskForSid(const SidKindItems& items) {
+// The prompt, until the caller types seven characters (into sid), quits or types the used
+// marker.
+Entry AskForSid(const SidKindItems& items, std::string& sid) {
   for (;;) {
     DoorClearScreen();
     for (int i = 0; i < 3; ++i)
       DoorNewLine();
     DoorWrite(0, 15, Blink::kOff, items.prompt);
-    Door.EnteredSid = TrimLeading(
+    sid = TrimLeading(
         TrimTrailing(DoorInput("", InputType::kUpperCase, static_cast<int>(kEntryLength))));
-    if (LeftStr(Door.EnteredSid, 1) == "Q") return Entry::kQuit;
-    if (Door.EnteredSid == "*USED*") return Entry::kMisuse;
-    if (Door.EnteredSid.size() == kEntryLength) return Entry::kSid;
+    if (LeftStr(sid, 1) == "Q") return Entry::kQuit;
+    if (sid == "*USED*") return Entry::kMisuse;
+    if (sid.size() == kEntryLength) return Entry::kSid;
   }
 }
 
 }  // namespace
 
-void RedeemSid(SidKind kind, bool notify, std::int16_t board) {
+Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
   const SidKindItems& items = SidKindOf(kind);
-  TwoMinuteWarning();
-  Door.ActiveCount = 0;
-  Door.KindAmount = items.amount;
   LogStep(" <*> ", Toolkit.UserName + std::string(items.chosen_log));
 
   std::string active_path = SidFilePath(items.files.active);
-  if (!FileExists(active_path)) ListMissing(items);
+  if (!FileExists(active_path)) return ListMissing(items);
   // A list that cannot be read (a directory, no permission) fails here, before the caller
   // types anything. The scan opens it again under the lock.
   DoorFile::Open(active_path, OpenMode::kRead).Close();
@@ -69,13 +57,14 @@ void RedeemSid(SidKind kind, bool notify, std::int16_t board) {
     EnsureUsedRegister(kind);
   }
 
-  switch (AskForSid(items)) {
+  std::string sid;
+  switch (AskForSid(items, sid)) {
     case Entry::kSid:
       break;
     case Entry::kQuit:
       DeleteLeftoverScratch(kind);
       LogStep(" <Q> ", Toolkit.UserName + " quit before entering SID");
-      return;
+      return {RedeemEnd::kQuit};
     case Entry::kMisuse:
       DeleteLeftoverScratch(kind);
       LogStep(" <?> ", Toolkit.UserName + " attempted to enter \"*USED*\" as the SID");
@@ -86,23 +75,23 @@ void RedeemSid(SidKind kind, bool notify, std::int16_t board) {
     DoorNewLine();
   DoorWriteLn(0, 15, Blink::kOn, CenterStr("Validating your SID.  Please wait..."));
 
-  ActiveListScan scan = MarkSidUsed(kind, Door.EnteredSid, Toolkit.UserName);
-  if (!scan.list_found) ListMissing(items);
+  ActiveListScan scan = MarkSidUsed(kind, sid, Toolkit.UserName);
+  if (!scan.list_found) return ListMissing(items);
   // What the list holds now: the entries just marked used no longer count.
-  Door.ActiveCount = scan.active - scan.matches;
+  std::int64_t active = scan.active - scan.matches;
+  Redemption redemption{RedeemEnd::kChecked};
   if (scan.matches > 0) {
-    UpgradeCallerRecord(kind, notify, board);
+    redemption.record_updated = UpgradeCallerRecord(kind, sid, notify, board);
     Delay(500);
   } else {
-    LogStep(" <X> ", Toolkit.UserName + " entered INVALID (" + Door.EnteredSid +
-                         std::string(items.invalid_close));
+    LogStep(" <X> ",
+            Toolkit.UserName + " entered INVALID (" + sid + std::string(items.invalid_close));
     InvalidSidBox();
   }
 
-  if (Door.ActiveCount <= kLowListCount) {
-    LogStep(" <*> ", std::string(items.low_list_log) + LongToStr(Door.ActiveCount) + " numbers!");
-    if (board > 0) PostLowListMessage(board);
+  if (active <= kLowListCount) {
+    LogStep(" <*> ", std::string(items.low_list_log) + LongToStr(active) + " numbers!");
+    if (board > 0) PostLowListMessage(board, items.amount, active);
   }
-  FillSysopPanel();
-  Door.ActiveCount = 0;
+  return redemption;
 }

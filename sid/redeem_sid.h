@@ -2,8 +2,20 @@
 
 #include <cstdint>
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
+
+/// How a redemption ended.
+enum class RedeemEnd {
+  kQuit,         // the caller quit at the prompt
+  kChecked,      // the SID was checked: validated or invalid
+  kListMissing,  // the active list is missing (shown and logged): the call ends
+};
+
+struct Redemption {
+  RedeemEnd end = RedeemEnd::kQuit;
+  bool record_updated = false;  // the caller record was written
+};
 
 /// Asks the caller for a SID of the kind, looks it up, marks and registers it, and upgrades
 /// the caller's record on a match.
-void RedeemSid(SidKind kind, bool notify, std::int16_t board);
+Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board);

@@ -1,22 +1,8 @@
 #include "sid/selected_flags.h"
 
-#include "door/door_state.h"
+#include "sid/activity_log.h"
 #include "sid/sid_kind.h"
 #include "toolkit/door_toolkit.h"
-
-namespace {
-
-void TurnOnFlagsOf(const SidKindItems& items) {
-  Door.Log.Write(" <*> ", items.flags_log);
-  Door.Log.Flush();
-  for (int letter = 0; letter < 4; ++letter) {
-    for (int flag : FlagsOfString(Door.*items.flags[static_cast<std::size_t>(letter)])) {
-      Toolkit.ExitInfo.SetFlag(8 * letter + flag, true);
-    }
-  }
-}
-
-}  // namespace
 
 std::vector<int> FlagsOfString(std::string_view text) {
   std::vector<int> flags;
@@ -26,7 +12,13 @@ std::vector<int> FlagsOfString(std::string_view text) {
   return flags;
 }
 
-void SetSelectedFlags() {
-  if (Door.Redeeming10) TurnOnFlagsOf(SidKindOf(SidKind::k10));
-  if (Door.Redeeming25) TurnOnFlagsOf(SidKindOf(SidKind::k25));
+void SetSelectedFlags(SidKind kind) {
+  DoorLog().Write(" <*> ", SidKindOf(kind).flags_log);
+  DoorLog().Flush();
+  const KindSettings& settings = Settings().Kind(kind);
+  for (int letter = 0; letter < 4; ++letter) {
+    for (int flag : FlagsOfString(settings.Flags[static_cast<std::size_t>(letter)])) {
+      Toolkit.ExitInfo.SetFlag(8 * letter + flag, true);
+    }
+  }
 }

@@ -15,14 +15,6 @@ const SidKindItems kKind10{
     .prompt = "    Enter your $10 SID number or [Q]uit: ",
     .blank_lines_before_validating = 5,
     .register_title = " <!> VaroRA <> List of Used $10.00 SID Numbers <> VaroRA <!>",
-    .security = &DoorState::CfgSecurity10,
-    .security_empty = &DoorState::CfgSecurity10Empty,
-    .sub_days = &DoorState::CfgSubDays10,
-    .group = &DoorState::CfgGroup10,
-    .credits = &DoorState::CfgCredits10,
-    .flags = {&DoorState::CfgFlagsA10, &DoorState::CfgFlagsB10, &DoorState::CfgFlagsC10,
-              &DoorState::CfgFlagsD10},
-    .redeeming = &DoorState::Redeeming10,
 };
 
 const SidKindItems kKind25{
@@ -38,14 +30,6 @@ const SidKindItems kKind25{
     .prompt = "    Enter your $25 SID number or [Q]uit: ",
     .blank_lines_before_validating = 4,
     .register_title = " <!> VaroRA <> List of Used $25.00 SID Numbers <> VaroRA <!>",
-    .security = &DoorState::CfgSecurity25,
-    .security_empty = &DoorState::CfgSecurity25Empty,
-    .sub_days = &DoorState::CfgSubDays25,
-    .group = &DoorState::CfgGroup25,
-    .credits = &DoorState::CfgCredits25,
-    .flags = {&DoorState::CfgFlagsA25, &DoorState::CfgFlagsB25, &DoorState::CfgFlagsC25,
-              &DoorState::CfgFlagsD25},
-    .redeeming = &DoorState::Redeeming25,
 };
 
 }  // namespace

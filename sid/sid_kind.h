@@ -1,13 +1,11 @@
 #pragma once
-// What differs between the two kinds of SID: texts, files and the sysop's settings. The
-// redemption and the record upgrade run one procedure over this table.
+// What differs between the two kinds of SID: texts and files. The redemption and the record
+// upgrade run one procedure over this table; the sysop's settings of a kind are
+// Settings().Kind(kind).
 
-#include <array>
-#include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 #include "sid/sid_list.h"
 
 struct SidKindItems {
@@ -28,15 +26,6 @@ struct SidKindItems {
 
   // The used register's first header line.
   std::string_view register_title;
-
-  // The sysop's settings for the kind, in the door state.
-  std::uint16_t DoorState::*security;
-  bool DoorState::*security_empty;
-  std::uint16_t DoorState::*sub_days;
-  std::uint16_t DoorState::*group;
-  std::int32_t DoorState::*credits;
-  std::array<std::string DoorState::*, 4> flags;  // letters A, B, C, D
-  bool DoorState::*redeeming;
 };
 
 const SidKindItems& SidKindOf(SidKind kind);

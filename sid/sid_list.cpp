@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "sid/door_settings.h"
 #include "sid/sid_kind.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/file_lock.h"
@@ -38,7 +39,7 @@ const SidFileNames& SidFiles(SidKind kind) {
 }
 
 std::string SidFilePath(std::string_view name) {
-  return DoorFilePath(Door.DoorDir, name);
+  return DoorFilePath(Settings().DoorDir, name);
 }
 
 SidListReader::SidListReader(DoorFile& file)

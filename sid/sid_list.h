@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 #include "toolkit/os/dos_file.h"
 
 inline constexpr std::string_view kUsedMarker = " *USED*";

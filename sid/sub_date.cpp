@@ -1,6 +1,6 @@
 #include "sid/sub_date.h"
 
-#include "door/number_rule.h"
+#include "toolkit/text/number_rule.h"
 #include "toolkit/text/text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -17,19 +17,22 @@ struct Switches {
   bool operator==(const Switches&) const = default;
 };
 
+// The settings the last Read filled in.
+DoorSettings settings;
+
 Switches Read(const std::vector<std::string>& arguments, bool buffered_from_environment = false) {
-  Door = DoorState{};
+  settings = DoorSettings{};
   Toolkit = ToolkitState{};
   Toolkit.Arguments = arguments;
   Toolkit.BufferedOutput = buffered_from_environment;
   Toolkit.DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
   Toolkit.RaxitCheck = true;
-  Door.NotifySwitch = true;
-  ReadCommandLine();
+  settings.NotifySwitch = true;
+  ReadCommandLine(settings);
   EXPECT_FALSE(Toolkit.RaxitCheck);
-  EXPECT_FALSE(Door.NotifySwitch);
-  return {Door.AddSecurity,      Toolkit.BufferedOutput,  Toolkit.OnlineMessageCheck,
-          Toolkit.DoorSysSwitch, Toolkit.MultiNodeSwitch, Door.UpdateRecord,
+  EXPECT_FALSE(settings.NotifySwitch);
+  return {settings.AddSecurity,  Toolkit.BufferedOutput,  Toolkit.OnlineMessageCheck,
+          Toolkit.DoorSysSwitch, Toolkit.MultiNodeSwitch, settings.UpdateRecord,
           Toolkit.DebugLogOn};
 }
 
@@ -43,8 +46,8 @@ TEST(CommandLineTest, NodeTexts) {
   };
   for (const Case& c : cases) {
     Read({c.argument});
-    EXPECT_EQ(Door.NodeNumberText, c.number_text) << c.argument;
-    EXPECT_EQ(Door.NodeFileText, c.file_text) << c.argument;
+    EXPECT_EQ(settings.NodeNumberText, c.number_text) << c.argument;
+    EXPECT_EQ(settings.NodeFileText, c.file_text) << c.argument;
     EXPECT_EQ(Toolkit.NodeText, c.file_text) << c.argument;
   }
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 #include "tests/e2e/door_process.h"
 #include "toolkit/door_toolkit.h"
 
@@ -21,6 +21,16 @@ const std::vector<std::string> kExample = [] {
   lines.erase(lines.begin());
   return lines;
 }();
+
+// The settings the last Read filled in.
+DoorSettings settings;
+
+const KindSettings& Kind10() {
+  return settings.Kind(SidKind::k10);
+}
+const KindSettings& Kind25() {
+  return settings.Kind(SidKind::k25);
+}
 
 class ConfigurationTest : public ::testing::Test {
  protected:
@@ -37,12 +47,12 @@ class ConfigurationTest : public ::testing::Test {
     for (const std::string& line : lines)
       out << line << line_end;
     out.close();
-    Door = DoorState{};
-    Door.DoorDir = dir_;
+    settings = DoorSettings{};
+    settings.DoorDir = dir_;
     Toolkit = ToolkitState{};
     Toolkit.ExitInfo.Set(exitinfo::Security, std::uint16_t{20});
     Toolkit.ExitInfo.Set(exitinfo::Group, std::uint16_t{1});
-    ReadConfiguration();
+    ReadConfiguration(settings);
   }
 
   static std::vector<std::string> With(std::initializer_list<std::pair<int, std::string>> changes,
@@ -65,41 +75,41 @@ TEST_F(ConfigurationTest, ExampleFile) {
   lines.insert(lines.begin() + 15, "9 digits=7");
   lines.push_back("; the end");
   Read(lines);
-  EXPECT_EQ(Door.CfgSecurity10, 50);
-  EXPECT_EQ(Door.CfgSubDays10, 30);
-  EXPECT_EQ(Door.CfgSecurity25, 100);
-  EXPECT_EQ(Door.CfgSubDays25, 90);
-  EXPECT_EQ(Door.CfgGroup10, 1);  // empty: the caller's own group
-  EXPECT_EQ(Door.CfgGroup25, 2);
-  EXPECT_EQ(Door.CfgCredits10, 100);
-  EXPECT_EQ(Door.CfgCredits25, 300);
-  EXPECT_EQ(Door.CfgFlagsA10, "12");
-  EXPECT_EQ(Door.CfgFlagsB10, "");
-  EXPECT_EQ(Door.CfgFlagsA25, "123");
-  EXPECT_EQ(Door.CfgFlagsB25, "78");
-  EXPECT_EQ(Door.CfgNewList10, "NEW10.TXT");
-  EXPECT_EQ(Door.CfgNewList25, "NEW25.TXT");
-  EXPECT_EQ(Door.CfgMenuMode, 3);
-  EXPECT_TRUE(Door.FlagsConfigured);
-  EXPECT_FALSE(Door.NotifySwitch);
+  EXPECT_EQ(Kind10().Security, 50);
+  EXPECT_EQ(Kind10().SubDays, 30);
+  EXPECT_EQ(Kind25().Security, 100);
+  EXPECT_EQ(Kind25().SubDays, 90);
+  EXPECT_EQ(Kind10().Group, 1);  // empty: the caller's own group
+  EXPECT_EQ(Kind25().Group, 2);
+  EXPECT_EQ(Kind10().Credits, 100);
+  EXPECT_EQ(Kind25().Credits, 300);
+  EXPECT_EQ(Kind10().Flags[0], "12");
+  EXPECT_EQ(Kind10().Flags[1], "");
+  EXPECT_EQ(Kind25().Flags[0], "123");
+  EXPECT_EQ(Kind25().Flags[1], "78");
+  EXPECT_EQ(Kind10().NewList, "NEW10.TXT");
+  EXPECT_EQ(Kind25().NewList, "NEW25.TXT");
+  EXPECT_EQ(settings.CfgMenuMode, 3);
+  EXPECT_TRUE(settings.FlagsConfigured);
+  EXPECT_FALSE(settings.NotifySwitch);
   EXPECT_FALSE(Toolkit.RaxitCheck);
-  EXPECT_FALSE(Door.CfgSecurity10Empty);
+  EXPECT_FALSE(Kind10().SecurityEmpty);
 }
 
 TEST_F(ConfigurationTest, LineEndsOfLinuxAndOldMacFiles) {
   for (const char* line_end : {"\n", "\r"}) {
     Read(kExample, line_end);
-    EXPECT_EQ(Door.CfgSecurity10, 50) << "line end " << int(line_end[0]);
-    EXPECT_EQ(Door.CfgMenuMode, 3) << "line end " << int(line_end[0]);
+    EXPECT_EQ(Kind10().Security, 50) << "line end " << int(line_end[0]);
+    EXPECT_EQ(settings.CfgMenuMode, 3) << "line end " << int(line_end[0]);
   }
 }
 
 TEST_F(ConfigurationTest, NumberValues) {
   using Field = std::function<long long()>;
-  const Field security10 = [] { return Door.CfgSecurity10; };
-  const Field credits10 = [] { return Door.CfgCredits10; };
-  const Field board = [] { return Door.CfgMsgBoard; };
-  const Field menu = [] { return Door.CfgMenuMode; };
+  const Field security10 = [] { return Kind10().Security; };
+  const Field credits10 = [] { return Kind10().Credits; };
+  const Field board = [] { return settings.CfgMsgBoard; };
+  const Field menu = [] { return settings.CfgMenuMode; };
   struct Case {
     int line;
     std::string text;
@@ -117,9 +127,9 @@ TEST_F(ConfigurationTest, NumberValues) {
       {1, "Security=$40", security10, 64},
       {1, "Security=70000", security10, 70000 - 65536},  // the low 16 bits
       {1, "Security=-1", security10, 65535},
-      {6, "Group=", [] { return Door.CfgGroup10; }, 1},
-      {7, "Group=", [] { return Door.CfgGroup25; }, 1},
-      {3, "Security=", [] { return Door.CfgSecurity25; }, 20},
+      {6, "Group=", [] { return Kind10().Group; }, 1},
+      {7, "Group=", [] { return Kind25().Group; }, 1},
+      {3, "Security=", [] { return Kind25().Security; }, 20},
       {8, "Credits=-5", credits10, -5},
       {8, "Credits=" + std::string(55, '0') + "12", credits10, 12},  // 65 characters
       {8, "Credits=" + std::string(56, '0') + "12", credits10, 1},   // cut at 65
@@ -138,8 +148,8 @@ TEST_F(ConfigurationTest, NumberValues) {
 
 TEST_F(ConfigurationTest, EmptySecurityLinesAreRemembered) {
   Read(With({{1, "Security="}, {3, "Security=0"}}));
-  EXPECT_TRUE(Door.CfgSecurity10Empty);
-  EXPECT_FALSE(Door.CfgSecurity25Empty);
+  EXPECT_TRUE(Kind10().SecurityEmpty);
+  EXPECT_FALSE(Kind25().SecurityEmpty);
 }
 
 TEST_F(ConfigurationTest, FlagTexts) {
@@ -160,8 +170,8 @@ TEST_F(ConfigurationTest, FlagTexts) {
   };
   for (const Case& c : cases) {
     Read(With({{13, c.text}}, no_flags));
-    EXPECT_EQ(Door.CfgFlagsD10, c.stored) << c.text;
-    EXPECT_EQ(Door.FlagsConfigured, c.configured) << c.text;
+    EXPECT_EQ(Kind10().Flags[3], c.stored) << c.text;
+    EXPECT_EQ(settings.FlagsConfigured, c.configured) << c.text;
   }
 }
 
@@ -183,10 +193,10 @@ TEST_F(ConfigurationTest, MessageBaseAndSemaphoreSwitches) {
   };
   for (const Case& c : cases) {
     Read(With({{18, c.base}, {19, c.board}, {20, c.semaphore}}));
-    EXPECT_EQ(Door.CfgMsgBasePath, c.stored_base) << c.base;
-    EXPECT_EQ(Door.CfgMsgBoard, c.stored_board) << c.base;
-    EXPECT_EQ(Door.NotifySwitch, c.notify) << c.base;
-    EXPECT_EQ(Door.CfgSemaphorePath, c.stored_semaphore) << c.semaphore;
+    EXPECT_EQ(settings.CfgMsgBasePath, c.stored_base) << c.base;
+    EXPECT_EQ(settings.CfgMsgBoard, c.stored_board) << c.base;
+    EXPECT_EQ(settings.NotifySwitch, c.notify) << c.base;
+    EXPECT_EQ(settings.CfgSemaphorePath, c.stored_semaphore) << c.semaphore;
     EXPECT_EQ(Toolkit.SemaphorePath, c.stored_semaphore) << c.semaphore;
     EXPECT_EQ(Toolkit.RaxitCheck, c.raxit) << c.semaphore;
   }
@@ -194,8 +204,8 @@ TEST_F(ConfigurationTest, MessageBaseAndSemaphoreSwitches) {
 
 TEST_F(ConfigurationTest, VendorListNamesAreUpperCasedAndNeverCut) {
   Read(With({{21, "New=new10.txt  "}, {22, "New=brightline-25-list.txt"}}));
-  EXPECT_EQ(Door.CfgNewList10, "NEW10.TXT");
-  EXPECT_EQ(Door.CfgNewList25, "BRIGHTLINE-25-LIST.TXT");
+  EXPECT_EQ(Kind10().NewList, "NEW10.TXT");
+  EXPECT_EQ(Kind25().NewList, "BRIGHTLINE-25-LIST.TXT");
 }
 
 }  // namespace

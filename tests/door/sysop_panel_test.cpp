@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -21,8 +21,10 @@ TEST(SysopPanelTest, PagesShowTheCallerRecord) {
   record.Set(exitinfo::DataPhone, "555-0199");
   Toolkit.UserName = "Pat Caller";
   Toolkit.UserLocation = "Springfield";
-  Door.NodeNumberText = "7";
-  Door.DoorDir = "/srv/bbs/varora/";
+  DoorSettings& settings = StartUpSettings();
+  settings = DoorSettings{};
+  settings.NodeNumberText = "7";
+  settings.DoorDir = "/srv/bbs/varora/";
 
   FillSysopPanel();
 
@@ -44,7 +46,7 @@ TEST(SysopPanelTest, PagesShowTheCallerRecord) {
     EXPECT_FALSE(line.empty());
 
   // A long directory is cut at 78 characters, as every panel text is.
-  Door.DoorDir = "/" + std::string(100, 'd') + "/";
+  settings.DoorDir = "/" + std::string(100, 'd') + "/";
   FillSysopPanel();
   EXPECT_EQ(Toolkit.StatusPages[3][1].size(), 78u);
 }

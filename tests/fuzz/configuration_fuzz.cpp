@@ -6,16 +6,19 @@
 #include <string_view>
 
 #include "door/configuration.h"
-#include "door/door_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  int count = ParseConfiguration(std::string_view(reinterpret_cast<const char*>(data), size));
+  DoorSettings settings;
+  int count =
+      ParseConfiguration(std::string_view(reinterpret_cast<const char*>(data), size), settings);
   if (count < 0 || static_cast<std::size_t>(count) > size) std::abort();
-  for (const std::string* value : {&Door.CfgNewList10, &Door.CfgNewList25, &Door.CfgFlagsA10})
-    if (value->size() > 65) std::abort();
+  for (const KindSettings& kind : settings.Kinds)
+    for (const std::string* value : {&kind.NewList, &kind.Flags[0]})
+      if (value->size() > 65) std::abort();
   if (count == 23) {
-    if (Door.CfgMenuMode < 1) std::abort();
-    if (Door.NotifySwitch && (Door.CfgMsgBoard <= 0 || !Door.CfgMsgBasePath.ends_with("/")))
+    if (settings.CfgMenuMode < 1) std::abort();
+    if (settings.NotifySwitch &&
+        (settings.CfgMsgBoard <= 0 || !settings.CfgMsgBasePath.ends_with("/")))
       std::abort();
   }
   return 0;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 #include "tests/sid/sid_door_dir.h"
 
 namespace {
@@ -14,8 +14,8 @@ class NewListMergeTest : public SidDoorDirTest {
  protected:
   void SetUp() override {
     SidDoorDirTest::SetUp();
-    Door.CfgNewList10 = "NEW10.TXT";
-    Door.CfgNewList25 = "NEW25.TXT";
+    StartUpSettings().Kind(SidKind::k10).NewList = "NEW10.TXT";
+    StartUpSettings().Kind(SidKind::k25).NewList = "NEW25.TXT";
   }
 };
 
@@ -70,9 +70,10 @@ TEST_F(NewListMergeTest, OlderBackupsGiveWayAndTheOtherKindIsLeftAlone) {
 }
 
 TEST_F(NewListMergeTest, NewListPathNeedsANameAndAFile) {
-  Door.CfgNewList10 = "";
+  std::string& name = StartUpSettings().Kind(SidKind::k10).NewList;
+  name = "";
   EXPECT_EQ(NewListPath(SidKind::k10), "");
-  Door.CfgNewList10 = "NEW10.TXT";
+  name = "NEW10.TXT";
   EXPECT_EQ(NewListPath(SidKind::k10), "");
   Write("New10.Txt", "");
   EXPECT_EQ(NewListPath(SidKind::k10), dir_ + "New10.Txt");

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 #include "tests/sid/sid_door_dir.h"
 #include "tests/toolkit/board/hudson_reader.h"
 #include "toolkit/door_toolkit.h"
@@ -19,13 +19,10 @@ class NotificationsTest : public SidDoorDirTest {
     base_ = dir_ + "msgbase/";
     std::filesystem::create_directory(base_);
     CreateEmptyHudsonBase(base_);
-    Door.CfgMsgBasePath = base_;
+    StartUpSettings().CfgMsgBasePath = base_;
     Toolkit.Board = BoardType::kRemoteAccess2;
     Toolkit.UserName = "JOHN SMITH";
     Toolkit.SysopName = "SAM SYSOP";
-    Door.EnteredSid = "1234567";
-    Door.KindAmount = "$10.00";
-    Door.ActiveCount = 15;
     ::unsetenv("VARORA_VENDOR_PHONE");
     ::setenv("RA", dir_.c_str(), 1);  // a RemoteAccess board has its system directory set
   }
@@ -46,7 +43,7 @@ class NotificationsTest : public SidDoorDirTest {
 };
 
 TEST_F(NotificationsTest, ThanksAndReport) {
-  PostThanksMessages(300);
+  PostThanksMessages(300, "1234567");
   HudsonBaseContents base = ReadHudsonBase(base_);
   ASSERT_EQ(base.problem, "");
   ASSERT_EQ(base.messages.size(), 2u);
@@ -91,8 +88,8 @@ TEST_F(NotificationsTest, LongNamesKeepLinesWithin80) {
   Toolkit.UserName = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFG";  // 35 characters
   Toolkit.SysopName = std::string(70, 'S');
   ::setenv("VARORA_VENDOR_PHONE", std::string(70, '9').c_str(), 1);
-  PostThanksMessages(1);
-  PostLowListMessage(1);
+  PostThanksMessages(1, "1234567");
+  PostLowListMessage(1, "$10.00", 15);
   HudsonBaseContents base = ReadHudsonBase(base_);
   ASSERT_EQ(base.messages.size(), 3u);
   for (const HudsonMessageRecord& m : base.messages)
@@ -122,10 +119,9 @@ TEST_F(NotificationsTest, LowListWarning) {
     else
       ::unsetenv("VARORA_VENDOR_PHONE");
     ::setenv("RA", dir_.c_str(), 1);  // a RemoteAccess board has its system directory set
-    Door.KindAmount = c.amount;
-    Door.ActiveCount = c.count;
-    PostLowListMessage(201);  // stored as 201: refused by the base, nothing appended
-    PostLowListMessage(7);
+    // Stored as 201: refused by the base, nothing appended.
+    PostLowListMessage(201, c.amount, c.count);
+    PostLowListMessage(7, c.amount, c.count);
     HudsonBaseContents base = ReadHudsonBase(base_);
     const HudsonMessageRecord& m = base.messages.back();
     EXPECT_EQ(m.header.msg_attr, 8);
@@ -144,9 +140,9 @@ TEST_F(NotificationsTest, LowListWarning) {
 }
 
 TEST_F(NotificationsTest, ShortBasePathPostsNothing) {
-  Door.CfgMsgBasePath = "/tm/";
-  PostThanksMessages(1);
-  PostLowListMessage(1);
+  StartUpSettings().CfgMsgBasePath = "/tm/";
+  PostThanksMessages(1, "1234567");
+  PostLowListMessage(1, "$10.00", 15);
   EXPECT_EQ(ReadHudsonBase(base_).messages.size(), 0u);
 }
 

@@ -6,20 +6,22 @@
 #include <fstream>
 #include <sstream>
 
-#include "door/door_state.h"
+#include "sid/activity_log.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
 
 void SidDoorDirTest::SetUp() {
   char pattern[] = "/tmp/varora-sid-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   dir_ = std::string(pattern) + "/";
-  Door.DoorDir = dir_;
-  Door.Log.Open(dir_ + "VARO_001.LOG");
+  StartUpSettings() = DoorSettings{};
+  StartUpSettings().DoorDir = dir_;
+  DoorLog().Open(dir_ + "VARO_001.LOG");
   Toolkit.UserName = "PAT CALLER";
 }
 
 void SidDoorDirTest::TearDown() {
-  Door.Log.Close();
+  DoorLog().Close();
   std::filesystem::remove_all(dir_);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A scratch door directory for the SID file tests: Door.DoorDir points at it and the
-// activity log is open in it.
+// A scratch door directory for the SID file tests: the settings of a fresh run name it as the
+// door directory and the activity log is open in it.
 
 #include <gtest/gtest.h>
 

@@ -26,5 +26,7 @@ class ActivityLog {
   std::string pending_;
 };
 
-/// Opens VARO_<NodeFileText>.LOG and writes the call's first lines.
+/// The node's log for this run.
+ActivityLog& DoorLog();
+/// Opens VARO_<NodeFileText>.LOG as DoorLog() and writes the call's first lines.
 void OpenActivityLog();

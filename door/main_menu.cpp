@@ -1,10 +1,13 @@
-#include "sid/main_menu.h"
+#include "door/main_menu.h"
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "door/door_state.h"
+#include "door/sysop_panel.h"
 #include "listupdate/sid_database_update.h"
+#include "sid/activity_log.h"
 #include "sid/notice_boxes.h"
 #include "sid/redeem_sid.h"
 #include "toolkit/door_toolkit.h"
@@ -18,55 +21,32 @@ constexpr std::string_view kName = "█            VaroRA            █"_cp437;
 constexpr std::string_view kRule = "█─════════════════════════════─█"_cp437;
 constexpr std::string_view kBlank = "█                              █"_cp437;
 constexpr std::string_view kBottom = "█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█"_cp437;
+constexpr std::string_view kSide = "█"_cp437;
+// clang-format on
+
+constexpr std::size_t kItemWidth = 29;
 
 constexpr std::string_view kBothKinds[] = {
-    kTop,
-    kName,
-    kRule,
-    "█ [1] Enter $10.00 SID Number  █"_cp437,
-    kBlank,
-    "█ [2] Enter $25.00 SID Number  █"_cp437,
-    kBlank,
-    "█ [H] Help                     █"_cp437,
-    kBlank,
-    "█ [N] New User Help            █"_cp437,
-    kBlank,
-    "█ [Q] Quit back to BBS         █"_cp437,
-    kBottom,
+    "[1] Enter $10.00 SID Number", "[2] Enter $25.00 SID Number", "[H] Help",
+    "[N] New User Help",           "[Q] Quit back to BBS",
 };
 constexpr std::string_view kOnly10[] = {
-    kTop,
-    kName,
-    kRule,
-    "█ [E] Enter $10.00 SID Number  █"_cp437,
-    kBlank,
-    "█ [H] Help                     █"_cp437,
-    kBlank,
-    "█ [N] New User Help            █"_cp437,
-    kBlank,
-    "█ [Q] Quit back to BBS         █"_cp437,
-    kBottom,
+    "[E] Enter $10.00 SID Number",
+    "[H] Help",
+    "[N] New User Help",
+    "[Q] Quit back to BBS",
 };
 constexpr std::string_view kOnly25[] = {
-    kTop,
-    kName,
-    kRule,
-    "█ [E] Enter $25.00 SID Number  █"_cp437,
-    kBlank,
-    "█ [H] Help                     █"_cp437,
-    kBlank,
-    "█ [N] New User Help            █"_cp437,
-    kBlank,
-    "█ [Q] Quit back to BBS         █"_cp437,
-    kBottom,
+    "[E] Enter $25.00 SID Number",
+    "[H] Help",
+    "[N] New User Help",
+    "[Q] Quit back to BBS",
 };
-
-// clang-format on
 
 constexpr std::string_view kBothKindsPrompt = "                           Select [1,2,H,N,Q]: ";
 constexpr std::string_view kOneKindPrompt = "                           Select [E,H,N,Q]: ";
 
-std::span<const std::string_view> Lines(MenuForm form) {
+std::span<const std::string_view> Items(MenuForm form) {
   switch (form) {
     case MenuForm::kOnly10:
       return kOnly10;
@@ -78,19 +58,36 @@ std::span<const std::string_view> Lines(MenuForm form) {
   return kBothKinds;
 }
 
-void WarnOfLowTime() {
-  if (MinutesLeft() >= 3 || Door.WarningSent) return;
+// The frame: the name, then the items with a blank line between them.
+std::vector<std::string> Lines(MenuForm form) {
+  std::vector<std::string> lines{std::string(kTop), std::string(kName), std::string(kRule)};
+  for (std::string_view item : Items(form)) {
+    if (lines.size() > 3) lines.emplace_back(kBlank);
+    std::string line(kSide);
+    line += ' ';
+    line += item;
+    line.append(kItemWidth - item.size(), ' ');
+    line += kSide;
+    lines.push_back(std::move(line));
+  }
+  lines.emplace_back(kBottom);
+  return lines;
+}
+
+// The warning once a call, when fewer than minutes are left.
+void WarnOfLowTime(int minutes, bool& warning_sent) {
+  if (MinutesLeft() >= minutes || warning_sent) return;
   if (Toolkit.LowTimeHook) Toolkit.LowTimeHook();
-  Door.Log.Write(" <2> ", "Sent 2 Minute Warning to " + Toolkit.UserName);
-  Door.Log.Flush();
-  Door.WarningSent = true;
+  DoorLog().Write(" <2> ", "Sent 2 Minute Warning to " + Toolkit.UserName);
+  DoorLog().Flush();
+  warning_sent = true;
 }
 
 void Draw(MenuForm form) {
   DoorClearScreen();
   DoorNewLine();
   DoorNewLine();
-  for (std::string_view line : Lines(form))
+  for (const std::string& line : Lines(form))
     DoorWriteLn(0, 11, Blink::kOff, CenterStr(line));
   DoorNewLine();
   DoorNewLine();
@@ -104,8 +101,26 @@ char ReadMenuKey() {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-void Redeem(SidKind kind) {
-  RedeemSid(kind, Door.NotifySwitch, Door.CfgMsgBoard);
+struct MenuCall {
+  bool warning_sent = false;
+  bool record_updated = false;
+};
+
+// False when the call ends.
+bool Redeem(SidKind kind, MenuCall& call) {
+  WarnOfLowTime(4, call.warning_sent);
+  Redemption redemption = RedeemSid(kind, Settings().NotifySwitch, Settings().CfgMsgBoard);
+  call.record_updated = call.record_updated || redemption.record_updated;
+  switch (redemption.end) {
+    case RedeemEnd::kQuit:
+      break;
+    case RedeemEnd::kChecked:
+      FillSysopPanel();
+      break;
+    case RedeemEnd::kListMissing:
+      return false;
+  }
+  return true;
 }
 
 // The list update is the sysop's alone. Boards upper-case the names they write, so letter
@@ -124,34 +139,37 @@ void SysopUpdate() {
 
 }  // namespace
 
-void MainMenu(MenuForm form) {
-  WarnOfLowTime();
+bool MainMenu(MenuForm form) {
+  MenuCall call;
+  WarnOfLowTime(3, call.warning_sent);
   bool both = form == MenuForm::kBothKinds;
   for (;;) {
     Draw(form);
+    bool goes_on = true;
     switch (ReadMenuKey()) {
       case '1':
-        if (both) Redeem(SidKind::k10);
+        if (both) goes_on = Redeem(SidKind::k10, call);
         break;
       case '2':
-        if (both) Redeem(SidKind::k25);
+        if (both) goes_on = Redeem(SidKind::k25, call);
         break;
       case 'E':
-        if (!both) Redeem(form == MenuForm::kOnly10 ? SidKind::k10 : SidKind::k25);
+        if (!both) goes_on = Redeem(form == MenuForm::kOnly10 ? SidKind::k10 : SidKind::k25, call);
         break;
       case 'H':
-        ShowFile(15, 0, 0, both ? "VAROHELP" : "VAR_HELP", Door.DoorDir);
+        ShowFile(15, 0, 0, both ? "VAROHELP" : "VAR_HELP", Settings().DoorDir);
         break;
       case 'N':
-        ShowFile(15, 0, 10, "VARO_ADD", Door.DoorDir);
+        ShowFile(15, 0, 10, "VARO_ADD", Settings().DoorDir);
         break;
       case 'U':
         SysopUpdate();
         break;
       case 'Q':
-        return;
+        return call.record_updated;
       default:
         break;
     }
+    if (!goes_on) return call.record_updated;
   }
 }

@@ -1,6 +1,6 @@
-#include "door/activity_log.h"
+#include "sid/activity_log.h"
 
-#include "door/door_state.h"
+#include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -43,12 +43,18 @@ void ActivityLog::Close() {
   file_.Close();
 }
 
+ActivityLog& DoorLog() {
+  static ActivityLog log;
+  return log;
+}
+
 void OpenActivityLog() {
-  std::string path = DoorFilePath(Door.DoorDir, "VARO_" + Door.NodeFileText + ".LOG");
-  Door.Log.Open(path);
-  Door.Log.WriteRaw("");
-  Door.Log.Write(" <*> ",
-                 Toolkit.UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
-  Door.Log.Write(" <*> ", "Reading EXITINFO.BBS");
-  Door.Log.Flush();
+  const DoorSettings& settings = Settings();
+  ActivityLog& log = DoorLog();
+  log.Open(DoorFilePath(settings.DoorDir, "VARO_" + settings.NodeFileText + ".LOG"));
+  log.WriteRaw("");
+  log.Write(" <*> ",
+            Toolkit.UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
+  log.Write(" <*> ", "Reading EXITINFO.BBS");
+  log.Flush();
 }

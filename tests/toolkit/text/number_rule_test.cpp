@@ -1,4 +1,4 @@
-#include "door/number_rule.h"
+#include "toolkit/text/number_rule.h"
 
 #include <gtest/gtest.h>
 
