@@ -10,6 +10,7 @@
 #include "sid/sid_kind.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/file_lock.h"
+#include "toolkit/os/replacement_file.h"
 
 namespace {
 

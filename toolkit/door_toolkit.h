@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/board/exitinfo_record.h"
+#include "toolkit/os/current_directory.h"
 #include "toolkit/os/dos_file.h"
 #include "toolkit/run/run_end.h"
 #include "toolkit/text/text.h"
@@ -136,8 +137,6 @@ bool OpenComm();
 int MinutesLeft();
 /// The toolkit's debug log DEBUG<node>.LOG, when DebugLogOn.
 void DebugLog(std::string_view text);
-/// The current directory of the run, as the system reports it (empty when it cannot).
-std::string CurrentDirectory();
 
 // --- Caller output -----------------------------------------------------------------------
 // Everything goes to the caller's line and to the local console; colours are sent as ANSI

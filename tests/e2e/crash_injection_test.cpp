@@ -13,12 +13,13 @@ class CrashInjectionTest : public ::testing::TestWithParam<FaultScenario> {};
 
 TEST_P(CrashInjectionTest, EveryPointLeavesConsistentFiles) {
   const FaultScenario& scenario = GetParam();
-  std::size_t points = ForEachFaultPoint(
-      scenario, "kill",
-      [&](const ScratchDoor& door, const RunResult& result, const std::string& where) {
-        EXPECT_EQ(result.signal, SIGKILL) << where;
-        EXPECT_EQ(scenario.check(door, Outcome::kCrashed), "") << where;
-      });
+  std::size_t points = ForEachFaultPoint(scenario, "kill",
+                                         [&](const ScratchDoor& door, const RunResult& result,
+                                             const TracedCall&, const std::string& where) {
+                                           EXPECT_EQ(result.signal, SIGKILL) << where;
+                                           EXPECT_EQ(scenario.check(door, Outcome::kCrashed), "")
+                                               << where;
+                                         });
   std::printf("%s: %zu points\n", scenario.name, points);
 }
 

@@ -355,7 +355,7 @@ std::vector<TracedCall> TraceScenario(const FaultScenario& scenario) {
 std::size_t ForEachFaultPoint(
     const FaultScenario& scenario, const std::string& fault,
     const std::function<void(const ScratchDoor& door, const RunResult& result,
-                             const std::string& where)>& check) {
+                             const TracedCall& call, const std::string& where)>& check) {
   std::vector<TracedCall> calls = TraceScenario(scenario);
   EXPECT_FALSE(calls.empty());
   // The doors mostly sleep in their fixed waits, so more run at once than there are cores.
@@ -370,7 +370,7 @@ std::size_t ForEachFaultPoint(
         RunResult result =
             scenario.run(door, {{"VARORA_FAULT", std::to_string(point) + ":" + fault}});
         const TracedCall& call = calls[point - 1];
-        check(door, result,
+        check(door, result, call,
               "call " + std::to_string(point) + " (" + call.name + " " + call.path + ") with " +
                   fault);
       }

@@ -50,9 +50,9 @@ std::vector<TracedCall> TraceScenario(const FaultScenario& scenario);
 
 /// Traces the scenario, then runs it once for each of its calls with VARORA_FAULT set to
 /// "<call>:<fault>", a few runs at once, each in a door of its own that the scenario has
-/// set up; check gets the run and where it was interrupted, for messages. Returns the
+/// set up; check gets the run, the call interrupted and where it was, for messages. Returns the
 /// number of calls.
 std::size_t ForEachFaultPoint(
     const FaultScenario& scenario, const std::string& fault,
     const std::function<void(const ScratchDoor& door, const RunResult& result,
-                             const std::string& where)>& check);
+                             const TracedCall& call, const std::string& where)>& check);

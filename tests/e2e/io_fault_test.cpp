@@ -32,14 +32,35 @@ std::string CheckErrorLog(const ScratchDoor& door, int code) {
   return "";
 }
 
+// The text of the error log's last entry, after its time stamp.
+std::string LastErrorLogLine(const ScratchDoor& door) {
+  if (!door.DoorFileExists("VARRA01.ERR")) return "no error log";
+  std::vector<std::string> lines = SplitLines(door.ReadDoorFile("VARRA01.ERR"));
+  if (lines.size() < 5) return "the error log holds no entry";
+  std::smatch entry;
+  const std::string& line = lines[lines.size() - 2];
+  if (!std::regex_match(line, entry, std::regex(R"( <!> \d\d-\d\d-\d\d  \d\d:\d\d:\d\d   (.*))")))
+    return "entry \"" + line + "\"";
+  return entry[1];
+}
+
 TEST_P(IoFaultTest, EveryPointEndsThroughTheErrorPathOrCompletes) {
   const auto& [scenario, error] = GetParam();
   std::atomic<long> failed{0};
   std::size_t points = ForEachFaultPoint(
       scenario, error,
-      [&](const ScratchDoor& door, const RunResult& result, const std::string& where) {
+      [&](const ScratchDoor& door, const RunResult& result, const TracedCall& call,
+          const std::string& where) {
         ASSERT_FALSE(result.timed_out) << where << "\n" << StripAnsi(result.screen);
         ASSERT_EQ(result.signal, 0) << where;
+        if (call.name == "access") {
+          // The board's directory cannot be entered: the call ends at start-up with the
+          // reason in the error log, before any file of the door is touched.
+          ++failed;
+          EXPECT_EQ(LastErrorLogLine(door), "Directory Change/Read Error") << where;
+          EXPECT_EQ(scenario.check(door, Outcome::kFailed), "") << where;
+          return;
+        }
         if (result.exit_code == 0) {
           EXPECT_FALSE(door.DoorFileExists("VARRA01.ERR")) << where;
           EXPECT_EQ(scenario.check(door, Outcome::kCompleted), "") << where;

@@ -1,12 +1,13 @@
 #include "toolkit/board/board_checks.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
+#include "toolkit/os/directory_search.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/os/text_file.h"
 
@@ -32,26 +33,16 @@ long NodeNumber(std::string_view text) {
   return number;
 }
 
-// The first entry of dir whose name matches, or empty.
-template <typename Match>
-std::string FindEntry(const std::string& dir, Match match) {
-  DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!handle) return {};
-  std::string found;
-  while (dirent* entry = ::readdir(handle)) {
-    if (match(std::string_view(entry->d_name))) {
-      found = WithTrailingSlash(dir) + entry->d_name;
-      break;
-    }
-  }
-  ::closedir(handle);
-  return found;
+// The path of the first entry of dir whose name matches, or empty.
+std::string FindPath(const std::string& dir, const std::function<bool(std::string_view)>& match) {
+  std::string name = FindEntry(dir, match);
+  return name.empty() ? name : WithTrailingSlash(dir) + name;
 }
 
 bool Enterable(const std::string& dir) {
   struct stat info {};
   return sys::Stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         ::access(dir.c_str(), R_OK | X_OK) == 0;
+         sys::Access(dir.c_str(), R_OK | X_OK) == 0;
 }
 
 // The exit semaphore is RemoteAccess's: boards whose own directory is RA's.
@@ -103,7 +94,7 @@ bool RaxitSemaphorePresent(const std::string& dir, std::string_view node) {
   std::string padded = UpperStr("RAXIT" + std::string(node));
   long number = NodeNumber(node);
   std::string bare = number < 0 ? padded : "RAXIT" + std::to_string(number);
-  return !FindEntry(dir, [&padded, &bare](std::string_view name) {
+  return !FindPath(dir, [&padded, &bare](std::string_view name) {
             std::string stem = UpperStr(name.substr(0, name.find('.')));
             return stem == padded || stem == bare;
           }).empty();
@@ -112,7 +103,7 @@ bool RaxitSemaphorePresent(const std::string& dir, std::string_view node) {
 std::string OnlineMessagePath(const std::string& dir, std::string_view node) {
   long number = NodeNumber(node);
   if (number < 0) return {};
-  return FindEntry(dir, [number](std::string_view name) {
+  return FindPath(dir, [number](std::string_view name) {
     if (name.size() < 8 || !StartsWithIgnoringCase(name, "NODE")) return false;
     if (UpperStr(name.substr(name.size() - 3)) != ".RA") return false;
     return NodeNumber(name.substr(4, name.size() - 7)) == number;

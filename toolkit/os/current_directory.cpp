@@ -1,15 +1,14 @@
-#include <unistd.h>
+#include "toolkit/os/current_directory.h"
 
 #include <cerrno>
-#include <string>
+#include <cstring>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/os/failure_note.h"
+#include "toolkit/os/sys_calls.h"
 
 std::string CurrentDirectory() {
-  std::string buffer(256, '\0');
-  for (;;) {
-    if (::getcwd(buffer.data(), buffer.size())) return buffer.c_str();
-    if (errno != ERANGE) return std::string();
-    buffer.resize(buffer.size() * 2);
-  }
+  std::string path;
+  if (sys::GetCwd(path) == 0) return path;
+  NoteFailure(std::string("Current directory cannot be read: ") + std::strerror(errno));
+  return {};
 }

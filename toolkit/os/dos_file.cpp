@@ -1,14 +1,13 @@
 #include "toolkit/os/dos_file.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "toolkit/os/directory_search.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/run/run_end.h"
-#include "toolkit/text/text.h"
 
 namespace {
 
@@ -16,8 +15,15 @@ namespace {
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
 
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && UpperStr(a) == UpperStr(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
 }
 
 }  // namespace
@@ -63,19 +69,9 @@ std::string DoorFilePath(std::string_view dir, std::string_view name) {
   std::string exact = std::string(dir) + std::string(name);
   struct stat info {};
   if (sys::Stat(exact.c_str(), &info) == 0) return exact;
-  std::string listing = dir.empty() ? std::string(".") : std::string(dir);
-  if (DIR* handle = ::opendir(listing.c_str())) {
-    std::string found;
-    while (dirent* entry = ::readdir(handle)) {
-      if (SameIgnoringCase(entry->d_name, name)) {
-        found = std::string(dir) + entry->d_name;
-        break;
-      }
-    }
-    ::closedir(handle);
-    if (!found.empty()) return found;
-  }
-  return exact;
+  std::string found = FindEntry(
+      std::string(dir), [name](std::string_view entry) { return SameIgnoringCase(entry, name); });
+  return found.empty() ? exact : std::string(dir) + found;
 }
 
 bool FileExists(std::string_view path) {
@@ -199,16 +195,4 @@ void SyncDirectory(const std::string& dir) {
   if (fd < 0) return;
   sys::Fsync(fd);  // some file systems refuse a directory fsync; the rename stands anyway
   sys::Close(fd);
-}
-
-void ReplaceFile(const std::string& path, std::string_view contents, CodeLocation where) {
-  std::string scratch = path + ".$$$";
-  struct stat old_info {};
-  bool had_old = sys::Stat(path.c_str(), &old_info) == 0;
-  DoorFile file = DoorFile::Open(scratch, OpenMode::kCreate, where);
-  if (had_old) ::fchmod(file.fd(), old_info.st_mode & 07777);
-  file.Write(contents, where);
-  file.Sync(where);
-  file.Close(where);
-  RenameFile(scratch, path, where);
 }

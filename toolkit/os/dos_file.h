@@ -85,7 +85,3 @@ void LinkFile(const std::string& existing, const std::string& new_name,
 void DeleteFile(const std::string& path, CodeLocation where = CodeLocation::Here());
 /// Flushes a directory's entries (after a rename or create) to the disk.
 void SyncDirectory(const std::string& dir);
-/// Writes contents to path atomically: a scratch file beside it, fsync, rename, directory
-/// fsync. The old file's mode is kept.
-void ReplaceFile(const std::string& path, std::string_view contents,
-                 CodeLocation where = CodeLocation::Here());

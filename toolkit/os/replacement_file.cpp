@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
+#include "toolkit/os/failure_note.h"
 #include "toolkit/os/sys_calls.h"
 
 ReplacementFile::ReplacementFile(std::string target, std::string scratch, CodeLocation where)
@@ -12,11 +15,18 @@ ReplacementFile::ReplacementFile(std::string target, std::string scratch, CodeLo
   bool had_old = sys::Stat(target_.c_str(), &old_info) == 0;
   file_ = DoorFile::Open(scratch_, OpenMode::kCreate, where);
   // A sysop who made the list group-writable for the nodes keeps it so.
-  if (had_old) ::fchmod(file_.fd(), old_info.st_mode & 07777);
+  if (had_old && sys::Fchmod(file_.fd(), old_info.st_mode & 07777) != 0)
+    NoteFailure("Mode of " + target_ + " not kept on its new copy: " + std::strerror(errno));
 }
 
 void ReplacementFile::Commit(CodeLocation where) {
   file_.Sync(where);
   file_.Close(where);
   RenameFile(scratch_, target_, where);
+}
+
+void ReplaceFile(const std::string& path, std::string_view contents, CodeLocation where) {
+  ReplacementFile replacement(path, path + ".$$$", where);
+  replacement.file().Write(contents, where);
+  replacement.Commit(where);
 }

@@ -3,6 +3,7 @@
 // either the old one or the new one, whatever ends the run in between.
 
 #include <string>
+#include <string_view>
 
 #include "toolkit/os/code_location.h"
 #include "toolkit/os/dos_file.h"
@@ -22,3 +23,7 @@ class ReplacementFile {
   std::string scratch_;
   DoorFile file_;
 };
+
+/// Writes contents to path through the scratch file path + ".$$$".
+void ReplaceFile(const std::string& path, std::string_view contents,
+                 CodeLocation where = CodeLocation::Here());

@@ -1,5 +1,6 @@
 #include "toolkit/os/sys_calls.h"
 
+#include <dirent.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -160,6 +162,48 @@ int Flock(int fd, int operation) {
 
 int LockRecord(int fd, int command, struct flock* lock) {
   return RetryInterrupted([&] { return ::fcntl(fd, command, lock); });
+}
+
+int Fchmod(int fd, mode_t mode) {
+  if (!Step("fchmod", nullptr)) return -1;
+  return RetryInterrupted([&] { return ::fchmod(fd, mode); });
+}
+
+int Access(const char* path, int mode) {
+  if (!Step("access", path)) return -1;
+  return ::access(path, mode);
+}
+
+int ListDirectory(const char* path, std::vector<std::string>& names) {
+  if (!Step("opendir", path)) return -1;
+  DIR* dir = ::opendir(path);
+  if (!dir) return -1;
+  int result = 0;
+  for (;;) {
+    errno = 0;
+    dirent* entry = ::readdir(dir);
+    if (!entry) {
+      if (errno != 0) result = -1;
+      break;
+    }
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  int saved = errno;
+  ::closedir(dir);
+  errno = saved;
+  return result;
+}
+
+int GetCwd(std::string& path) {
+  if (!Step("getcwd", nullptr)) return -1;
+  std::string buffer(256, '\0');
+  while (!::getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return -1;
+    buffer.resize(buffer.size() * 2);
+  }
+  path = buffer.c_str();
+  return 0;
 }
 
 }  // namespace sys

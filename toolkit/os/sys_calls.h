@@ -13,6 +13,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace sys {
 
@@ -36,5 +38,12 @@ int Link(const char* existing, const char* new_name);
 int Flock(int fd, int operation);
 /// fcntl(2) with a struct flock (F_OFD_SETLK, F_OFD_SETLKW, F_OFD_GETLK).
 int LockRecord(int fd, int command, struct flock* lock);
+int Fchmod(int fd, mode_t mode);
+int Access(const char* path, int mode);
+/// The names in a directory (opendir(3), readdir(3), closedir(3)) as one call: 0 with
+/// every name but "." and "..", or -1 with errno and the names read so far.
+int ListDirectory(const char* path, std::vector<std::string>& names);
+/// getcwd(3) into a string that grows as needed; -1 with errno on failure.
+int GetCwd(std::string& path);
 
 }  // namespace sys

@@ -1,12 +1,11 @@
 // The toolkit's start-up and its exit procedure, and the opening of the caller's line.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "toolkit/caller/caller_session.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/carrier_signal.h"
+#include "toolkit/os/failure_note.h"
 #include "toolkit/os/home_dir.h"
 
 namespace {
@@ -20,10 +19,8 @@ bool IsOn(const char* value) {
 }
 
 std::string CurrentDir() {
-  std::string dir(4096, '\0');
-  if (!::getcwd(dir.data(), dir.size())) return "/";
-  dir.resize(std::char_traits<char>::length(dir.c_str()));
-  return dir;
+  std::string dir = CurrentDirectory();
+  return dir.empty() ? "/" : dir;
 }
 
 }  // namespace
@@ -35,6 +32,7 @@ void ToolkitStartUp(int argc, char** argv) {
   Toolkit.HomeDir = FindHomeDir(std::getenv("VARORA_DIR"), argc > 0 ? argv[0] : "",
                                 std::getenv("PATH"), CurrentDir());
   Toolkit.DebugLogOn = IsOn(std::getenv("VARORA_DEBUG"));
+  SetFailureNotes(DebugLog);
   Toolkit.BufferedOutput = IsOn(std::getenv("OUTBUFF"));
   if (const char* semaphores = std::getenv("RASEM"); semaphores && *semaphores)
     Toolkit.SemaphorePath = WithTrailingSlash(semaphores);
