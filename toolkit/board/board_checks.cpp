@@ -10,6 +10,7 @@
 #include "toolkit/os/directory_search.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/os/text_file.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -24,13 +25,9 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 // The number a node text stands for ("07" and "7" are both node 7); -1 for anything else.
 long NodeNumber(std::string_view text) {
-  if (text.empty() || text.size() > 6) return -1;
-  long number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    number = number * 10 + (c - '0');
-  }
-  return number;
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != text.npos)
+    return -1;
+  return *LeadingDecimal(text);
 }
 
 // The path of the first entry of dir whose name matches, or empty.

@@ -16,6 +16,7 @@
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/os/text_file.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -33,19 +34,9 @@ std::string JoinName(std::string_view first, std::string_view last) {
   return Cut(Trim(Trim(first) + " " + Trim(last)), kNameLength);
 }
 
-// The leading decimal number of text (after blanks and an optional sign), or fallback when
-// there is none.
+// The leading decimal number of text, or fallback when there is none.
 long LeadingNumber(std::string_view text, long fallback) {
-  std::string trimmed = TrimLeading(text);
-  std::size_t at = 0;
-  bool negative = false;
-  if (at < trimmed.size() && (trimmed[at] == '-' || trimmed[at] == '+'))
-    negative = trimmed[at++] == '-';
-  if (at >= trimmed.size() || trimmed[at] < '0' || trimmed[at] > '9') return fallback;
-  long value = 0;
-  for (; at < trimmed.size() && trimmed[at] >= '0' && trimmed[at] <= '9'; ++at)
-    if (value < 1'000'000'000L) value = value * 10 + (trimmed[at] - '0');
-  return negative ? -value : value;
+  return LeadingDecimal(text).value_or(fallback);
 }
 
 // "COM2" or "COM2:" gives 2; COM0, or a line naming no port, is a local call.

@@ -52,6 +52,18 @@ std::string WithTrailingSlash(std::string_view path) {
   return result;
 }
 
+std::optional<long> LeadingDecimal(std::string_view text) {
+  std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return std::nullopt;
+  bool negative = false;
+  if (text[at] == '-' || text[at] == '+') negative = text[at++] == '-';
+  if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+  long value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    if (value < 1'000'000'000L) value = value * 10 + (text[at] - '0');
+  return negative ? -value : value;
+}
+
 std::string ProperName(std::string_view name) {
   std::string result(name);
   bool word_start = true;

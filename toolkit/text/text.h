@@ -2,6 +2,7 @@
 // Text helpers of the door toolkit. Texts are code page 437 byte strings.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ std::string TrimLeading(std::string_view text);
 std::string TrimTrailing(std::string_view text);
 /// The first count characters of text (all of it when shorter).
 std::string LeftStr(std::string_view text, std::size_t count);
+/// The decimal number text begins with: blanks, an optional sign, then digits, up to the
+/// first other character. A value of a billion or more stops growing. Empty when no digit
+/// comes.
+std::optional<long> LeadingDecimal(std::string_view text);
 /// Decimal text, no leading blanks or zeros.
 std::string LongToStr(std::int64_t value);
 std::string WordToStr(std::uint16_t value);
