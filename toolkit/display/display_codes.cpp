@@ -29,113 +29,92 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-std::string OnOff(bool on) {
-  return on ? "ON" : "OFF";
+// What a display code shows, read from the caller's record or the call.
+using CodeText = std::optional<std::string> (*)(const DisplayFields& fields);
+
+std::string Shown(const std::string& text) {
+  return text;
+}
+template <typename Number>
+std::string Shown(Number number) {
+  return std::to_string(number);
 }
 
-std::optional<std::string> UserCode(char code, const DisplayFields& fields) {
-  namespace x = exitinfo;
-  const ExitInfoRecord& record = fields.record;
-  switch (code) {
-    case '$':
-      return record.Get(x::Address1);
-    case '%':
-      return record.Get(x::Address2);
-    case '&':
-      return record.Get(x::Address3);
-    case '3':
-      return record.Get(x::Handle);
-    case '4':
-      return record.Get(x::FirstDate);
-    case '5':
-      return record.Get(x::BirthDate);
-    case '6':
-      return record.Get(x::SubDate);
-    case '<':
-      return DateFormatText(record.Get(x::DateFormat));
-    case 'A':
-      return fields.user_name;
-    case 'B':
-      return fields.user_location;
-    case 'D':
-      return record.Get(x::DataPhone);
-    case 'E':
-      return record.Get(x::VoicePhone);
-    case 'F':
-      return record.Get(x::LastDate);
-    case 'G':
-      return record.Get(x::LastTime);
-    case 'H':
-      return record.FlagText(0);
-    case 'I':
-      return record.FlagText(1);
-    case 'J':
-      return record.FlagText(2);
-    case 'K':
-      return record.FlagText(3);
-    case 'L':
-      return LongToStr(record.Get(x::Credit));
-    case 'M':
-      return WordToStr(record.Get(x::MsgsPosted));
-    case 'N':
-      return LongToStr(record.Get(x::LastRead));
-    case 'O':
-      return WordToStr(record.Get(x::Security));
-    case 'P':
-      return LongToStr(record.Get(x::NoCalls));
-    case 'Q':
-      return LongToStr(record.Get(x::Uploads));
-    case 'R':
-      return LongToStr(record.Get(x::UploadsK));
-    case 'S':
-      return LongToStr(record.Get(x::Downloads));
-    case 'T':
-      return LongToStr(record.Get(x::DownloadsK));
-    case 'U':
-      return LongToStr(record.Get(x::Elapsed));
-    case 'V':
-      return WordToStr(record.Get(x::ScreenLength));
-    case 'W':
-      return fields.user_first_name;
-    case 'X':
-      return OnOff(fields.ansi);
-    case '_':
-      return LongToStr(fields.minutes_left);
-    default:
-      return std::nullopt;
-  }
+template <const auto& field>
+std::optional<std::string> Record(const DisplayFields& fields) {
+  return Shown(fields.record.Get(field));
 }
 
-std::optional<std::string> SystemCode(char code, const DisplayFields& fields) {
-  namespace x = exitinfo;
-  const ExitInfoRecord& record = fields.record;
-  switch (code) {
-    case 'A':
-      return LongToStr(record.Get(x::TotalCalls));
-    case 'F':
-      return WordToStr(record.Get(x::NumberPages));
-    case 'I':
-      return fields.time;
-    case 'J':
-      return fields.date;
-    case 'M':
-      return LongToStr(record.Get(x::Elapsed));
-    case 'O':
-      return LongToStr(fields.minutes_left);
-    case 'S':
-      return LongToStr(record.Get(x::Downloads));
-    case 'T':
-      return LongToStr(record.Get(x::DownloadsK));
-    case 'U':
-      return LongToStr(record.Get(x::Elapsed));
-    case 'V':
-      return WordToStr(record.Get(x::ScreenLength));
-    case 'W':
-      return fields.node;
-    default:
-      return std::nullopt;
-  }
+template <auto member>
+std::optional<std::string> Call(const DisplayFields& fields) {
+  return Shown(fields.*member);
 }
+
+template <int letter>
+std::optional<std::string> Flags(const DisplayFields& fields) {
+  return fields.record.FlagText(letter);
+}
+
+std::optional<std::string> Ansi(const DisplayFields& fields) {
+  return fields.ansi ? "ON" : "OFF";
+}
+
+std::optional<std::string> DateFormat(const DisplayFields& fields) {
+  return DateFormatText(fields.record.Get(exitinfo::DateFormat));
+}
+
+struct DisplayCode {
+  char kind;  // F: the caller's details, K: the system's
+  char code;
+  CodeText text;
+};
+
+namespace x = exitinfo;
+constexpr DisplayCode kDisplayCodes[] = {
+    {'F', '$', Record<x::Address1>},
+    {'F', '%', Record<x::Address2>},
+    {'F', '&', Record<x::Address3>},
+    {'F', '3', Record<x::Handle>},
+    {'F', '4', Record<x::FirstDate>},
+    {'F', '5', Record<x::BirthDate>},
+    {'F', '6', Record<x::SubDate>},
+    {'F', '<', DateFormat},
+    {'F', 'A', Call<&DisplayFields::user_name>},
+    {'F', 'B', Call<&DisplayFields::user_location>},
+    {'F', 'D', Record<x::DataPhone>},
+    {'F', 'E', Record<x::VoicePhone>},
+    {'F', 'F', Record<x::LastDate>},
+    {'F', 'G', Record<x::LastTime>},
+    {'F', 'H', Flags<0>},
+    {'F', 'I', Flags<1>},
+    {'F', 'J', Flags<2>},
+    {'F', 'K', Flags<3>},
+    {'F', 'L', Record<x::Credit>},
+    {'F', 'M', Record<x::MsgsPosted>},
+    {'F', 'N', Record<x::LastRead>},
+    {'F', 'O', Record<x::Security>},
+    {'F', 'P', Record<x::NoCalls>},
+    {'F', 'Q', Record<x::Uploads>},
+    {'F', 'R', Record<x::UploadsK>},
+    {'F', 'S', Record<x::Downloads>},
+    {'F', 'T', Record<x::DownloadsK>},
+    {'F', 'U', Record<x::Elapsed>},
+    {'F', 'V', Record<x::ScreenLength>},
+    {'F', 'W', Call<&DisplayFields::user_first_name>},
+    {'F', 'X', Ansi},
+    {'F', '_', Call<&DisplayFields::minutes_left>},
+    {'K', 'A', Record<x::TotalCalls>},
+    {'K', 'F', Record<x::NumberPages>},
+    {'K', 'I', Call<&DisplayFields::time>},
+    {'K', 'J', Call<&DisplayFields::date>},
+    {'K', 'M', Record<x::Elapsed>},
+    {'K', 'O', Call<&DisplayFields::minutes_left>},
+    {'K', 'S', Record<x::Downloads>},
+    {'K', 'T', Record<x::DownloadsK>},
+    {'K', 'U', Record<x::Elapsed>},
+    {'K', 'V', Record<x::ScreenLength>},
+    {'K', 'W', Call<&DisplayFields::node>},
+};
 
 }  // namespace
 
@@ -165,9 +144,11 @@ std::optional<std::string> DateFormatText(std::uint8_t format) {
 }
 
 std::optional<std::string> ExpandDisplayCode(char kind, char code, const DisplayFields& fields) {
-  std::optional<std::string> text = kind == 'F'   ? UserCode(code, fields)
-                                    : kind == 'K' ? SystemCode(code, fields)
-                                                  : std::nullopt;
+  const DisplayCode* found =
+      std::find_if(std::begin(kDisplayCodes), std::end(kDisplayCodes),
+                   [&](const DisplayCode& c) { return c.kind == kind && c.code == code; });
+  if (found == std::end(kDisplayCodes)) return std::nullopt;
+  std::optional<std::string> text = found->text(fields);
   if (text) return Printable(*text);
   return std::nullopt;
 }
