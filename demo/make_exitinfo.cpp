@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "toolkit/board/exitinfo_record.h"
+#include "demo/sample_caller.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -13,23 +13,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   ExitInfoRecord record;
+  SetSampleCaller(record,
+                  {.name = argv[2], .location = "Demo Town", .sub_date = "06-01-27", .credit = 25});
   record.Set(exitinfo::Baud, std::uint16_t{0});  // a local call
   record.Set(exitinfo::TotalCalls, std::int32_t{1234});
-  record.Set(exitinfo::Name, argv[2]);
-  record.Set(exitinfo::Location, "Demo Town");
   record.Set(exitinfo::Handle, "Demo");
-  record.Set(exitinfo::DataPhone, "555-0100");
-  record.Set(exitinfo::VoicePhone, "555-0101");
   record.Set(exitinfo::LastTime, "20:15");
-  record.Set(exitinfo::LastDate, "03-10-95");
-  record.Set(exitinfo::Credit, std::int32_t{25});
-  record.Set(exitinfo::Security, std::uint16_t{20});
   record.Set(exitinfo::NoCalls, std::int32_t{42});
-  record.Set(exitinfo::ScreenLength, std::uint16_t{24});
-  record.Set(exitinfo::Group, std::uint16_t{1});
-  record.Set(exitinfo::FirstDate, "01-02-93");
-  record.Set(exitinfo::BirthDate, "07-04-70");
-  record.Set(exitinfo::SubDate, "06-01-27");
   record.Set(exitinfo::DateFormat, std::uint8_t{1});
   record.Set(exitinfo::TimeLimit, std::uint16_t{60});
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "demo/sample_caller.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -266,19 +268,8 @@ ExitInfoRecord SampleRecord() {
   ExitInfoRecord record;
   for (std::size_t i = 0; i < record.bytes.size(); ++i)
     record.bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);  // bytes the door must carry through
-  record.Set(exitinfo::Name, "PAT CALLER");
-  record.Set(exitinfo::Location, "Springfield, OR");
-  record.Set(exitinfo::DataPhone, "555-0100");
-  record.Set(exitinfo::VoicePhone, "555-0101");
-  record.Set(exitinfo::LastDate, "03-10-95");
-  record.Set(exitinfo::FirstDate, "01-02-93");
-  record.Set(exitinfo::BirthDate, "07-04-70");
-  record.Set(exitinfo::SubDate, "06-01-10");
-  record.Set(exitinfo::Credit, std::int32_t{100});
+  SetSampleCaller(record, {});
   record.Set(exitinfo::Pending, std::int32_t{7});
-  record.Set(exitinfo::Security, std::uint16_t{20});
-  record.Set(exitinfo::Group, std::uint16_t{1});
-  record.Set(exitinfo::ScreenLength, std::uint16_t{24});
   for (int flag = 1; flag <= 32; ++flag)
     record.SetFlag(flag, false);
   record.SetFlag(4, true);  // A4
