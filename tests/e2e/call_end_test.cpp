@@ -7,6 +7,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/support/occurrences.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_P(CarrierLossTest, IsLoggedAndEndsWithZero) {
   EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting...");
   std::string text = door.ReadDoorFile("VARO_07.LOG");
   EXPECT_EQ(text.find("exited VaroRA Door"), std::string::npos);
-  EXPECT_EQ(frame::Count(text, "viewing Main Menu."), GetParam().saw_menu ? 2u : 0u);
+  EXPECT_EQ(Occurrences(text, "viewing Main Menu."), GetParam().saw_menu ? 2u : 0u);
 
   // The first loss on the node created the error log with its header; the second appended.
   std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");

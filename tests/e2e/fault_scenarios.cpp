@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/occurrences.h"
 #include "tests/toolkit/board/hudson_reader.h"
 #include "toolkit/board/hudson_base.h"
 
@@ -198,10 +199,7 @@ std::string CheckRedemptionLog(const ScratchDoor& door) {
   std::string log = door.ReadDoorFile("VARO_01.LOG");
   std::size_t missing = 3 - ReadHudsonBase(BaseDir(door)).messages.size();
   bool reported = log.find(" <*> Posted message in Message Board #1\r\n") != std::string::npos;
-  std::size_t errors = 0;
-  for (std::size_t e = log.find(" <E> Could not post the "); e != std::string::npos;
-       e = log.find(" <E> Could not post the ", e + 1))
-    ++errors;
+  std::size_t errors = Occurrences(log, " <E> Could not post the ");
   if (errors != missing || reported != (log.find("thank-you message in") == std::string::npos &&
                                         log.find("activity report in") == std::string::npos))
     return "the activity log tells " + std::to_string(errors) + " failed posts for " +

@@ -32,13 +32,6 @@ inline std::string Literal(const std::string& text) {
   return std::regex_replace(text, special, R"(\$&)");
 }
 
-inline std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
-
 /// Lines of a door file; an absent file has none.
 inline std::vector<std::string> DoorLines(const ScratchDoor& door, const std::string& name) {
   return door.DoorFileExists(name) ? SplitLines(door.ReadDoorFile(name))

@@ -9,6 +9,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/support/occurrences.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(ListUpdateTest, InterruptedUpdateNeverLeavesTheKindWithoutAList) {
   traced.program = "varora-faulty";
   traced.env = {{"VARORA_FAULT_TRACE", trace}};
   RunResult run = door_.Run({"7"}, script, traced);
-  ASSERT_NE(frame::Count(door_.ReadDoorFile("VARO_07.LOG"), "successfully added"), 0u)
+  ASSERT_NE(Occurrences(door_.ReadDoorFile("VARO_07.LOG"), "successfully added"), 0u)
       << door_.ReadDoorFile("VARO_07.LOG");
   long first = 0, last = 0;
   bool links_backup = false;

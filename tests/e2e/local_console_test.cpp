@@ -8,6 +8,7 @@
 
 #include "tests/e2e/console_session.h"
 #include "tests/e2e/door_process.h"
+#include "tests/support/occurrences.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ std::string Repeat(const std::string& text, int times) {
   for (int i = 0; i < times; ++i)
     out += text;
   return out;
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
 }
 
 class LocalConsoleTest : public ::testing::Test {

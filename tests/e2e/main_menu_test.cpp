@@ -6,6 +6,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/support/occurrences.h"
 #include "toolkit/text/cp437_literal.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_P(MenuFormTest, DrawsItsItemsAndRedrawsOnOtherKeys) {
     EXPECT_NE(screen.find(left + std::string(line) + "\r\n"), std::string::npos) << line;
   EXPECT_NE(screen.find(left + form.item), std::string::npos);
   EXPECT_NE(screen.find(std::string(27, ' ') + form.prompt), std::string::npos);
-  EXPECT_EQ(frame::Count(screen, form.prompt), form.redraw_keys.size() + 1);
+  EXPECT_EQ(Occurrences(screen, form.prompt), form.redraw_keys.size() + 1);
   EXPECT_NE(screen.find("Thanks Pat, for using"), std::string::npos);
 }
 
@@ -65,7 +66,7 @@ TEST(MainMenuTest, HiddenKeyIsTheSysopsOnly) {
         "╚═════════════════════════════╝"_cp437})
     EXPECT_NE(screen.find(left + std::string(line) + "\r\n"), std::string::npos) << line;
   EXPECT_NE(screen.find(std::string(33, ' ') + "Hit any Key"), std::string::npos);
-  EXPECT_EQ(frame::Count(screen, "Select [1,2,H,N,Q]: "), 2u);
+  EXPECT_EQ(Occurrences(screen, "Select [1,2,H,N,Q]: "), 2u);
 }
 
 TEST(MainMenuTest, SysopReachesTheListUpdate) {
@@ -93,7 +94,7 @@ TEST(MainMenuTest, TwoMinuteWarningIsLoggedOnce) {
   RunResult result = door.Run({"7"}, {{"Hit <Enter> Key", "\r"}, {"Select [", "xxq"}});
   EXPECT_EQ(result.exit_code, 0);
   std::string log = door.ReadDoorFile("VARO_07.LOG");
-  EXPECT_EQ(frame::Count(log, " <2> Sent 2 Minute Warning to PAT CALLER\r\n"), 1u);
+  EXPECT_EQ(Occurrences(log, " <2> Sent 2 Minute Warning to PAT CALLER\r\n"), 1u);
   EXPECT_LT(log.find("viewing Main Menu."), log.find("Sent 2 Minute Warning"));
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/e2e/door_process.h"
+#include "tests/support/occurrences.h"
 
 namespace {
 
@@ -76,13 +77,6 @@ std::string CallerLast(int node) {
   return "N" + NodeText(node);
 }
 
-std::size_t CountPart(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
-
 TEST(ManyNodesTest, SixteenNodesAndAListUpdateAtOnce) {
   ScratchDoor door;  // the shared door directory
   door.WriteDoorFile("VARORA.CFG", ExampleConfig());
@@ -139,13 +133,13 @@ TEST(ManyNodesTest, SixteenNodesAndAListUpdateAtOnce) {
     std::string log = door.ReadDoorFile("VARO_" + NodeText(node) + ".LOG");
     std::string caller = "CALLER " + CallerLast(node);
     std::string sid = WantedSid(node);
-    bool used = CountPart(log, " <$> " + caller + " used SID #" + sid + "\r\n") == 1;
-    bool invalid = CountPart(log, " <X> " + caller + " entered INVALID (" + sid + ")") == 1;
+    bool used = Occurrences(log, " <$> " + caller + " used SID #" + sid + "\r\n") == 1;
+    bool invalid = Occurrences(log, " <X> " + caller + " entered INVALID (" + sid + ")") == 1;
     EXPECT_NE(used, invalid);
     std::string screen = StripAnsi(results[node].screen);
-    EXPECT_EQ(CountPart(screen, " Your SID number has been validated "), used ? 1u : 0u);
-    EXPECT_EQ(CountPart(screen, " Your SID number has been found to "), invalid ? 1u : 0u);
-    EXPECT_EQ(CountPart(log, " used SID #"), used ? 1u : 0u);
+    EXPECT_EQ(Occurrences(screen, " Your SID number has been validated "), used ? 1u : 0u);
+    EXPECT_EQ(Occurrences(screen, " Your SID number has been found to "), invalid ? 1u : 0u);
+    EXPECT_EQ(Occurrences(log, " used SID #"), used ? 1u : 0u);
     std::string record = std::string(
         std::istreambuf_iterator<char>(std::ifstream(node_dirs[node] + "EXITINFO.BBS").rdbuf()),
         {});

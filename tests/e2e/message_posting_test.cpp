@@ -8,6 +8,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/support/occurrences.h"
 #include "tests/toolkit/board/hudson_reader.h"
 
 namespace {
@@ -107,8 +108,8 @@ TEST_F(MessagePostingTest, RedemptionPostsThanksAndReport) {
   EXPECT_TRUE(frame::Matches(report_lines[3], "Pat Caller was validated on DATE"));
   EXPECT_EQ(report_lines[4], "by VaroRA using SID #1000003");
 
-  EXPECT_EQ(frame::Count(door_.ReadDoorFile("VARO_07.LOG"),
-                         " <*> Posted message in Message Board #300\r\n"),
+  EXPECT_EQ(Occurrences(door_.ReadDoorFile("VARO_07.LOG"),
+                        " <*> Posted message in Message Board #300\r\n"),
             1u);
 }
 
@@ -169,7 +170,7 @@ TEST_F(MessagePostingTest, NothingPostedWithoutABaseOrBoard) {
     RunResult result = Redeem({"1000001"});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(ReadHudsonBase(base_).messages.size(), 0u);
-    EXPECT_EQ(frame::Count(door_.ReadDoorFile("VARO_07.LOG"), "Message Board"), 0u);
+    EXPECT_EQ(Occurrences(door_.ReadDoorFile("VARO_07.LOG"), "Message Board"), 0u);
   }
 }
 
@@ -184,8 +185,8 @@ TEST_F(MessagePostingTest, TwoRedemptionsPostTwoPairs) {
   EXPECT_EQ(base.info.high, 4);
   EXPECT_EQ(base.info.on_board[11], 4);
   EXPECT_EQ(Lines(base.messages[3])[4], "by VaroRA using SID #1000002");
-  EXPECT_EQ(frame::Count(door_.ReadDoorFile("VARO_07.LOG"),
-                         " <*> Posted message in Message Board #12\r\n"),
+  EXPECT_EQ(Occurrences(door_.ReadDoorFile("VARO_07.LOG"),
+                        " <*> Posted message in Message Board #12\r\n"),
             2u);
 }
 
@@ -197,16 +198,16 @@ TEST_F(MessagePostingTest, FailedPostIsLoggedNotClaimed) {
   RunResult result = Redeem({"1000001"});
   EXPECT_EQ(result.exit_code, 0);
   std::string log = door_.ReadDoorFile("VARO_07.LOG");
-  EXPECT_EQ(frame::Count(log,
-                         " <E> Could not post the thank-you message in Message Board #5 "
-                         "(error 2)\r\n"),
+  EXPECT_EQ(Occurrences(log,
+                        " <E> Could not post the thank-you message in Message Board #5 "
+                        "(error 2)\r\n"),
             1u);
-  EXPECT_EQ(frame::Count(log,
-                         " <E> Could not post the activity report in Message Board #5 "
-                         "(error 2)\r\n"),
+  EXPECT_EQ(Occurrences(log,
+                        " <E> Could not post the activity report in Message Board #5 "
+                        "(error 2)\r\n"),
             1u);
-  EXPECT_EQ(frame::Count(log, "Posted message"), 0u);
-  EXPECT_EQ(frame::Count(log, " exited VaroRA Door at "), 1u);
+  EXPECT_EQ(Occurrences(log, "Posted message"), 0u);
+  EXPECT_EQ(Occurrences(log, " exited VaroRA Door at "), 1u);
 }
 
 }  // namespace
@@ -274,9 +275,9 @@ TEST_F(MessagePostingTest, FailedWriteNeverLeavesHalfAMessage) {
     ASSERT_EQ(base.messages.size(), 1u);
     EXPECT_EQ(base.messages[0].header.subject, "VARO Activity");
     EXPECT_EQ(base.messages[0].header.start_block, 0);
-    EXPECT_EQ(frame::Count(door_.ReadDoorFile("VARO_07.LOG"),
-                           " <E> Could not post the thank-you message in Message Board #5 "
-                           "(error 6)\r\n"),
+    EXPECT_EQ(Occurrences(door_.ReadDoorFile("VARO_07.LOG"),
+                          " <E> Could not post the thank-you message in Message Board #5 "
+                          "(error 6)\r\n"),
               1u);
   }
 }

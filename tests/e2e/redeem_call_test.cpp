@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "tests/e2e/redeem_checks.h"
+#include "tests/support/occurrences.h"
 
 namespace {
 
-using frame::Count;
 using frame::Matches;
 using redeem::LogAfterMenu;
 using redeem::Redeem;
@@ -44,8 +44,8 @@ TEST(RedeemCallTest, SecondRedemptionBuildsOnTheFirst) {
     expected.SetFlag(flag, true);
   EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(expected));
   std::string log = door.ReadDoorFile("VARO_01.LOG");
-  EXPECT_EQ(Count(log, " <$> PAT CALLER used SID #"), 2u);
-  EXPECT_EQ(Count(log, " <*> The record of PAT CALLER has been UpDated."), 1u);
+  EXPECT_EQ(Occurrences(log, " <$> PAT CALLER used SID #"), 2u);
+  EXPECT_EQ(Occurrences(log, " <*> The record of PAT CALLER has been UpDated."), 1u);
 }
 
 TEST(RedeemCallTest, WithoutRecordUpdateTheSidIsStillUsedAndNothingElseChanges) {
@@ -61,11 +61,11 @@ TEST(RedeemCallTest, WithoutRecordUpdateTheSidIsStillUsedAndNothingElseChanges) 
   }
   EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(SampleRecord()));
   std::string log = door.ReadDoorFile("VARO_01.LOG");
-  EXPECT_EQ(Count(log, " <*> The User Record was NOT UpDated\r\n"), 1u);
-  EXPECT_EQ(Count(log, " <*> The Record of PAT CALLER was NOT UpDated.\r\n"), 1u);
-  EXPECT_EQ(Count(log, "ReWriting EXITINFO.BBS"), 0u);
-  EXPECT_EQ(Count(log, "has been UpDated"), 0u);
-  EXPECT_EQ(Count(log, "Setting selected Flags"), 0u);
+  EXPECT_EQ(Occurrences(log, " <*> The User Record was NOT UpDated\r\n"), 1u);
+  EXPECT_EQ(Occurrences(log, " <*> The Record of PAT CALLER was NOT UpDated.\r\n"), 1u);
+  EXPECT_EQ(Occurrences(log, "ReWriting EXITINFO.BBS"), 0u);
+  EXPECT_EQ(Occurrences(log, "has been UpDated"), 0u);
+  EXPECT_EQ(Occurrences(log, "Setting selected Flags"), 0u);
 }
 
 TEST(RedeemCallTest, AddedSecurity) {
@@ -99,7 +99,7 @@ TEST(RedeemCallTest, HangUpAtTheNoticeLeavesTheSidUsed) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n1000002\r\n");
   EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
-  EXPECT_EQ(Count(door.ReadDoorFile("USED10.DAT"), " <$> 1000001 - PAT CALLER on "), 1u);
+  EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> 1000001 - PAT CALLER on "), 1u);
   EXPECT_NE(door.ReadDoorFile("VARO_01.LOG").find(" <-> Carrier Lost."), std::string::npos);
 }
 
@@ -151,7 +151,7 @@ TEST(RedeemCallTest, EntriesAtThePrompt) {
     script.push_back({"Select [", "q"});
     RunResult result = door.Run({"1"}, script);
     EXPECT_EQ(result.exit_code, 0) << c.name;
-    EXPECT_EQ(Count(StripAnsi(result.screen), "Enter your $10 SID number or [Q]uit: "),
+    EXPECT_EQ(Occurrences(StripAnsi(result.screen), "Enter your $10 SID number or [Q]uit: "),
               static_cast<std::size_t>(c.prompts))
         << c.name;
     std::vector<std::string> log = LogAfterMenu(door, "VARO_01.LOG");
@@ -187,7 +187,8 @@ TEST(RedeemCallTest, CtrlZEndsTheListOnlyAtItsEnd) {
     RunResult result = door.Run({"1"}, Redeem("1", {"1000000"}));
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), c.rewritten);
-    EXPECT_EQ(Count(door.ReadDoorFile("VARO_01.LOG"), " <$> PAT CALLER used SID #1000000"), 1u);
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("VARO_01.LOG"), " <$> PAT CALLER used SID #1000000"),
+              1u);
   }
 }
 
@@ -203,7 +204,7 @@ TEST(RedeemCallTest, UsedMarkerTypedEndsTheRun) {
   std::vector<std::string> log = LogAfterMenu(door, "VARO_01.LOG");
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[1], " <?> PAT CALLER attempted to enter \"*USED*\" as the SID");
-  EXPECT_EQ(Count(door.ReadDoorFile("VARO_01.LOG"), "exited VaroRA Door"), 0u);
+  EXPECT_EQ(Occurrences(door.ReadDoorFile("VARO_01.LOG"), "exited VaroRA Door"), 0u);
   EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
   EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n1000002\r\n");
 }
@@ -232,7 +233,7 @@ TEST(RedeemCallTest, ListThatCannotBeReadIsARuntimeError) {
   RunResult result = door.Run({"1"}, Redeem("1", {"1000001"}));
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_TRUE(std::filesystem::is_directory(door.door_dir() + "ACTIVE10.DAT"));
-  EXPECT_EQ(Count(StripAnsi(result.screen), "Enter your $10 SID number"), 0u);
+  EXPECT_EQ(Occurrences(StripAnsi(result.screen), "Enter your $10 SID number"), 0u);
   EXPECT_NE(door.ReadDoorFile("VARRA01.ERR").find("Error : 5 "), std::string::npos);
 }
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "tests/e2e/redeem_checks.h"
+#include "tests/support/occurrences.h"
 #include "tests/toolkit/board/hudson_reader.h"
 
 namespace {
 
-using frame::Count;
 using redeem::Redeem;
 
 std::string List(int entries) {
@@ -49,8 +49,9 @@ TEST(RedeemMessagesTest, ThanksAfterAnUpgradeAndWarningOfALowList) {
     for (const HudsonMessageRecord& message : contents.messages)
       subjects.push_back(message.header.subject);
     EXPECT_EQ(subjects, c.subjects) << c.name;
-    EXPECT_EQ(Count(door.ReadDoorFile("VARO_01.LOG"), " <*> Posted message in Message Board #1"),
-              c.subjects.size() >= 2 ? 1u : 0u)
+    EXPECT_EQ(
+        Occurrences(door.ReadDoorFile("VARO_01.LOG"), " <*> Posted message in Message Board #1"),
+        c.subjects.size() >= 2 ? 1u : 0u)
         << c.name;
   }
 }

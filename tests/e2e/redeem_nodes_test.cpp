@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "tests/e2e/redeem_checks.h"
+#include "tests/support/occurrences.h"
 
 namespace {
 
-using frame::Count;
 using redeem::Redeem;
 
 std::string SidNumber(int i) {
@@ -39,9 +39,10 @@ TEST(RedeemNodesTest, EightNodesRedeemingAtOnceAllSucceed) {
     EXPECT_EQ(exit_codes[static_cast<std::size_t>(node - 1)], 0) << "node " << node;
     std::string sid = SidNumber(node * 2000);
     expected.replace(expected.find(sid), 7, " *USED*");
-    EXPECT_EQ(Count(door.ReadDoorFile("USED10.DAT"), " <$> " + sid + " - PAT CALLER on "), 1u);
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> " + sid + " - PAT CALLER on "),
+              1u);
     std::string log = door.ReadDoorFile("VARO_0" + std::to_string(node) + ".LOG");
-    EXPECT_EQ(Count(log, " <$> PAT CALLER used SID #" + sid), 1u) << "node " << node;
+    EXPECT_EQ(Occurrences(log, " <$> PAT CALLER used SID #" + sid), 1u) << "node " << node;
   }
   EXPECT_TRUE(door.ReadDoorFile("ACTIVE10.DAT") == expected);
   EXPECT_TRUE(door.ReadDoorFile("USED10.DAT").starts_with(redeem::kRegisterHeader10));
@@ -98,8 +99,8 @@ TEST(RedeemNodesTest, FailedWriteDuringTheScanLeavesTheListAsItWas) {
     RunResult result = door.Run({"1"}, script, faulty);
     EXPECT_EQ(result.exit_code, 101) << error;
     EXPECT_TRUE(door.ReadDoorFile("ACTIVE10.DAT") == list) << error;
-    EXPECT_EQ(Count(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u) << error;
-    EXPECT_EQ(Count(door.ReadDoorFile("VARO_01.LOG"), " used SID #"), 0u) << error;
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u) << error;
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("VARO_01.LOG"), " used SID #"), 0u) << error;
     EXPECT_NE(door.ReadDoorFile("VARRA01.ERR").find("Error : 101 "), std::string::npos) << error;
     EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(SampleRecord())) << error;
   }
@@ -127,7 +128,7 @@ TEST(RedeemNodesTest, ListGoneWhenTheScanBeginsIsTheMissingList) {
   EXPECT_FALSE(door.DoorFileExists("VARRA01.ERR"));
   EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
   EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), list);
-  EXPECT_EQ(Count(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u);
+  EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/text/utf8.h"
+
 namespace {
 
 constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // ANSI order to PC order
@@ -16,19 +18,6 @@ std::vector<int> Numbers(const std::string& parameters) {
       numbers.back() = numbers.back() * 10 + (c - '0');
   }
   return numbers;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace

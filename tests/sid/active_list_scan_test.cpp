@@ -10,19 +10,13 @@
 
 #include "sid/sid_list.h"
 #include "tests/sid/sid_door_dir.h"
+#include "tests/support/occurrences.h"
 
 namespace {
 
 class ActiveListScanTest : public SidDoorDirTest {
  protected:
-  std::size_t RegisterLines(const std::string& name) {
-    std::string text = Read(name);
-    std::size_t count = 0;
-    for (std::size_t at = text.find(" <$> "); at != std::string::npos;
-         at = text.find(" <$> ", at + 1))
-      ++count;
-    return count;
-  }
+  std::size_t RegisterLines(const std::string& name) { return Occurrences(Read(name), " <$> "); }
 };
 
 TEST_F(ActiveListScanTest, MarksCountsAndRewritesTheList) {
