@@ -17,6 +17,46 @@ bool InOneSector(std::uint64_t offset) {
   return offset / kSectorSize == (offset + kEntryLength - 1) / kSectorSize;
 }
 
+// A pass over the list made before the lock was taken.
+struct EarlyPass {
+  FileVersion version;
+  DoorFormScan form;
+};
+
+// Nodes redeeming at once each pass over the list before they queue for the lock, so that
+// each holds it only to confirm what its pass found; a list not in the door's form is left
+// to the pass under the lock.
+std::optional<EarlyPass> PassBeforeTheLock(const std::string& path, std::string_view sid) {
+  std::optional<DoorFile> list = DoorFile::TryOpen(path, OpenMode::kRead);
+  if (!list) return std::nullopt;
+  EarlyPass pass{list->Version(), SidListReader(*list).ScanDoorForm(sid)};
+  list->Close();
+  if (!pass.form.door_form) return std::nullopt;
+  return pass;
+}
+
+// Under the lock, with the list open: whether the early pass tells what a pass now would.
+// Between the two only other nodes' marks in place can have changed the same file at the
+// same size; the match is read again, and a match marked meanwhile is no match. A list
+// written meanwhile is passed over again when that is cheap, so that its count stays exact
+// where it matters, at the end of a list; a longer list keeps the early pass's count.
+bool StillHolds(DoorFile& list, EarlyPass& pass, std::string_view sid) {
+  FileVersion now = list.Version();
+  if (!now.SameFileAndSize(pass.version)) return false;
+  if (now != pass.version && now.size <= kSidListBlockSize) return false;
+  if (pass.form.matches == 0) return true;
+  char line[kEntryLength + 2];
+  list.ReadAt(line, sizeof line, pass.form.match_offset);
+  std::string_view entry(line, kEntryLength);
+  if (line[kEntryLength] != '\r' || line[kEntryLength + 1] != '\n') return false;
+  if (entry == kUsedMarker) {
+    pass.form.matches = 0;
+    --pass.form.active;
+    return true;
+  }
+  return entry == sid;
+}
+
 // The copy of the list with every match marked takes the list's place; counts what it
 // copied.
 SidListCounts RewriteList(const std::string& active_path, const std::string& scratch_path,
@@ -40,9 +80,10 @@ SidListCounts RewriteList(const std::string& active_path, const std::string& scr
 
 ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view caller) {
   const SidFileNames& files = SidFiles(kind);
+  std::string active_path = SidFilePath(files.active);
+  std::optional<EarlyPass> early = PassBeforeTheLock(active_path, sid);
   SidListLock lock(kind);
   ActiveListScan scan;
-  std::string active_path = SidFilePath(files.active);
   std::optional<DoorFile> active = DoorFile::TryOpen(active_path, OpenMode::kRead);
   if (!active) {
     if (errno == ENOENT) return scan;
@@ -53,7 +94,9 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
   // A list in the door's form differs from its copy only in the bytes of the match: those
   // seven are overwritten in place when they lie in one sector, and nothing is written
   // when nothing matched. A list that cannot be written in place is copied, as any other.
-  DoorFormScan form = SidListReader(*active).ScanDoorForm(sid);
+  DoorFormScan form = early && StillHolds(*active, *early, sid)
+                          ? early->form
+                          : SidListReader(*active).ScanDoorForm(sid);
   active->Close();
   std::optional<DoorFile> in_place;
   if (form.door_form && form.matches == 1 && InOneSector(form.match_offset))

@@ -306,11 +306,28 @@ void EnsureUsedRegister(SidKind kind) {
               std::string(SidKindOf(kind).register_title) + "\r\n" + std::string(kRegisterHeader));
 }
 
+namespace {
+
+// A power cut while a register line was being flushed can leave part of it behind.
+bool EndsInLineEnd(const std::string& path) {
+  DoorFile file = DoorFile::Open(path, OpenMode::kRead);
+  std::uint64_t size = file.Size();
+  char last = '\n';
+  if (size > 0) file.ReadAt(&last, 1, size - 1);
+  file.Close();
+  return last == '\n';
+}
+
+}  // namespace
+
 void RegisterUsedSid(SidKind kind, std::string_view sid, std::string_view caller) {
   EnsureUsedRegister(kind);
-  std::string line = " <$> " + std::string(sid) + " - " + std::string(caller) + " on " + DateStr() +
-                     " at " + TimeStr() + "\r\n";
-  DoorFile file = DoorFile::Open(SidFilePath(SidFiles(kind).used), OpenMode::kAppend);
+  std::string path = SidFilePath(SidFiles(kind).used);
+  // A torn last line is left as it is; the new line begins a line of its own.
+  std::string line = EndsInLineEnd(path) ? "" : "\r\n";
+  line += " <$> " + std::string(sid) + " - " + std::string(caller) + " on " + DateStr() + " at " +
+          TimeStr() + "\r\n";
+  DoorFile file = DoorFile::Open(path, OpenMode::kAppend);
   file.Write(line);
   file.Sync();
   file.Close();

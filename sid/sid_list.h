@@ -160,7 +160,8 @@ class SidListLock {
 };
 
 /// Appends the register line of a redeemed SID in one write and flushes it to the disk,
-/// creating the register with its four header lines when missing. Call under the lock.
+/// creating the register with its four header lines when missing; a register whose last
+/// line was torn gets the line on a line of its own. Call under the lock.
 void RegisterUsedSid(SidKind kind, std::string_view sid, std::string_view caller);
 /// Creates the register with its header lines, in one step, when it does not exist. Call
 /// under the lock.

@@ -20,9 +20,11 @@ namespace {
 constexpr char kBaseDir[] = "MSGBASE/";
 
 // The redemption: the caller redeems the middle SID of a short $10 list, which posts the
-// thank-you, the report and (three entries) the low-list warning.
+// thank-you, the report and (three entries) the low-list warning. The list in the door's
+// form is marked in place; the same list with LF line ends is copied.
 const std::string kSid = "1234567";
 const std::string kActive10 = "1111111\r\n1234567\r\n2222222\r\n";
+const std::string kActive10Lf = "1111111\n1234567\n2222222\n";
 const std::string kMarked10 = "1111111\r\n *USED*\r\n2222222\r\n";
 const std::string kActive25 = "3333333\r\n";
 
@@ -83,15 +85,31 @@ const std::string kRegisterHead =
     " <:>  SID NO - Caller Name      /   Date   /   Time      <:>\r\n"
     " <:> =================================================== <:>\r\n";
 
-// Counts the register lines of the SID; sets problem when the register is torn.
-int RegisterLines(const Contents& used, std::string& problem) {
+// Earlier redemptions, so that the next register line crosses a sector boundary.
+const std::string kOldRegisterLines =
+    " <$> 7654321 - OLD CALLER on 01-02-03 at 04:05:06\r\n"
+    " <$> 7654322 - OLD CALLER on 01-02-03 at 04:05:06\r\n"
+    " <$> 7654323 - OLD CALLER on 01-02-03 at 04:05:06\r\n"
+    " <$> 7654324 - OLD CALLER on 01-02-03 at 04:05:06\r\n"
+    " <$> 7654325 - OLD CALLER on 01-02-03 at 04:05:06\r\n";
+
+// Counts the register lines of the SID behind the header (and the earlier lines, when the
+// scenario has them); sets problem when the register is damaged. After a crash the line
+// being flushed may be torn: part of it ends the register, and it does not count.
+int RegisterLines(const Contents& used, Outcome outcome, std::string& problem) {
   if (!used.exists) return 0;
   if (!used.bytes.starts_with(kRegisterHead)) {
     problem = Describe("USED10.DAT", used) + " (no whole header)";
     return 0;
   }
   std::string rest = used.bytes.substr(kRegisterHead.size());
-  if (!rest.empty() && !rest.ends_with("\r\n")) problem = "USED10.DAT ends in a torn line";
+  if (rest.starts_with(kOldRegisterLines)) rest.erase(0, kOldRegisterLines.size());
+  std::size_t whole = rest.rfind("\r\n");
+  whole = whole == std::string::npos ? 0 : whole + 2;
+  if (whole != rest.size()) {
+    if (outcome != Outcome::kCrashed) problem = "USED10.DAT ends in a torn line";
+    rest.resize(whole);
+  }
   static const std::regex line(
       " <\\$> 1234567 - PAT CALLER on \\d\\d-\\d\\d-\\d\\d at \\d\\d:\\d\\d:\\d\\d");
   int count = 0;
@@ -207,14 +225,26 @@ std::string CheckRedemptionLog(const ScratchDoor& door) {
   return "";
 }
 
-void SetUpRedemption(const ScratchDoor& door) {
+enum class Register { kMissing, kWithEarlierLines };
+
+void SetUpCall(const ScratchDoor& door, const std::string& active10, Register used10) {
   door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()));
   door.WriteNodeFile("DORINFO1.DEF", DorinfoText("PAT", "CALLER"));
   std::filesystem::create_directory(BaseDir(door));
   CreateEmptyHudsonBase(BaseDir(door));
   door.WriteDoorFile("VARORA.CFG", ExampleConfig(BaseDir(door), "1"));
-  door.WriteDoorFile("ACTIVE10.DAT", kActive10);
+  door.WriteDoorFile("ACTIVE10.DAT", active10);
   door.WriteDoorFile("ACTIVE25.DAT", kActive25);
+  if (used10 == Register::kWithEarlierLines)
+    door.WriteDoorFile("USED10.DAT", kRegisterHead + kOldRegisterLines);
+}
+
+void SetUpRedemption(const ScratchDoor& door) {
+  SetUpCall(door, kActive10, Register::kWithEarlierLines);
+}
+
+void SetUpRedemptionByCopy(const ScratchDoor& door) {
+  SetUpCall(door, kActive10Lf, Register::kMissing);
 }
 
 RunResult RunFaulty(const ScratchDoor& door, const std::vector<ScriptStep>& script,
@@ -225,26 +255,32 @@ RunResult RunFaulty(const ScratchDoor& door, const std::vector<ScriptStep>& scri
   return door.Run({"1"}, script, options);
 }
 
-RunResult RunRedemption(const ScratchDoor& door, const std::map<std::string, std::string>& env) {
+RunResult RunEntering(const ScratchDoor& door, const std::string& sid,
+                      const std::map<std::string, std::string>& env) {
   return RunFaulty(door,
                    {{"Hit <Enter> Key", "\r"},
                     {"Select [", "1"},
-                    {"Enter your $10 SID", kSid + "\r"},
+                    {"Enter your $10 SID", sid + "\r"},
                     {"Hit any Key", " "},
                     {"Select [", "q"}},
                    env);
 }
 
-std::string CheckRedemption(const ScratchDoor& door, Outcome outcome) {
+RunResult RunRedemption(const ScratchDoor& door, const std::map<std::string, std::string>& env) {
+  return RunEntering(door, kSid, env);
+}
+
+std::string CheckRedemptionOf(const ScratchDoor& door, Outcome outcome,
+                              const std::string& old_list) {
   bool completed = outcome == Outcome::kCompleted;
   Contents active = DoorContents(door, "ACTIVE10.DAT");
   bool marked = active.Is(kMarked10);
-  if (!marked && !active.Is(kActive10)) return Describe("ACTIVE10.DAT", active);
+  if (!marked && !active.Is(old_list)) return Describe("ACTIVE10.DAT", active);
   if (Contents other = DoorContents(door, "ACTIVE25.DAT"); !other.Is(kActive25))
     return Describe("ACTIVE25.DAT", other);
 
   std::string problem;
-  int registered = RegisterLines(DoorContents(door, "USED10.DAT"), problem);
+  int registered = RegisterLines(DoorContents(door, "USED10.DAT"), outcome, problem);
   if (!problem.empty()) return problem;
   if (registered > 1) return "the SID is registered " + std::to_string(registered) + " times";
 
@@ -270,6 +306,41 @@ std::string CheckRedemption(const ScratchDoor& door, Outcome outcome) {
   }
   if (std::string base = CheckBase(door, outcome); !base.empty()) return base;
   return completed ? CheckRedemptionLog(door) : "";
+}
+
+std::string CheckRedemption(const ScratchDoor& door, Outcome outcome) {
+  return CheckRedemptionOf(door, outcome, kActive10);
+}
+
+std::string CheckRedemptionByCopy(const ScratchDoor& door, Outcome outcome) {
+  return CheckRedemptionOf(door, outcome, kActive10Lf);
+}
+
+// A SID that is not in the list: only the low-list warning is posted, and nothing else
+// changes.
+RunResult RunMessagePost(const ScratchDoor& door, const std::map<std::string, std::string>& env) {
+  return RunEntering(door, "7654321", env);
+}
+
+std::string CheckMessagePost(const ScratchDoor& door, Outcome outcome) {
+  if (Contents active = DoorContents(door, "ACTIVE10.DAT"); !active.Is(kActive10))
+    return Describe("ACTIVE10.DAT", active);
+  std::string problem;
+  if (int registered = RegisterLines(DoorContents(door, "USED10.DAT"), outcome, problem);
+      registered > 0)
+    return "a SID not in the list is registered";
+  if (!problem.empty()) return problem;
+  if (door.ReadNodeFile("EXITINFO.BBS") != RecordBytes(SampleRecord()))
+    return "EXITINFO.BBS changed";
+  if (std::string base = CheckBase(door, outcome); !base.empty()) return base;
+  if (outcome != Outcome::kCompleted) return "";
+  // A warning that could not be posted has its error line.
+  if (ReadHudsonBase(BaseDir(door)).messages.empty() &&
+      door.ReadDoorFile("VARO_01.LOG").find(" <E> Could not post the ") == std::string::npos)
+    return "the warning is neither posted nor its failure logged";
+  return CheckLogSteps(door, {" <X> PAT CALLER entered INVALID (7654321",
+                              " <*> The $10 SID list contains 3 numbers!\r\n",
+                              " <*> PAT CALLER exited VaroRA Door at "});
 }
 
 void SetUpListUpdate(const ScratchDoor& door) {
@@ -327,7 +398,9 @@ std::string CheckListUpdate(const ScratchDoor& door, Outcome outcome) {
 const std::vector<FaultScenario>& FaultScenarios() {
   static const std::vector<FaultScenario> scenarios = {
       {"Redemption", SetUpRedemption, RunRedemption, CheckRedemption},
+      {"RedemptionByCopy", SetUpRedemptionByCopy, RunRedemption, CheckRedemptionByCopy},
       {"ListUpdate", SetUpListUpdate, RunListUpdate, CheckListUpdate},
+      {"MessagePost", SetUpRedemption, RunMessagePost, CheckMessagePost},
   };
   return scenarios;
 }
@@ -353,7 +426,8 @@ std::vector<TracedCall> TraceScenario(const FaultScenario& scenario) {
 std::size_t ForEachFaultPoint(
     const FaultScenario& scenario, const std::string& fault,
     const std::function<void(const ScratchDoor& door, const RunResult& result,
-                             const TracedCall& call, const std::string& where)>& check) {
+                             const TracedCall& call, const std::string& where)>& check,
+    const std::function<bool(std::size_t point)>& chosen) {
   std::vector<TracedCall> calls = TraceScenario(scenario);
   EXPECT_FALSE(calls.empty());
   // The doors mostly sleep in their fixed waits, so more run at once than there are cores.
@@ -363,6 +437,7 @@ std::size_t ForEachFaultPoint(
   for (unsigned t = 0; t < threads; ++t)
     pool.emplace_back([&] {
       for (std::size_t point; (point = next++) <= calls.size();) {
+        if (chosen && !chosen(point)) continue;
         ScratchDoor door;
         scenario.set_up(door);
         RunResult result =

@@ -1,8 +1,9 @@
 #pragma once
 // The runs that change the door's files, each set up so that every kind of file it touches
 // is present, in one table: a redemption that posts into a Hudson base (thank-you, report
-// and low-list warning) and the sysop's list update of both kinds with old backups in
-// place. The crash and I/O-fault tests interrupt every scenario at every file-system call
+// and low-list warning), from a list marked in place and from one copied, the sysop's list
+// update of both kinds with old backups in place, and a call that posts only the low-list
+// warning. The crash and I/O-fault tests interrupt every scenario at every file-system call
 // and check what it left on disk; a new scenario is one row of the table.
 
 #include <cstddef>
@@ -50,9 +51,11 @@ std::vector<TracedCall> TraceScenario(const FaultScenario& scenario);
 
 /// Traces the scenario, then runs it once for each of its calls with VARORA_FAULT set to
 /// "<call>:<fault>", a few runs at once, each in a door of its own that the scenario has
-/// set up; check gets the run, the call interrupted and where it was, for messages. Returns the
-/// number of calls.
+/// set up; check gets the run, the call interrupted and where it was, for messages. Only the
+/// points (numbered from 1) that chosen accepts are run, when it is given. Returns the number
+/// of calls.
 std::size_t ForEachFaultPoint(
     const FaultScenario& scenario, const std::string& fault,
     const std::function<void(const ScratchDoor& door, const RunResult& result,
-                             const TracedCall& call, const std::string& where)>& check);
+                             const TracedCall& call, const std::string& where)>& check,
+    const std::function<bool(std::size_t point)>& chosen = nullptr);

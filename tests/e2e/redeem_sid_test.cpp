@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <sstream>
 
 #include "tests/e2e/redeem_checks.h"
 
@@ -123,5 +125,29 @@ INSTANTIATE_TEST_SUITE_P(
                                       " <\\*> The \\$25 SID list contains 4 numbers!",
                                       " <\\*> PAT CALLER exited VaroRA Door at TIME"}}),
     [](const auto& info) { return info.param.name; });
+
+// The file-system calls of a redemption from a list in the door's form: the SID's seven
+// bytes written in place and flushed, no copy of the list, and the whole upgrade (credits,
+// security, subscription date, two flags) in one write of the record and one flush.
+TEST(RedemptionCallsTest, SevenBytesInPlaceAndOneWriteOfTheRecord) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  door.WriteDoorFile("ACTIVE10.DAT", "1111111\r\n7654321\r\n");
+  RunOptions traced;
+  traced.program = "varora-faulty";
+  traced.env["VARORA_FAULT_TRACE"] = door.door_dir() + "trace.txt";
+  ASSERT_EQ(door.Run({"1"}, Redeem("1", {"7654321"}), traced).exit_code, 0);
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), "1111111\r\n *USED*\r\n");
+  std::map<std::string, int> calls;
+  std::istringstream trace(door.ReadDoorFile("trace.txt"));
+  std::string number, name, path;
+  while (trace >> number >> name >> path)
+    calls[name + " " + path.substr(path.rfind('/') + 1)]++;
+  EXPECT_EQ(calls["pwrite ACTIVE10.DAT"], 1);
+  EXPECT_EQ(calls["fdatasync ACTIVE10.DAT"], 1);
+  EXPECT_EQ(calls["write ACTIVE10.DAT"] + calls["open TEMP.10"], 0);
+  EXPECT_EQ(calls["pwrite EXITINFO.BBS"] + calls["write EXITINFO.BBS"], 1);
+  EXPECT_EQ(calls["fsync EXITINFO.BBS"], 1);
+}
 
 }  // namespace

@@ -5,8 +5,15 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "sid/sid_list.h"
 #include "tests/sid/sid_door_dir.h"
@@ -160,6 +167,59 @@ TEST_F(ActiveListFormTest, NoFreeSpace) {
     };
     EXPECT_EXIT(mark_with_no_room(), ::testing::ExitedWithCode(c.exit_code), "");
     EXPECT_TRUE(Read("ACTIVE10.DAT") == c.after);
+  }
+}
+
+// Another node's work between this node's pass and its lock: the outcome is what a pass
+// under the lock would give.
+TEST_F(ActiveListFormTest, ChangesWhileWaitingForTheLock) {
+  const std::string long_list = Lines(10000);  // more than one block
+  auto mark_in_place = [&](int entry) {
+    int fd = ::open((dir_ + "ACTIVE10.DAT").c_str(), O_WRONLY);
+    ASSERT_EQ(::pwrite(fd, " *USED*", 7, 9 * entry), 7);
+    ::close(fd);
+  };
+  std::string long_marked = long_list;
+  long_marked.replace(9 * 9990, 7, " *USED*");
+  std::string moved = Lines(3) + "1009990\r\n";
+  struct Case {
+    const char* what;
+    std::string list;
+    std::function<void()> change;
+    std::int64_t matches, active;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"the SID marked meanwhile", long_list, [&] { mark_in_place(9990); }, 0, 9999, long_marked},
+      {"another entry of a short list marked meanwhile", Lines(20), [&] { mark_in_place(5); }, 1,
+       19,
+       [] {
+         std::string list = Lines(20);
+         list.replace(9 * 5, 7, " *USED*");
+         return list.replace(9 * 10, 7, " *USED*");
+       }()},
+      {"the list replaced meanwhile", long_list,
+       [&] {
+         Write("NEW.DAT", moved);
+         std::filesystem::rename(dir_ + "NEW.DAT", dir_ + "ACTIVE10.DAT");
+       },
+       1, 4, Lines(3) + " *USED*\r\n"},
+  };
+  for (const Case& c : cases) {
+    Write("ACTIVE10.DAT", c.list);
+    int lock = ::open((dir_ + "SID10.LCK").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string sid = c.list.size() > 9 * 20 ? "1009990" : "1000010";
+    ActiveListScan scan;
+    std::thread node([&] { scan = MarkSidUsed(SidKind::k10, sid, "PAT CALLER"); });
+    // Time for the pass; should it come after the change, the outcome is the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    c.change();
+    ::close(lock);
+    node.join();
+    EXPECT_EQ(scan.matches, c.matches) << c.what;
+    EXPECT_EQ(scan.active, c.active) << c.what;
+    EXPECT_TRUE(Read("ACTIVE10.DAT") == c.after) << c.what;
   }
 }
 

@@ -126,6 +126,16 @@ TEST_F(SidListTest, RegisterGetsItsHeaderOnceAndOneLinePerSid) {
   EXPECT_TRUE(std::regex_match(lines, expected)) << lines;
 }
 
+TEST_F(SidListTest, RegisterLineAfterATornLineBeginsALineOfItsOwn) {
+  EnsureUsedRegister(SidKind::k10);
+  std::string header = Read("USED10.DAT");
+  Write("USED10.DAT", header + " <$> 12345");
+  RegisterUsedSid(SidKind::k10, "7654321", "JO");
+  std::string text = Read("USED10.DAT").substr(header.size());
+  EXPECT_TRUE(text.starts_with(" <$> 12345\r\n <$> 7654321 - JO on ")) << text;
+  EXPECT_TRUE(text.ends_with("\r\n"));
+}
+
 TEST_F(SidListTest, RegisterCreatedWithHeaderWhenMissingAtTheFirstSid) {
   RegisterUsedSid(SidKind::k10, "1234567", "PAT CALLER");
   std::string text = Read("USED10.DAT");

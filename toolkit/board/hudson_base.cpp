@@ -204,13 +204,17 @@ class Appends {
 
 // A writer killed in the middle of an append (this one writes MSGHDR, MSGIDX, MSGTOIDX and
 // MSGINFO.BBS in that order) leaves one message's records on the first of the three parallel
-// files, or on all three with MSGINFO.BBS not yet counting it: a number above HighMsg. That
-// message never appeared; its records are cut off, so the base reads as before and the next
-// append lines up. Any other disagreement is left alone. Sets records to the number of
-// records then held.
+// files, or on all three with MSGINFO.BBS not yet counting it: a number above HighMsg. A
+// power cut can also leave the last of them torn, part of a record. That message never
+// appeared; its records are cut off, so the base reads as before and the next append lines
+// up. Any other disagreement is left alone. Takes the files' sizes in bytes; sets records
+// to the number of records then held.
 HudsonResult CutInterruptedAppend(const OpenBase& base, const MessageInfo& info,
-                                  std::uint64_t headers, std::uint64_t index,
-                                  std::uint64_t to_index, std::uint64_t& records) {
+                                  std::uint64_t header_bytes, std::uint64_t index_bytes,
+                                  std::uint64_t to_index_bytes, std::uint64_t& records) {
+  std::uint64_t headers = header_bytes / kHeaderSize;
+  std::uint64_t index = index_bytes / kIndexSize;
+  std::uint64_t to_index = to_index_bytes / kToIndexSize;
   if (headers < index || index < to_index || headers - to_index > 1) return kIndexMismatch;
   records = to_index;
   if (headers == records && records > 0) {
@@ -222,10 +226,9 @@ HudsonResult CutInterruptedAppend(const OpenBase& base, const MessageInfo& info,
     std::uint16_t number = GetWord(last, 0);
     if (number > info.high && number != 0xFFFF) --records;
   }
-  const std::pair<FileRole, std::uint64_t> files[] = {
-      {FileRole::kHeaders, headers * kHeaderSize},
-      {FileRole::kIndex, index * kIndexSize},
-      {FileRole::kToIndex, to_index * kToIndexSize}};
+  const std::pair<FileRole, std::uint64_t> files[] = {{FileRole::kHeaders, header_bytes},
+                                                      {FileRole::kIndex, index_bytes},
+                                                      {FileRole::kToIndex, to_index_bytes}};
   const std::size_t sizes[] = {kHeaderSize, kIndexSize, kToIndexSize};
   for (std::size_t i = 0; i < std::size(files); ++i) {
     auto [role, size] = files[i];
@@ -271,13 +274,9 @@ HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<
   MessageInfo info = DecodeInfo(old_info);
   if (info.total > 0 && info.low > info.high) return kInfoDamaged;
 
-  if (*header_size % kHeaderSize != 0 || *index_size % kIndexSize != 0 ||
-      *to_index_size % kToIndexSize != 0)
-    return kIndexMismatch;
   std::uint64_t records = 0;
   if (HudsonResult cut =
-          CutInterruptedAppend(base, info, *header_size / kHeaderSize, *index_size / kIndexSize,
-                               *to_index_size / kToIndexSize, records);
+          CutInterruptedAppend(base, info, *header_size, *index_size, *to_index_size, records);
       cut != kPosted)
     return cut;
   if (info.total > records) return kIndexMismatch;

@@ -167,6 +167,14 @@ std::uint64_t DoorFile::Size(CodeLocation where) const {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+FileVersion DoorFile::Version(CodeLocation where) const {
+  struct stat info {};
+  if (sys::Fstat(fd_, &info) != 0) RunError(kReadError, where);
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 void DoorFile::Sync(CodeLocation where) {
   if (sys::Fsync(fd_) != 0) RunError(kWriteError, where);
 }

@@ -30,6 +30,20 @@ enum class OpenMode {
   kAppend,     // created when missing, writes go to the end
 };
 
+/// Which file a name led to and when it last changed: two versions of one file are equal
+/// when nothing was written to it in between (as finely as the file system keeps time).
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  /// The same file at the same size, written or not.
+  bool SameFileAndSize(const FileVersion& other) const {
+    return device == other.device && inode == other.inode && size == other.size;
+  }
+  bool operator==(const FileVersion&) const = default;
+};
+
 /// An open file. Failures end the run as runtime errors; the Try forms return nothing
 /// instead, with errno kept. Destruction closes silently; Close() reports.
 class DoorFile {
@@ -56,6 +70,7 @@ class DoorFile {
   void WriteAt(std::string_view data, std::uint64_t offset,
                CodeLocation where = CodeLocation::Here());
   std::uint64_t Size(CodeLocation where = CodeLocation::Here()) const;
+  FileVersion Version(CodeLocation where = CodeLocation::Here()) const;
   /// Flushed to the disk (fsync), or runtime error 101.
   void Sync(CodeLocation where = CodeLocation::Here());
   /// The data flushed to the disk (fdatasync), or runtime error 101.

@@ -12,12 +12,21 @@
 #include <string>
 #include <string_view>
 
+#ifdef VARORA_FAULT_INJECTION
+#include "toolkit/os/power_loss.h"
+// What the power-loss model is told of each call that changes a file.
+#define POWER_LOSS(call) power_loss::call
+#else
+#define POWER_LOSS(call) ((void)0)
+#endif
+
 namespace {
 
 #ifdef VARORA_FAULT_INJECTION
 struct FaultPlan {
   long at = 0;  // 0: no fault
   bool kill = false;
+  bool power_fails = false;
   int error = 0;
   const char* trace = nullptr;
   long count = 0;
@@ -41,18 +50,23 @@ FaultPlan& Plan() {
         p.error = EACCES;
       else if (what == "ENOENT")
         p.error = ENOENT;
+      else if (power_loss::Cut cut = power_loss::CutNamed(what); cut != power_loss::Cut::kNone)
+        p.power_fails = true;
       else
         p.at = 0;
+      if (p.power_fails) power_loss::Arm(power_loss::CutNamed(what));
     }
     return p;
   }();
   return plan;
 }
 
-// Returns false when the call is to fail (errno set).
-bool Step(const char* name, const char* path) {
+// Returns false when the call is to fail (errno set). A call on a descriptor is traced with
+// the path it was opened with.
+bool Step(const char* name, const char* path, int fd = -1) {
   FaultPlan& plan = Plan();
   ++plan.count;
+  if (!path && fd >= 0) path = power_loss::PathOf(fd);
   if (plan.trace) {
     if (FILE* out = std::fopen(plan.trace, "a")) {
       std::fprintf(out, "%ld %s %s\n", plan.count, name, path ? path : "-");
@@ -61,11 +75,12 @@ bool Step(const char* name, const char* path) {
   }
   if (plan.at == 0 || plan.count != plan.at) return true;
   if (plan.kill) ::kill(::getpid(), SIGKILL);
+  if (plan.power_fails) power_loss::PowerFails();
   errno = plan.error;
   return false;
 }
 #else
-bool Step(const char*, const char*) {
+bool Step(const char*, const char*, int = -1) {
   return true;
 }
 #endif
@@ -85,31 +100,38 @@ namespace sys {
 
 int Open(const char* path, int flags, mode_t mode) {
   if (!Step("open", path)) return -1;
-  return RetryInterrupted([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+  POWER_LOSS(BeforeOpen(path, flags));
+  int fd = RetryInterrupted([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+  if (fd >= 0) POWER_LOSS(Opened(fd, path));
+  return fd;
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t size) {
-  if (!Step("read", nullptr)) return -1;
+  if (!Step("read", nullptr, fd)) return -1;
   return RetryInterrupted([&] { return ::read(fd, buffer, size); });
 }
 
 ssize_t Write(int fd, const void* buffer, std::size_t size) {
-  if (!Step("write", nullptr)) return -1;
+  if (!Step("write", nullptr, fd)) return -1;
+  POWER_LOSS(BeforeWrite(fd, buffer, size, -1));
   return RetryInterrupted([&] { return ::write(fd, buffer, size); });
 }
 
 ssize_t PRead(int fd, void* buffer, std::size_t size, off_t offset) {
-  if (!Step("pread", nullptr)) return -1;
+  if (!Step("pread", nullptr, fd)) return -1;
   return RetryInterrupted([&] { return ::pread(fd, buffer, size, offset); });
 }
 
 ssize_t PWrite(int fd, const void* buffer, std::size_t size, off_t offset) {
-  if (!Step("pwrite", nullptr)) return -1;
+  if (!Step("pwrite", nullptr, fd)) return -1;
+  POWER_LOSS(BeforeWrite(fd, buffer, size, offset));
   return RetryInterrupted([&] { return ::pwrite(fd, buffer, size, offset); });
 }
 
 int Close(int fd) {
-  if (!Step("close", nullptr)) {
+  bool fails = !Step("close", nullptr, fd);
+  POWER_LOSS(Closed(fd));
+  if (fails) {
     int saved = errno;
     ::close(fd);
     errno = saved;
@@ -119,17 +141,22 @@ int Close(int fd) {
 }
 
 int Fsync(int fd) {
-  if (!Step("fsync", nullptr)) return -1;
-  return RetryInterrupted([&] { return ::fsync(fd); });
+  if (!Step("fsync", nullptr, fd)) return -1;
+  int result = RetryInterrupted([&] { return ::fsync(fd); });
+  if (result == 0) POWER_LOSS(Flushed(fd));
+  return result;
 }
 
 int Fdatasync(int fd) {
-  if (!Step("fdatasync", nullptr)) return -1;
-  return RetryInterrupted([&] { return ::fdatasync(fd); });
+  if (!Step("fdatasync", nullptr, fd)) return -1;
+  int result = RetryInterrupted([&] { return ::fdatasync(fd); });
+  if (result == 0) POWER_LOSS(Flushed(fd));
+  return result;
 }
 
 int Ftruncate(int fd, off_t length) {
-  if (!Step("ftruncate", nullptr)) return -1;
+  if (!Step("ftruncate", nullptr, fd)) return -1;
+  POWER_LOSS(BeforeTruncate(fd, length));
   return RetryInterrupted([&] { return ::ftruncate(fd, length); });
 }
 
@@ -143,7 +170,10 @@ int Stat(const char* path, struct stat* info) {
 
 int Rename(const char* from, const char* to) {
   if (!Step("rename", from)) return -1;
-  return ::rename(from, to);
+  POWER_LOSS(BeforeRename(from, to));
+  int result = ::rename(from, to);
+  POWER_LOSS(AfterRename(result == 0));
+  return result;
 }
 
 int Unlink(const char* path) {

@@ -4,7 +4,10 @@
 // process just before it, as named by the environment variable VARORA_FAULT:
 //   VARORA_FAULT=N:kill       SIGKILL before call N
 //   VARORA_FAULT=N:ENOSPC     call N fails with ENOSPC (also EIO, EACCES, ENOENT)
-//   VARORA_FAULT_TRACE=path   append "N name path" for every call, to count them
+//   VARORA_FAULT=N:power      the power fails before call N (also power-renamed,
+//                             power-torn; see power_loss.h)
+//   VARORA_FAULT_TRACE=path   append "N name path" for every call, to count them (a call
+//                             on a descriptor names the path it was opened with)
 // Calls are numbered from 1 from the start of the run. Calls retry EINTR themselves
 // (except close).
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -264,9 +265,6 @@ TEST_F(HudsonBaseTest, BadBasesAreRefusedAndLeftAsTheyWere) {
       {"more messages counted than held",
        [&](const std::string& d) { WriteBytes(d + "MSGINFO.BBS", info(1, 2, 2)); }, 1,
        kIndexMismatch},
-      {"torn header",
-       [](const std::string& d) { WriteBytes(d + "MSGHDR.BBS", std::string(100, '\0')); }, 1,
-       kIndexMismatch},
       {"MSGIDX.BBS two records short",
        [](const std::string& d) { WriteBytes(d + "MSGHDR.BBS", std::string(2 * 187, '\0')); }, 1,
        kIndexMismatch},
@@ -302,14 +300,27 @@ TEST_F(HudsonBaseTest, BadBasesAreRefusedAndLeftAsTheyWere) {
 }
 
 // What a writer killed in the middle of an append leaves: the message's header alone, its
-// header and index entry, or all three records with MSGINFO.BBS not yet counting it. The
-// next append cuts them off and the base reads as before, plus the new message.
+// header and index entry, or all three records with MSGINFO.BBS not yet counting it; after
+// a power cut the last of them may be torn, part of its record. The next append cuts them
+// off and the base reads as before, plus the new message.
 TEST_F(HudsonBaseTest, AppendCutShortIsCutOff) {
-  const char* const torn_files[][3] = {
-      {"MSGHDR.BBS"}, {"MSGHDR.BBS", "MSGIDX.BBS"}, {"MSGHDR.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS"}};
-  for (const auto& torn : torn_files) {
-    SCOPED_TRACE(std::string("left on ") + torn[0] + (torn[1] ? std::string(" ") + torn[1] : "") +
-                 (torn[2] ? std::string(" ") + torn[2] : ""));
+  struct Case {
+    std::vector<std::string> whole;  // the files holding the cut-short message's record
+    std::string torn;                // the file holding part of it
+  };
+  const Case cases[] = {
+      {{"MSGHDR.BBS"}, ""},
+      {{"MSGHDR.BBS", "MSGIDX.BBS"}, ""},
+      {{"MSGHDR.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS"}, ""},
+      {{}, "MSGHDR.BBS"},
+      {{"MSGHDR.BBS"}, "MSGIDX.BBS"},
+      {{"MSGHDR.BBS", "MSGIDX.BBS"}, "MSGTOIDX.BBS"},
+  };
+  for (const Case& c : cases) {
+    std::string what = "left on";
+    for (const std::string& name : c.whole)
+      what += " " + name;
+    SCOPED_TRACE(what + ", torn " + c.torn);
     fs::remove_all(dir_);
     fs::create_directory(dir_);
     CreateEmptyHudsonBase(dir_);
@@ -318,10 +329,13 @@ TEST_F(HudsonBaseTest, AppendCutShortIsCutOff) {
     ASSERT_EQ(Post(Header(1, "CUT SHORT")), kPosted);
     auto after_second = Snapshot();
     for (const char* name : kBaseFiles) {
-      bool kept = name == std::string("MSGTXT.BBS");
-      for (const char* t : torn)
-        if (t && name == std::string(t)) kept = true;
-      WriteBytes(dir_ + name, kept ? after_second[name] : whole[name]);
+      std::string bytes = whole[name];
+      if (name == std::string("MSGTXT.BBS") ||
+          std::find(c.whole.begin(), c.whole.end(), name) != c.whole.end())
+        bytes = after_second[name];
+      else if (name == c.torn)
+        bytes += after_second[name].substr(bytes.size(), 2);
+      WriteBytes(dir_ + name, bytes);
     }
     ASSERT_EQ(Post(Header(2, "NEXT")), kPosted);
     HudsonBaseContents base = ReadHudsonBase(dir_);
