@@ -2,7 +2,9 @@
 # A call that redeems one SID near the end of an active list of 1,000,000 entries (9 MB),
 # through the real program: keys on standard input, a drop file naming COM1. Measures the
 # door's CPU time (user + system) and peak memory, and the CPU time of cp of the same list
-# in the same run. Targets: CPU time at most 3 times cp's, peak memory under 8 MB.
+# in the same run, once for the list in the door's form (marked in place) and once with
+# LF line ends (copied). Targets: CPU time at most 2 times cp's in the door's form, at most
+# 3 times with LF line ends; peak memory under 8 MB.
 #   bench/redeem_large_list.sh BUILD_DIR
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -62,10 +64,7 @@ Springfield, OR
 60
 DROP
 
-list=$scratch/list.dat
-awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "%07d\r\n", 1000000 + i }' > "$list"
 sid=1999990
-bytes=$(wc -c < "$list")
 # Enter at the opening screen, 1 at the menu, the SID, a key at the notice, Q at the menu.
 printf '\r1%s\r q' "$sid" > "$scratch/keys"
 : > "$door/ACTIVE25.DAT"
@@ -73,37 +72,48 @@ printf '\r1%s\r q' "$sid" > "$scratch/keys"
 field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" "$2"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-door_cpu=() door_rss=() cp_cpu=()
-for ((run = 1; run <= runs; run++)); do
-  cp "$list" "$door/ACTIVE10.DAT"
-  rm -f "$door/USED10.DAT" "$door"/VARO_*.LOG
-  head -c 2363 /dev/zero > "$node/EXITINFO.BBS"
-  sync
-  (cd "$node" && env -u VARORA_LINE -u VARORA_DIR RA="$scratch" \
-    "$measure" -k "$scratch/keys" -o "$scratch/screen" "$door/varora" 1 2> "$scratch/door.m") || true
-  if ! tail -c 90 "$door/ACTIVE10.DAT" | head -c 9 | grep -q ' \*USED\*'; then
-    echo "the door did not mark SID $sid used:"; cat "$scratch/door.m"; exit 1
-  fi
-  [ "$(field status "$scratch/door.m")" = 0 ] || { echo "door exit: $(cat "$scratch/door.m")"; exit 1; }
-  door_cpu+=("$(field cpu_us "$scratch/door.m")")
-  door_rss+=("$(field maxrss_kb "$scratch/door.m")")
-
-  rm -f "$scratch/copy.dat"
-  sync
-  "$measure" cp "$list" "$scratch/copy.dat" 2> "$scratch/cp.m"
-  cp_cpu+=("$(field cpu_us "$scratch/cp.m")")
-done
-
-door_us=$(printf '%s\n' "${door_cpu[@]}" | median)
-cp_us=$(printf '%s\n' "${cp_cpu[@]}" | median)
-rss_kb=$(printf '%s\n' "${door_rss[@]}" | sort -n | tail -1)
-ratio=$(awk -v d="$door_us" -v c="$cp_us" 'BEGIN { printf "%.2f", (c > 0 ? d / c : 0) }')
-echo "list: 1,000,000 entries, $bytes bytes; $runs runs each, medians (all runs in brackets)"
-echo "door CPU (user+system): ${door_us} us   [${door_cpu[*]}]"
-echo "cp CPU (user+system):   ${cp_us} us   [${cp_cpu[*]}]"
-echo "ratio door/cp:          ${ratio} (target <= 3)"
-echo "door peak memory:       ${rss_kb} kB (target < 8192)"
 status=0
-awk -v r="$ratio" 'BEGIN { exit !(r <= 3) }' || { echo "MISSED: CPU time"; status=1; }
-[ "$rss_kb" -lt 8192 ] || { echo "MISSED: peak memory"; status=1; }
+# measure FORM LINE-END TARGET
+measure() {
+  local form=$1 line_end=$2 target=$3
+  local list=$scratch/list.dat
+  awk -v e="$line_end" 'BEGIN { for (i = 0; i < 1000000; i++) printf "%07d%s", 1000000 + i, e }' > "$list"
+  local bytes
+  bytes=$(wc -c < "$list")
+  local door_cpu=() door_rss=() cp_cpu=()
+  for ((run = 1; run <= runs; run++)); do
+    cp "$list" "$door/ACTIVE10.DAT"
+    rm -f "$door/USED10.DAT" "$door"/VARO_*.LOG
+    head -c 2363 /dev/zero > "$node/EXITINFO.BBS"
+    sync
+    (cd "$node" && env -u VARORA_LINE -u VARORA_DIR RA="$scratch" \
+      "$measure" -k "$scratch/keys" -o "$scratch/screen" "$door/varora" 1 2> "$scratch/door.m") || true
+    if ! tail -c 90 "$door/ACTIVE10.DAT" | head -c 9 | grep -q ' \*USED\*'; then
+      echo "the door did not mark SID $sid used:"; cat "$scratch/door.m"; exit 1
+    fi
+    [ "$(field status "$scratch/door.m")" = 0 ] || { echo "door exit: $(cat "$scratch/door.m")"; exit 1; }
+    door_cpu+=("$(field cpu_us "$scratch/door.m")")
+    door_rss+=("$(field maxrss_kb "$scratch/door.m")")
+
+    rm -f "$scratch/copy.dat"
+    sync
+    "$measure" cp "$list" "$scratch/copy.dat" 2> "$scratch/cp.m"
+    cp_cpu+=("$(field cpu_us "$scratch/cp.m")")
+  done
+  local door_us cp_us rss_kb ratio
+  door_us=$(printf '%s\n' "${door_cpu[@]}" | median)
+  cp_us=$(printf '%s\n' "${cp_cpu[@]}" | median)
+  rss_kb=$(printf '%s\n' "${door_rss[@]}" | sort -n | tail -1)
+  ratio=$(awk -v d="$door_us" -v c="$cp_us" 'BEGIN { printf "%.2f", (c > 0 ? d / c : 0) }')
+  echo "$form: 1,000,000 entries, $bytes bytes; $runs runs each, medians (all runs in brackets)"
+  echo "  door CPU (user+system): ${door_us} us   [${door_cpu[*]}]"
+  echo "  cp CPU (user+system):   ${cp_us} us   [${cp_cpu[*]}]"
+  echo "  ratio door/cp:          ${ratio} (target <= $target)"
+  echo "  door peak memory:       ${rss_kb} kB (target < 8192)"
+  awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r <= t) }' || { echo "MISSED: CPU time"; status=1; }
+  [ "$rss_kb" -lt 8192 ] || { echo "MISSED: peak memory"; status=1; }
+}
+
+measure "list in the door's form (CR LF)" '\r\n' 2
+measure "list with LF line ends" '\n' 3
 exit $status

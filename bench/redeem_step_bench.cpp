@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "door/door_state.h"
 #include "sid/active_list_scan.h"
+#include "sid/activity_log.h"
+#include "sid/door_settings.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 
@@ -74,8 +75,8 @@ void FreshDoor(const std::string& door, const std::string& list) {
 }
 
 void OpenDoor(const std::string& door) {
-  Door.DoorDir = door + "/";
-  Door.Log.Open(door + "/VARO_01.LOG");
+  StartUpSettings().DoorDir = door + "/";
+  DoorLog().Open(door + "/VARO_01.LOG");
   EnsureUsedRegister(SidKind::k10);
   ::sync();
 }
@@ -136,7 +137,7 @@ Cost Copy(const std::string& from, const std::string& to) {
 // Sixteen nodes at once: the wall time from releasing them to the last one's end.
 double NodesAtOnce(const std::string& door) {
   OpenDoor(door);
-  Door.Log.Close();
+  DoorLog().Close();
   int lock = ::open((door + "/SID10.LCK").c_str(), O_RDWR | O_CREAT, 0644);
   ::flock(lock, LOCK_EX);
   std::vector<pid_t> nodes;
@@ -144,8 +145,8 @@ double NodesAtOnce(const std::string& door) {
     pid_t pid = ::fork();
     if (pid == 0) {
       ::close(lock);
-      Door.DoorDir = door + "/";
-      Door.Log.Open(door + "/VARO_" + std::to_string(10 + node) + ".LOG");
+      StartUpSettings().DoorDir = door + "/";
+      DoorLog().Open(door + "/VARO_" + std::to_string(10 + node) + ".LOG");
       ActiveListScan scan = MarkSidUsed(SidKind::k10, Sid(kEntries - 1 - node), "PAT CALLER");
       ::_exit(scan.matches == 1 ? 0 : 2);
     }
