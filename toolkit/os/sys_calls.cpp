@@ -195,7 +195,7 @@ int LockRecord(int fd, int command, struct flock* lock) {
 }
 
 int Fchmod(int fd, mode_t mode) {
-  if (!Step("fchmod", nullptr)) return -1;
+  if (!Step("fchmod", nullptr, fd)) return -1;
   return RetryInterrupted([&] { return ::fchmod(fd, mode); });
 }
 
