@@ -1,11 +1,14 @@
 #include "listupdate/new_list_merge.h"
 
+#include "listupdate/vendor_list.h"
 #include "sid/activity_log.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/replacement_file.h"
 
 namespace {
+
+constexpr int kNoticeColour = 14;
 
 struct MergeTexts {
   std::string_view amount;  // "$10"
@@ -24,14 +27,14 @@ void Log(std::string_view text) {
 }
 
 // The active list's entries that are not used markers, then every entry of the vendor
-// list as it stands, blank lines and duplicates included; flushed to the disk before
-// anything else is touched.
-void BuildMergedList(const std::string& active, const std::string& vendor, DoorFile& merged) {
+// list, trimmed, blank lines and duplicates included; flushed to the disk before anything
+// else is touched.
+void BuildMergedList(const std::string& active, const std::string& vendor,
+                     const VendorListCheck& check, DoorFile& merged) {
   DoorFile old_list = DoorFile::Open(active, OpenMode::kRead);
-  DoorFile new_list = DoorFile::Open(vendor, OpenMode::kRead);
   SidListWriter writer(merged);
   SidListReader(old_list).CopyEntries(writer, std::nullopt, UsedMarkers::kDrop);
-  SidListReader(new_list).CopyEntries(writer, std::nullopt, UsedMarkers::kKeep);
+  CopyVendorEntries(vendor, check, writer);
   writer.Flush();
   merged.Sync();
 }
@@ -53,12 +56,28 @@ void MergeNewList(SidKind kind) {
   std::string active_backup = SidFilePath(names.active_backup);
   std::string vendor_backup = SidFilePath(names.vendor_backup);
 
+  // A file that is not text (a UTF-16 or binary file) would be merged as garbage: it is
+  // left as it is, for the sysop to mend and merge again.
+  const std::string& name = Settings().Kind(kind).NewList;
+  VendorListCheck check = CheckVendorList(vendor);
+  if (check.bad_line > 0) {
+    std::string problem =
+        name + " is not a text file (line " + LongToStr(check.bad_line) + "): not merged";
+    DoorLog().Write(" <E> ", problem);
+    DoorLog().Flush();
+    DoorWriteLn(0, kNoticeColour, Blink::kOff, CenterStr(problem));
+    return;
+  }
   Log("Adding new " + std::string(texts.amount) + " SID numbers to " + names.active);
+  // No caller can ever redeem such a line: the sysop should see a bad purchase at once.
+  if (check.short_lines > 0)
+    Log(name + ": " + LongToStr(check.short_lines) +
+        " lines are shorter than a SID, the first at line " + LongToStr(check.first_short));
   DoorLog().Flush();
   SidListLock lock(kind);
   if (!FileExists(active)) RunError(2);  // before the scratch file is even created
   ReplacementFile merged(active, SidFilePath(names.merge_scratch));
-  BuildMergedList(active, vendor, merged.file());
+  BuildMergedList(active, vendor, check, merged.file());
   // Only now that the merge has gone through are the old backups given up.
   if (FileExists(vendor_backup)) {
     DeleteFile(vendor_backup);

@@ -12,6 +12,7 @@ std::string NewListPath(SidKind kind);
 /// Merges the kind's new vendor list (which exists) into its active list under the kind's
 /// cross-node lock, logging each step: the merged list is built and flushed to disk first,
 /// then the old active list becomes the backup and the merged list the active list, so
-/// an active list of the kind exists at every moment. A missing active list or a file
-/// that cannot be read or written ends the run before anything is deleted.
+/// an active list of the kind exists at every moment. A vendor list that is not text is
+/// not merged (the log and the screen say where); a missing active list or a file that
+/// cannot be read or written ends the run before anything is deleted.
 void MergeNewList(SidKind kind);

@@ -158,6 +158,59 @@ TEST_F(ListUpdateTest, CasesThatChangeNoList) {
   }
 }
 
+// A vendor list that is not text is left as it is, for the sysop to mend; one with lines no
+// caller can redeem is merged, and the log says where they are.
+TEST_F(ListUpdateTest, VendorListsAreLookedAtFirst) {
+  struct Case {
+    const char* what;
+    std::string vendor;
+    std::string merged;  // empty: not merged
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"UTF-16",
+       std::string("\xff\xfe"
+                   "1\0"
+                   "6\0\r\0\n\0",
+                   10),
+       "",
+       {" <*> Sam Sysop is UpDating the VaroRA SID Database list.",
+        " <E> NEW10.TXT is not a text file (line 1): not merged"}},
+      {"control byte on line 3",
+       "C000003\r\nD000004\r\nE\x01\r\n",
+       "",
+       {" <*> Sam Sysop is UpDating the VaroRA SID Database list.",
+        " <E> NEW10.TXT is not a text file (line 3): not merged"}},
+      {"blanks and short lines",
+       " C000003\r\n12345\r\nD000004 \r\n\r\n1\r\n\x1a",
+       "A000001\r\nC000003\r\n12345\r\nD000004\r\n\r\n1\r\n",
+       {" <*> Sam Sysop is UpDating the VaroRA SID Database list.",
+        " <*> Adding new $10 SID numbers to ACTIVE10.DAT",
+        " <*> NEW10.TXT: 2 lines are shorter than a SID, the first at line 2",
+        " <*> New $10 SID numbers successfully added to ACTIVE10.DAT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(door_.door_dir() + "VARO_07.LOG");
+    for (const auto& [name, contents] : Files())
+      std::filesystem::remove_all(door_.door_dir() + name);
+    Configure("1");
+    door_.WriteDoorFile("ACTIVE10.DAT", "A000001\r\n");
+    door_.WriteDoorFile("NEW10.TXT", c.vendor);
+    std::map<std::string, std::string> before = Files();
+    RunResult result = Update('y');
+    EXPECT_EQ(result.exit_code, 0) << StripAnsi(result.screen);
+    EXPECT_EQ(UpdateLog(), c.log);
+    if (c.merged.empty()) {
+      EXPECT_EQ(Files(), before);
+      EXPECT_NE(StripAnsi(result.screen).find(c.log.back().substr(5)), std::string::npos);
+    } else {
+      EXPECT_EQ(door_.ReadDoorFile("ACTIVE10.DAT"), c.merged);
+      EXPECT_EQ(door_.ReadDoorFile("VARO_10.BAK"), c.vendor);
+    }
+  }
+}
+
 // A merge that cannot go ahead ends the run as a runtime error, before any backup or list is
 // given up.
 TEST_F(ListUpdateTest, FailedMergeKeepsEveryList) {

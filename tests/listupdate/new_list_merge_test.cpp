@@ -33,6 +33,10 @@ TEST_F(NewListMergeTest, UnusedEntriesThenTheVendorsEntries) {
        "1111111\r\n2222222\r\n3333333\r\n\r\n2222222\r\n1111111\r\n"},
       {"old lines cut to seven, blank ones kept", "AAAAAAAAAA\r\n\r\n *USED*\n", "B\r",
        "AAAAAAA\r\n\r\nB\r\n"},
+      {"vendor lines trimmed of blanks before the seven-character rule", "A\r\n",
+       " 1600001\r\n1600002  \r\n\t1600003\t\r\n  \r\n 12 4567 89\r\n",
+       "A\r\n1600001\r\n1600002\r\n1600003\r\n\r\n12 4567\r\n"},
+      {"vendor list with an end-of-file mark", "A\r\n", "C\r\n\x1a", "A\r\nC\r\n"},
       {"empty active list", "", "C\r\n", "C\r\n"},
       {"empty vendor list", "A\r\n", "", "A\r\n"},
   };
