@@ -83,8 +83,12 @@ struct ToolkitState {
   std::string DropFileFault;     // why it cannot be used, for exit code 4 (empty: missing)
   std::string UserRecordNumber;  // the board's number for the caller, when it gives one
   int DropSocket = -1;           // DOOR32.SYS: the handle of a telnet call (comm type 2)
-  ExitInfoRecord ExitInfo;       // the caller record, RemoteAccess 2.00 layout
-  std::string ExitInfoPath;      // where GetDorinfo found EXITINFO.BBS
+  std::string DropSubDate;       // DOOR.SYS: the expiry date of line 25, as it stands
+  // What this call's redemptions put into MODUSER.DAT so far.
+  std::int64_t CreditsWrittenBack = 0;
+  std::uint32_t FlagsWrittenBack = 0;
+  ExitInfoRecord ExitInfo;   // the caller record, RemoteAccess 2.00 layout
+  std::string ExitInfoPath;  // where GetDorinfo found EXITINFO.BBS
   BoardType Board = BoardType::kUnknown;
   bool ExitInfoConverted = false;  // ConvertExitInfo converted at start
 

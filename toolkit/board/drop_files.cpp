@@ -150,6 +150,7 @@ void ReadDoorSys(const DropLines& line) {
   Toolkit.Ansi = graphics == "GR" || graphics == "RIP";
   long page = LeadingNumber(line(21), 0);
   if (page > 0 && page < 256) Toolkit.PageLength = static_cast<int>(page);
+  Toolkit.DropSubDate = Trim(line(25));
   Toolkit.UserRecordNumber = Trim(line(26));
 }
 
@@ -182,11 +183,51 @@ bool ReadDoor32Sys(const DropLines& line) {
   return true;
 }
 
+// A drop file's "MM/DD/YY" or "MM-DD-YY" (or with four year digits) as "MM-DD-YY" when it
+// is today or later; empty when it is no such date or already past. Two-digit years below
+// 70 are this century's, as the boards that write them read them.
+std::string DateStillAhead(std::string_view text) {
+  auto digits = [&](std::size_t at, std::size_t count) {
+    long value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1L;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  auto day_number = [&](long year, long month, long day) {
+    if (year < 100) year += year < 70 ? 2000 : 1900;
+    return (year * 100 + month) * 100 + day;
+  };
+  if (text.size() < 8 || (text[2] != '/' && text[2] != '-') || text[5] != text[2]) return "";
+  long month = digits(0, 2), day = digits(3, 2), year = digits(6, 2);
+  if (long long_year = digits(6, 4); long_year >= 0) year = long_year;
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 0) return "";
+  std::string today = DateStr();
+  if (day_number(year, month, day) < day_number(LeadingNumber(today.substr(6), 0),
+                                                LeadingNumber(today.substr(0, 2), 0),
+                                                LeadingNumber(today.substr(3, 2), 0)))
+    return "";
+  return std::string(text.substr(0, 2)) + "-" + std::string(text.substr(3, 2)) + "-" +
+         LongToStr(year % 100 + 100).substr(1);
+}
+
+// A call without EXITINFO.BBS: the record held in memory starts from what the drop file
+// says, so that an upgrade has the caller's level and expiry date to work from.
+void SeedRecord() {
+  Toolkit.ExitInfo = ExitInfoRecord();
+  Toolkit.ExitInfo.Set(exitinfo::Name, Toolkit.UserName);
+  Toolkit.ExitInfo.Set(exitinfo::Security,
+                       static_cast<std::uint16_t>(std::clamp(Toolkit.DropSecurity, 0, 65535)));
+  Toolkit.ExitInfo.Set(exitinfo::SubDate, DateStillAhead(Toolkit.DropSubDate));
+}
+
 void LoadExitInfo(std::string_view dir, bool required) {
   if (!Toolkit.ExitInfoSwitch) return;
   std::string path = DoorFilePath(DropDirectory(dir), "EXITINFO.BBS");
   if (!FileExists(path)) {
     if (required) EndRun(ExitCode::kExitInfoMissing);
+    SeedRecord();
     return;
   }
   Toolkit.ExitInfoPath = path;
