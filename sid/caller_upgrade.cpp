@@ -6,6 +6,7 @@
 #include "sid/selected_flags.h"
 #include "sid/sid_kind.h"
 #include "sid/sub_date.h"
+#include "sid/upgrade_hand_over.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -59,9 +60,12 @@ bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::i
     ExtendSubDate(Cut(Toolkit.ExitInfo.Get(exitinfo::SubDate), 8), days);
   if (Settings().FlagsConfigured) SetSelectedFlags(kind);
   // Every field of the upgrade in one write and one flush: the board finds the record
-  // either as it was or with the whole upgrade.
-  WriteExitInfo();
+  // either as it was or with the whole upgrade. A DOOR.SYS or DOOR32.SYS call may have
+  // none: the upgrade then reaches the board only as it is handed over.
+  bool record_written = !Toolkit.ExitInfoPath.empty();
+  if (record_written) WriteExitInfo();
+  HandUpgradeToBoard(kind, sid);
   if (notify && board > 0) PostThanksMessages(board, sid);
   ValidatedBox();
-  return true;
+  return record_written;
 }

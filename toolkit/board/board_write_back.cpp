@@ -5,6 +5,7 @@
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/flag_letters.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/os/replacement_file.h"
 
 namespace {
 

@@ -1,0 +1,14 @@
+#pragma once
+// The sysop's program run after each redemption that upgraded the caller, for boards that
+// read nothing back: VARORA_ON_REDEEM names it (an absolute path).
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/// Runs the hook, when one is set, with the redemption's values added to its environment,
+/// and logs how it went. A hook that fails or hangs (killed after 30 seconds) is logged and
+/// nothing else: the redemption stands and the call goes on.
+void RunRedemptionHook(std::string_view sid,
+                       const std::vector<std::pair<std::string, std::string>>& values);
