@@ -39,7 +39,8 @@ std::string Telnet(std::initializer_list<int> bytes) {
 class Door32BoardTest : public ::testing::TestWithParam<BoardShape> {};
 
 // The caller reads a help file that shows the name and the minutes the door took from the
-// drop file, then redeems a $10 SID, on whichever line the board's DOOR32.SYS gives.
+// drop file, then redeems a $10 SID, on whichever line the board's DOOR32.SYS gives; the
+// upgrade lands in MODUSER.DAT beside it.
 TEST_P(Door32BoardTest, CallRunsOnTheBoardsLine) {
   const BoardShape& shape = GetParam();
   ScratchDoor door;
@@ -62,7 +63,7 @@ TEST_P(Door32BoardTest, CallRunsOnTheBoardsLine) {
   options.socket_on_3 = shape.socket_on_3;
   options.caller_on_socket = shape.caller_on_socket;
   options.env["VARORA_LINE"] = shape.varora_line;
-  RunResult result = door.Run({"7", "/D:" + door.node_dir() + shape.file_name, "/U"},
+  RunResult result = door.Run({"7", "/D:" + door.node_dir() + shape.file_name},
                               {{"Hit <Enter> Key", "\r"},
                                {"Select [", "h"},
                                {" minutes", "\r"},
@@ -85,6 +86,9 @@ TEST_P(Door32BoardTest, CallRunsOnTheBoardsLine) {
             std::string::npos)
       << door.ReadDoorFile("VARO_07.LOG");
   EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n7654321\r\n");
+  // The $10 settings (100 credits, security 50, flags A1 and A2) where the board reads them.
+  EXPECT_EQ(door.ReadNodeFile("MODUSER.DAT"), "100\r\n50\r\n\r\nAB\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_FALSE(door.NodeFileExists("EXITINFO.BBS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
