@@ -1,0 +1,143 @@
+// The sysop's redemption hook: what it gets, and that nothing it does undoes the redemption
+// or ends the call.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sid/sub_date.h"
+#include "tests/e2e/door_process.h"
+#include "tests/e2e/frame_checks.h"
+#include "toolkit/text/text.h"
+
+namespace {
+
+// A caller who chose a name to break a shell.
+const std::string kName = R"(Pat $(touch PWNED) "Q" 'O'; `id`)";
+
+void SetUpCall(const ScratchDoor& door, const std::string& name = "Pat Caller") {
+  door.WriteDoorFile("VARORA.CFG", ExampleConfig());
+  door.WriteDoorFile("ACTIVE10.DAT", "1234567\r\n7654321\r\n");
+  door.WriteDoorFile("ACTIVE25.DAT", "");
+  door.WriteNodeFile("DOOR32.SYS",
+                     "0\n-1\n38400\nTest BBS\n17\n" + name + "\nPatty\n30\n60\n1\n7\n");
+}
+
+std::string WriteHook(const ScratchDoor& door, const std::string& name, const std::string& script,
+                      mode_t mode = 0755) {
+  door.WriteDoorFile(name, script);
+  ::chmod((door.door_dir() + name).c_str(), mode);
+  return door.door_dir() + name;
+}
+
+RunResult RedeemWithHook(const ScratchDoor& door, const std::string& hook,
+                         std::vector<std::string> args = {}) {
+  RunOptions options;
+  options.env["VARORA_ON_REDEEM"] = hook;
+  options.env["VARORA_HOOK_OUTPUT"] = door.node_dir() + "hook.txt";
+  args.insert(args.begin(), {"7", "/D:DOOR32.SYS"});
+  return door.Run(args,
+                  {{"Hit <Enter> Key", "\r"},
+                   {"Select [", "1"},
+                   {"SID number or [Q]uit: ", "1234567\r"},
+                   {"Hit any Key", " "},
+                   {"Select [", "q"}},
+                  options);
+}
+
+std::string ReadSource(const std::string& relative) {
+  std::ifstream in(std::string(VARORA_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The example hook of demo/ records what the door hands it; the caller's name arrives as
+// the text it is, and nothing in it runs.
+TEST(RedemptionHookTest, ExampleHookGetsTheRedemption) {
+  ScratchDoor door;
+  SetUpCall(door, kName);
+  RunResult result =
+      RedeemWithHook(door, WriteHook(door, "on_redeem.sh", ReadSource("demo/on_redeem.sh")));
+  EXPECT_EQ(result.exit_code, 0);
+  std::string recorded = door.ReadNodeFile("hook.txt");
+  const std::string expected[] = {
+      "VARORA_CALLER=" + kName, "VARORA_CREDITS=100",
+      "VARORA_DAYS=30",         "VARORA_DROPFILE=" + door.node_dir() + "DOOR32.SYS",
+      "VARORA_FLAGS=AB",        "VARORA_FLAGS_RA=12   ",
+      "VARORA_GROUP=0",         "VARORA_KIND=10",
+      "VARORA_NODE=7",          "VARORA_SECURITY=50",
+      "VARORA_SID=1234567",     "VARORA_SUBDATE=" + AddDaysToDate(DateStr(), 30),
+      "VARORA_USER_RECORD=17",
+  };
+  for (const std::string& line : expected)
+    EXPECT_NE(recorded.find("\n" + line + "\n"), std::string::npos) << line << "\n" << recorded;
+  EXPECT_FALSE(door.NodeFileExists("PWNED"));
+  EXPECT_FALSE(door.DoorFileExists("PWNED"));
+  EXPECT_NE(door.ReadDoorFile("VARO_07.LOG").find(" <*> Redemption hook ran for SID #1234567\r\n"),
+            std::string::npos);
+}
+
+struct FailingHook {
+  std::string name;
+  std::string script;  // empty: no file at all
+  mode_t mode;
+  std::string reason;  // in the log line; empty: the hook ran
+  bool debug_log = false;
+  friend void PrintTo(const FailingHook& hook, std::ostream* out) { *out << hook.name; }
+};
+
+class FailingHookTest : public ::testing::TestWithParam<FailingHook> {};
+
+TEST_P(FailingHookTest, IsLoggedAndTheRedemptionStands) {
+  const FailingHook& hook = GetParam();
+  ScratchDoor door;
+  SetUpCall(door);
+  std::string path = hook.name == "Relative" ? "hook.sh"
+                     : hook.script.empty()   ? door.door_dir() + "no-such-hook"
+                                             : WriteHook(door, "hook.sh", hook.script, hook.mode);
+  if (hook.name == "Relative") WriteHook(door, "hook.sh", hook.script);
+  RunResult result = RedeemWithHook(
+      door, path, hook.debug_log ? std::vector<std::string>{"/Z"} : std::vector<std::string>{});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(StripAnsi(result.screen).find("Thanks Pat, for using"), std::string::npos);
+  std::string log = door.ReadDoorFile("VARO_07.LOG");
+  std::string line = hook.reason.empty()
+                         ? " <*> Redemption hook ran for SID #1234567\r\n"
+                         : " <E> Redemption hook failed for SID #1234567 (" + hook.reason + ")\r\n";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n7654321\r\n");
+  EXPECT_EQ(door.ReadNodeFile("MODUSER.DAT"), "100\r\n50\r\n\r\nAB\r\n\r\n\r\n\r\n\r\n");
+  if (hook.debug_log) {
+    for (const auto& entry : std::filesystem::directory_iterator(door.door_dir())) {
+      if (!entry.path().filename().string().starts_with("DEBUG")) continue;
+      // The first 64 KiB of its output, not megabytes.
+      EXPECT_LT(entry.file_size(), 256u * 1024u);
+      std::string debug = door.ReadDoorFile(entry.path().filename().string());
+      EXPECT_NE(debug.find("Redemption hook: xxxxxxxx"), std::string::npos);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hooks, FailingHookTest,
+    ::testing::Values(FailingHook{"NotExecutable", "#!/bin/sh\nexit 0\n", 0644, "not executable"},
+                      FailingHook{"Missing", "", 0, "not found"},
+                      FailingHook{"Relative", "#!/bin/sh\nexit 0\n", 0755, "not an absolute path"},
+                      FailingHook{"ExitsNonZero", "#!/bin/sh\nexit 3\n", 0755, "exit status 3"},
+                      FailingHook{"KilledBySignal", "#!/bin/sh\nkill -9 $$\n", 0755, "signal 9"},
+                      FailingHook{"PrintsMegabytes",
+                                  "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n", 0755,
+                                  "", true},
+                      FailingHook{"PrintsMegabytesDiscarded",
+                                  "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n", 0755,
+                                  ""},
+                      // Killed after 30 seconds, with what it started.
+                      FailingHook{"Hangs", "#!/bin/sh\nsleep 300\n", 0755, "time-out"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
