@@ -8,6 +8,7 @@
 #include "sid/sub_date.h"
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/support/occurrences.h"
 #include "toolkit/text/text.h"
 
 namespace {
@@ -121,9 +122,9 @@ TEST(WriteBackCallTest, ModUserDatCarriesTheCallsRedemptions) {
   EXPECT_EQ(door.ReadNodeFile("moduser.dat"), "400\r\n100\r\n\r\nABCOP\r\n\r\n\r\n\r\n\r\n");
   EXPECT_FALSE(door.NodeFileExists("MODUSER.DAT"));  // the board's own name kept
   std::string log = door.ReadDoorFile("VARO_07.LOG");
-  EXPECT_EQ(frame::Count(log,
-                         " <*> Subscription days not applied: DOOR32.SYS gives the board "
-                         "no expiry date\r\n"),
+  EXPECT_EQ(Occurrences(log,
+                        " <*> Subscription days not applied: DOOR32.SYS gives the board "
+                        "no expiry date\r\n"),
             2u)
       << log;
 }
