@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/board/hudson_base.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ Cost PostRound(const std::string& dir) {
                                     "Pat Caller was validated on 03-14-95",
                                     "by VaroRA using SID #1234567",
                                     " ",
-                                    "--- VaroRA v2.01",
+                                    "--- " + kDoorTitle,
                                     "  "};
   double cpu = CpuSeconds(), wall = WallSeconds();
   for (int i = 0; i < kPostsPerRound; ++i) {

@@ -8,6 +8,7 @@
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
 #include "tests/support/occurrences.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(CallEndTest, NormalCallsAppendToTheActivityLog) {
   for (int call = 0; call < 2; ++call) {
     RunResult result = door.Run({"7"}, script);
     EXPECT_EQ(result.exit_code, 0);
-    std::size_t farewell = result.screen.find("Thanks Pat, for using VaroRA v2.01");
+    std::size_t farewell = result.screen.find("Thanks Pat, for using " + kDoorTitle);
     ASSERT_NE(farewell, std::string::npos);
     // The screen is cleared after the farewell (form feed, or ANSI erase).
     std::string after = result.screen.substr(farewell);
@@ -87,7 +88,7 @@ TEST_P(CarrierLossTest, IsLoggedAndEndsWithZero) {
   // The first loss on the node created the error log with its header; the second appended.
   std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
   ASSERT_EQ(errors.size(), 7u);
-  EXPECT_EQ(errors[0], "                      VaroRA v2.01 ERROR LOG for Node #7");
+  EXPECT_EQ(errors[0], std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #7");
   EXPECT_EQ(errors[1], " <*> " + std::string(70, '=') + " <*>");
   EXPECT_EQ(errors[2], " ");
   for (std::size_t entry : {3u, 5u}) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/door_process.h"
+#include "toolkit/run/version.h"
 
 extern char** environ;
 
@@ -119,7 +120,7 @@ TEST(LineCallTest, TelnetCallerFromOpeningScreenToFarewell) {
   EXPECT_EQ(call.exit_code, 0);
   EXPECT_TRUE(call.received.starts_with(offers));
   EXPECT_NE(call.received.find(Bytes({255, 254, 31})), std::string::npos);  // DONT NAWS
-  EXPECT_NE(call.received.find("Thanks Pat, for using VaroRA v2.01"), std::string::npos);
+  EXPECT_NE(call.received.find("Thanks Pat, for using " + kDoorTitle), std::string::npos);
   EXPECT_NE(door.ReadDoorFile("VARO_07.LOG").find("exited VaroRA Door"), std::string::npos);
 }
 
@@ -141,7 +142,7 @@ TEST(LineCallTest, SerialCallers) {
     if (hang_up) {
       EXPECT_NE(log.find(" <-> Carrier Lost.  User dropped carrier."), std::string::npos);
     } else {
-      EXPECT_NE(call.received.find("Thanks Pat, for using VaroRA v2.01"), std::string::npos);
+      EXPECT_NE(call.received.find("Thanks Pat, for using " + kDoorTitle), std::string::npos);
       EXPECT_NE(log.find("exited VaroRA Door"), std::string::npos);
     }
   }

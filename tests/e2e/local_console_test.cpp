@@ -9,6 +9,7 @@
 #include "tests/e2e/console_session.h"
 #include "tests/e2e/door_process.h"
 #include "tests/support/occurrences.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -45,8 +46,9 @@ class LocalConsoleTest : public ::testing::Test {
 TEST_F(LocalConsoleTest, PanelPagesFollowTheFunctionKeys) {
   ConsoleSession session(door_, CallKind::kRemote, {"1"});
   ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));
-  ASSERT_TRUE(session.WaitUntil(
-      [&] { return session.console().RowText(24).starts_with(" VaroRA v2.01  Pat Caller"); }));
+  ASSERT_TRUE(session.WaitUntil([&] {
+    return session.console().RowText(24).starts_with(" " + kDoorTitle + "  Pat Caller");
+  }));
   EXPECT_EQ(session.console().Background(24, 1), 3);
   EXPECT_EQ(session.console().Foreground(25, 40), 0);
   EXPECT_NE(session.console().FindRow("Hit <Enter> Key"), 0);
@@ -64,7 +66,7 @@ TEST_F(LocalConsoleTest, PanelPagesFollowTheFunctionKeys) {
       {"\e[18~", "Pat Caller first called on 01-02-93", "and last called on 03-10-95"},
       {"\e[19~", "Pat Caller is located in Springfield, OR",
        "Voice Phone: 555-0101    Data Phone: 555-0100"},
-      {"\e[20~", "VaroRA v2.01  -  SID redemption for Brightline account upgrades",
+      {"\e[20~", kDoorTitle + "  -  SID redemption for Brightline account upgrades",
        "Written by The VaroRA developers.  Alt-C breaks into the call for a chat."},
       {"\e[21~", "", ""},  // F10: the panel is off
   };
@@ -74,8 +76,9 @@ TEST_F(LocalConsoleTest, PanelPagesFollowTheFunctionKeys) {
   }
   EXPECT_TRUE(session.console().RowText(24).empty());
   session.TypeLocal("\eOP");
-  EXPECT_TRUE(session.WaitUntil(
-      [&] { return session.console().RowText(24).starts_with(" VaroRA v2.01  Pat Caller"); }));
+  EXPECT_TRUE(session.WaitUntil([&] {
+    return session.console().RowText(24).starts_with(" " + kDoorTitle + "  Pat Caller");
+  }));
   EXPECT_NE(session.console().RowText(25).find("Time left"), std::string::npos);
 
   // The panel is the sysop's alone; the function keys reached no menu or prompt.

@@ -10,6 +10,7 @@
 #include "tests/e2e/frame_checks.h"
 #include "tests/support/occurrences.h"
 #include "tests/toolkit/board/hudson_reader.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(MessagePostingTest, RedemptionPostsThanksAndReport) {
   ASSERT_EQ(thanks_lines.size(), 12u);
   EXPECT_EQ(thanks_lines[1], "Thanks Pat, for your VARO contribution.");
   EXPECT_EQ(thanks_lines[8], "             Sam Sysop");
-  EXPECT_EQ(thanks_lines[10], "--- VaroRA v2.01");
+  EXPECT_EQ(thanks_lines[10], "--- " + kDoorTitle);
 
   const HudsonMessageRecord& report = base.messages[1];
   EXPECT_EQ(report.header.number, 2);

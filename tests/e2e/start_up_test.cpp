@@ -8,6 +8,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_P(BadNodeTest, EndsWithTheNodeNumberError) {
   EXPECT_NE(screen.find("Node Number missing on Command Line"), std::string::npos);
   std::vector<std::string> log = DoorLines(door, "VARRA001.ERR");
   ASSERT_EQ(log.size(), 5u);
-  EXPECT_EQ(log[0], std::string(22, ' ') + "VaroRA v2.01 ERROR LOG for Node #");
+  EXPECT_EQ(log[0], std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #");
   EXPECT_EQ(log[1], " <*> " + std::string(70, '=') + " <*>");
   EXPECT_EQ(log[2], " ");
   EXPECT_TRUE(Matches(log[3],
@@ -93,7 +94,7 @@ TEST_P(MissingDropFileTest, IsRecordedWithTheCurrentDirectory) {
   std::string node_dir = door.node_dir().substr(0, door.node_dir().size() - 1);
   std::vector<std::string> log = DoorLines(door, "VARRA07.ERR");
   ASSERT_EQ(log.size(), 5u);
-  EXPECT_EQ(log[0], std::string(22, ' ') + "VaroRA v2.01 ERROR LOG for Node #7");
+  EXPECT_EQ(log[0], std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #7");
   EXPECT_TRUE(Matches(
       log[3], " <!> DATE  TIME   " + Literal(GetParam().reason + "  Current DIR is " + node_dir)))
       << log[3];
@@ -167,7 +168,7 @@ TEST(StartUpTest, MissingConfiguration) {
             std::string::npos);
   std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
   ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(log[log.size() - 3], " <*> Reading the VaroRA v2.01 Configuration file");
+  EXPECT_EQ(log[log.size() - 3], " <*> Reading the " + kDoorTitle + " Configuration file");
   EXPECT_EQ(log[log.size() - 2], " <E> VARORA.CFG is missing from " + door.door_dir());
   EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting...");
   std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
@@ -216,7 +217,7 @@ TEST(StartUpTest, MenuModeAboveThreeEndsAfterTheOpeningScreen) {
   RunResult result = door.Run({"7"}, frame::QuitAtMenu());
   EXPECT_EQ(result.exit_code, 0);
   std::string screen = StripAnsi(result.screen);
-  EXPECT_NE(screen.find("<*!*>    VaroRA v2.01    <*!*>"), std::string::npos);
+  EXPECT_NE(screen.find("<*!*>    " + kDoorTitle + "    <*!*>"), std::string::npos);
   EXPECT_EQ(screen.find("Select ["), std::string::npos);
   EXPECT_EQ(screen.find("Thanks "), std::string::npos);
   std::string log = door.ReadDoorFile("VARO_07.LOG");
@@ -231,7 +232,7 @@ TEST(StartUpTest, HelpAndVersionTouchNothing) {
     RunResult result = door.Run({option}, {});
     EXPECT_EQ(result.exit_code, 0) << option;
     EXPECT_NE(result.screen.find(option == std::string("--help") ? "Usage: varora NODE"
-                                                                 : "VaroRA v2.01\n"),
+                                                                 : kDoorTitle + "\n"),
               std::string::npos)
         << option;
     std::size_t files = 0;

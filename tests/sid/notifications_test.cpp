@@ -9,6 +9,7 @@
 #include "tests/sid/sid_door_dir.h"
 #include "tests/toolkit/board/hudson_reader.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(NotificationsTest, ThanksAndReport) {
                                       "to reflect this contribution.",
                                       "If you have any questions, post a private message to me",
                                       "in this Message Area.", " ", "Thanks again,",
-                                      "             Sam Sysop", " ", "--- VaroRA v2.01", "  "}));
+                                      "             Sam Sysop", " ", "--- " + kDoorTitle, "  "}));
 
   const HudsonHeaderRecord& report = base.messages[1].header;
   EXPECT_EQ(report.msg_attr, 8);
@@ -81,7 +82,7 @@ TEST_F(NotificationsTest, ThanksAndReport) {
   EXPECT_EQ(Lines(base.messages[1]),
             (std::vector<std::string>{
                 " ", "For your information:", " ", "John Smith was validated on " + DateStr(),
-                "by VaroRA using SID #1234567", " ", "--- VaroRA v2.01", "  "}));
+                "by VaroRA using SID #1234567", " ", "--- " + kDoorTitle, "  "}));
 }
 
 TEST_F(NotificationsTest, LongNamesKeepLinesWithin80) {
@@ -134,7 +135,7 @@ TEST_F(NotificationsTest, LowListWarning) {
                   " ", "Your active " + c.amount + " SID list contains " + std::to_string(c.count),
                   "active numbers.", " ",
                   "It's time to call Brightline and get a new " + c.amount + " list.", " ",
-                  c.phone_line, " ", "--- VaroRA v2.01", "  "}));
+                  c.phone_line, " ", "--- " + kDoorTitle, "  "}));
   }
   EXPECT_EQ(ReadHudsonBase(base_).messages.size(), 3u);
 }
