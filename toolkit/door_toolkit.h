@@ -126,6 +126,9 @@ inline ToolkitState Toolkit;
 /// The toolkit's own start-up: home directory, node text "001", environment variables,
 /// defaults, signals, the local console. Runs before anything of the door.
 void ToolkitStartUp(int argc, char** argv);
+/// Toolkit as a fresh run has it, before start-up; start-up begins with it, and tests start
+/// from it.
+void ResetToolkit();
 /// Run by EndRun: restores what the toolkit changed, sets local colour 7 on 0 and calls
 /// ExitHook.
 void ToolkitExitProcedure();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sid/door_settings.h"
+#include "tests/fresh_run.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -17,12 +18,14 @@ struct Switches {
   bool operator==(const Switches&) const = default;
 };
 
+class CommandLineTest : public FreshRunTest {};
+
 // The settings the last Read filled in.
 DoorSettings settings;
 
 Switches Read(const std::vector<std::string>& arguments, bool buffered_from_environment = false) {
   settings = DoorSettings{};
-  Toolkit = ToolkitState{};
+  ResetToolkit();
   Toolkit.Arguments = arguments;
   Toolkit.BufferedOutput = buffered_from_environment;
   Toolkit.DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
@@ -36,7 +39,7 @@ Switches Read(const std::vector<std::string>& arguments, bool buffered_from_envi
           Toolkit.DebugLogOn};
 }
 
-TEST(CommandLineTest, NodeTexts) {
+TEST_F(CommandLineTest, NodeTexts) {
   struct Case {
     std::string argument, number_text, file_text;
   };
@@ -52,7 +55,7 @@ TEST(CommandLineTest, NodeTexts) {
   }
 }
 
-TEST(CommandLineTest, Switches) {
+TEST_F(CommandLineTest, Switches) {
   Switches none;
   auto with = [](auto change) {
     Switches s;
@@ -83,7 +86,7 @@ TEST(CommandLineTest, Switches) {
   EXPECT_TRUE(Read({"2"}, true).buffered);
 }
 
-TEST(CommandLineTest, DropFilePathAsWritten) {
+TEST_F(CommandLineTest, DropFilePathAsWritten) {
   struct Case {
     std::vector<std::string> arguments;
     std::optional<std::string> path;

@@ -11,6 +11,7 @@
 
 #include "sid/door_settings.h"
 #include "tests/e2e/door_process.h"
+#include "tests/fresh_run.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -32,14 +33,18 @@ const KindSettings& Kind25() {
   return settings.Kind(SidKind::k25);
 }
 
-class ConfigurationTest : public ::testing::Test {
+class ConfigurationTest : public FreshRunTest {
  protected:
   void SetUp() override {
+    FreshRunTest::SetUp();
     char pattern[] = "/tmp/varora-cfg-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     dir_ = std::string(pattern) + "/";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    FreshRunTest::TearDown();
+  }
 
   // Reads a file of the given lines, the caller having security 20 and group 1.
   void Read(const std::vector<std::string>& lines, const std::string& line_end = "\r\n") {
@@ -49,7 +54,7 @@ class ConfigurationTest : public ::testing::Test {
     out.close();
     settings = DoorSettings{};
     settings.DoorDir = dir_;
-    Toolkit = ToolkitState{};
+    ResetToolkit();
     Toolkit.ExitInfo.Set(exitinfo::Security, std::uint16_t{20});
     Toolkit.ExitInfo.Set(exitinfo::Group, std::uint16_t{1});
     ReadConfiguration(settings);

@@ -2,11 +2,14 @@
 
 #include "door/exit_reasons.h"
 #include "door/termination.h"
+#include "tests/fresh_run.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
 
-TEST(ExitTextsTest, ExitReasons) {
+class ExitTextsTest : public FreshRunTest {};
+
+TEST_F(ExitTextsTest, ExitReasons) {
   struct Case {
     std::int16_t code;
     const char* text;
@@ -32,10 +35,9 @@ TEST(ExitTextsTest, ExitReasons) {
     EXPECT_EQ(ExitReasonText(static_cast<ExitCode>(c.code)), c.text) << c.code;
 }
 
-TEST(ExitTextsTest, MissingDropFilesNameTheCurrentDirectory) {
+TEST_F(ExitTextsTest, MissingDropFilesNameTheCurrentDirectory) {
   std::string dir = CurrentDirectory();
   ASSERT_FALSE(dir.empty());
-  Toolkit.DoorSysSwitch = false;
   EXPECT_EQ(ExitReasonText(ExitCode::kDropFileMissing),
             "DORINFO1.DEF not found.  Current DIR is " + dir);
   EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),
@@ -45,10 +47,9 @@ TEST(ExitTextsTest, MissingDropFilesNameTheCurrentDirectory) {
             "DOOR.SYS not found.  Current DIR is " + dir);
   EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),
             "EXITINFO.BBS not found.  Current DIR is " + dir);
-  Toolkit.DoorSysSwitch = false;
 }
 
-TEST(ExitTextsTest, RuntimeErrors) {
+TEST_F(ExitTextsTest, RuntimeErrors) {
   struct Case {
     std::int16_t code;
     const char* text;
@@ -79,7 +80,7 @@ TEST(ExitTextsTest, RuntimeErrors) {
     EXPECT_EQ(ErrorCodeText(c.code), c.text) << c.code;
 }
 
-TEST(ExitTextsTest, HexWordIsFourUpperCaseDigits) {
+TEST_F(ExitTextsTest, HexWordIsFourUpperCaseDigits) {
   EXPECT_EQ(HexWord(42), "002A");
   EXPECT_EQ(HexWord(0), "0000");
   EXPECT_EQ(HexWord(0xBEEF), "BEEF");

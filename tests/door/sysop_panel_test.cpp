@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "sid/door_settings.h"
+#include "tests/fresh_run.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
 
-TEST(SysopPanelTest, PagesShowTheCallerRecord) {
+class SysopPanelTest : public FreshRunTest {};
+
+TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
   ExitInfoRecord& record = Toolkit.ExitInfo;
   record.Set(exitinfo::SubDate, "12-31-27");
   record.Set(exitinfo::BirthDate, "04-01-70");
@@ -22,7 +25,6 @@ TEST(SysopPanelTest, PagesShowTheCallerRecord) {
   Toolkit.UserName = "Pat Caller";
   Toolkit.UserLocation = "Springfield";
   DoorSettings& settings = StartUpSettings();
-  settings = DoorSettings{};
   settings.NodeNumberText = "7";
   settings.DoorDir = "/srv/bbs/varora/";
 

@@ -22,13 +22,13 @@ void CheckToolkit() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  Toolkit = ToolkitState{};
+  ResetToolkit();
   ParseDorinfo(text);
   CheckToolkit();
-  Toolkit = ToolkitState{};
+  ResetToolkit();
   ParseDoorSys(text);
   CheckToolkit();
-  Toolkit = ToolkitState{};
+  ResetToolkit();
   if (ParseDoor32Sys(text)) {
     if (Toolkit.UserName.size() > 35 || Toolkit.LocalMode) std::abort();
     if (Toolkit.DropMinutes < 1 || Toolkit.DropMinutes > 1440) std::abort();

@@ -11,10 +11,10 @@
 #include "toolkit/door_toolkit.h"
 
 void SidDoorDirTest::SetUp() {
+  FreshRunTest::SetUp();
   char pattern[] = "/tmp/varora-sid-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   dir_ = std::string(pattern) + "/";
-  StartUpSettings() = DoorSettings{};
   StartUpSettings().DoorDir = dir_;
   DoorLog().Open(dir_ + "VARO_001.LOG");
   Toolkit.UserName = "PAT CALLER";
@@ -23,6 +23,7 @@ void SidDoorDirTest::SetUp() {
 void SidDoorDirTest::TearDown() {
   DoorLog().Close();
   std::filesystem::remove_all(dir_);
+  FreshRunTest::TearDown();
 }
 
 void SidDoorDirTest::Write(const std::string& name, const std::string& contents) const {

@@ -6,7 +6,9 @@
 
 #include <string>
 
-class SidDoorDirTest : public ::testing::Test {
+#include "tests/fresh_run.h"
+
+class SidDoorDirTest : public FreshRunTest {
  protected:
   void SetUp() override;
   void TearDown() override;

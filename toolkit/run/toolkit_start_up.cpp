@@ -25,8 +25,12 @@ std::string CurrentDir() {
 
 }  // namespace
 
-void ToolkitStartUp(int argc, char** argv) {
+void ResetToolkit() {
   Toolkit = ToolkitState();
+}
+
+void ToolkitStartUp(int argc, char** argv) {
+  ResetToolkit();
   for (int i = 1; i < argc; ++i)
     Toolkit.Arguments.emplace_back(argv[i]);
   Toolkit.HomeDir = FindHomeDir(std::getenv("VARORA_DIR"), argc > 0 ? argv[0] : "",

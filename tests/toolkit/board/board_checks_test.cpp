@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/door_process.h"
+#include "tests/fresh_run.h"
 #include "tests/toolkit/line/line_test_peer.h"
 #include "tests/toolkit/temp_dir.h"
 #include "toolkit/caller/caller_session.h"
@@ -15,10 +16,10 @@
 
 namespace {
 
-class BoardChecksTest : public ::testing::Test {
+class BoardChecksTest : public FreshRunTest {
  protected:
   void SetUp() override {
-    saved_ = Toolkit;
+    FreshRunTest::SetUp();
     for (const char* name : {"RASEM", "RA", "QUICK"})
       ::unsetenv(name);
     Toolkit.SemaphorePath = semaphores_.path();
@@ -27,13 +28,12 @@ class BoardChecksTest : public ::testing::Test {
     Toolkit.RaxitCheck = true;
   }
   void TearDown() override {
-    Toolkit = saved_;
     for (const char* name : {"RASEM", "RA", "QUICK"})
       ::unsetenv(name);
+    FreshRunTest::TearDown();
   }
 
   TempDir semaphores_;
-  ToolkitState saved_;
 };
 
 TEST_F(BoardChecksTest, RaxitSemaphoreNames) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fresh_run.h"
 #include "tests/toolkit/temp_dir.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/drop_files.h"
@@ -32,11 +33,15 @@ std::string RecordText(std::uint16_t screen_length) {
   return std::string(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
 }
 
-class DropFilesTest : public ::testing::Test {
+class DropFilesTest : public FreshRunTest {
  protected:
-  void SetUp() override { Reset(); }
+  void SetUp() override {
+    FreshRunTest::SetUp();
+    Reset();
+  }
+  // Also between the cases of a table.
   static void Reset() {
-    Toolkit = ToolkitState{};
+    ResetToolkit();
     Toolkit.ExitInfoSwitch = true;
   }
   TempDir dir_;

@@ -1,4 +1,5 @@
 #include "toolkit/board/exitinfo_convert.h"
+#include "tests/fresh_run.h"
 #include "tests/toolkit/board/board_bytes.h"
 
 #include <gtest/gtest.h>
@@ -174,9 +175,10 @@ TEST(ExitInfoConvertTest, RemoteAccess2IsTheRecordItself) {
   }
 }
 
-class ExitInfoBoardFileTest : public ::testing::Test {
+class ExitInfoBoardFileTest : public FreshRunTest {
  protected:
   void SetUp() override {
+    FreshRunTest::SetUp();
     char dir[] = "/tmp/varora-exitinfo-XXXXXX";
     ASSERT_NE(::mkdtemp(dir), nullptr);
     dir_ = dir;
@@ -188,7 +190,7 @@ class ExitInfoBoardFileTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(::chdir(saved_dir_.c_str()), 0);
     std::system(("rm -rf " + dir_).c_str());
-    Toolkit = ToolkitState();
+    FreshRunTest::TearDown();
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;

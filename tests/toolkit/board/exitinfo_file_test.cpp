@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/fresh_run.h"
 #include "tests/toolkit/temp_dir.h"
 #include "toolkit/door_toolkit.h"
 
@@ -64,10 +65,10 @@ TEST(ExitInfoRecordTest, EmptyTextAndFlagBits) {
   EXPECT_EQ(record.FlagText(3), "-------X");
 }
 
-class ExitInfoFileTest : public ::testing::Test {
+class ExitInfoFileTest : public FreshRunTest {
  protected:
   void SetUp() override {
-    Toolkit = ToolkitState{};
+    FreshRunTest::SetUp();
     Toolkit.ExitInfoPath = dir_.path() + "EXITINFO.BBS";
   }
   TempDir dir_;

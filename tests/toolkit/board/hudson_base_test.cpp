@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/fresh_run.h"
 #include "tests/toolkit/board/hudson_reader.h"
 
 namespace fs = std::filesystem;
@@ -42,9 +43,10 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-class HudsonBaseTest : public ::testing::Test {
+class HudsonBaseTest : public FreshRunTest {
  protected:
   void SetUp() override {
+    FreshRunTest::SetUp();
     char pattern[] = "/tmp/varora-hudson-XXXXXX";
     ASSERT_TRUE(::mkdtemp(pattern));
     dir_ = std::string(pattern) + "/";
@@ -53,6 +55,7 @@ class HudsonBaseTest : public ::testing::Test {
   void TearDown() override {
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(dir_);
+    FreshRunTest::TearDown();
   }
 
   HudsonResult Post(const MessageHeader& header, const std::vector<std::string>& lines = {"Hi"},
@@ -468,10 +471,8 @@ TEST_F(HudsonBaseTest, FailedWriteLeavesTheBaseAsItWas) {
 }
 
 TEST_F(HudsonBaseTest, SuperBbsTakesNoPosts) {
-  BoardType saved = Toolkit.Board;
   Toolkit.Board = BoardType::kSuperBbs117;
   EXPECT_EQ(PostMsg(Header(1), {"x"}, dir_), kPostingOff);
-  Toolkit.Board = saved;
   EXPECT_EQ(Snapshot().at("MSGHDR.BBS"), "");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/fresh_run.h"
 #include "toolkit/caller/caller_session.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/line/line_stdio.h"
@@ -16,10 +17,10 @@
 
 namespace {
 
-class CallerIoTest : public ::testing::Test {
+class CallerIoTest : public FreshRunTest {
  protected:
   void SetUp() override {
-    Toolkit = ToolkitState();
+    FreshRunTest::SetUp();
     ASSERT_EQ(::pipe2(keys_, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(screen_, O_CLOEXEC), 0);
     ::fcntl(screen_[0], F_SETFL, O_NONBLOCK);
@@ -29,6 +30,7 @@ class CallerIoTest : public ::testing::Test {
     AttachCallerLine(nullptr);
     for (int fd : {keys_[0], keys_[1], screen_[0], screen_[1]})
       if (fd >= 0) ::close(fd);
+    FreshRunTest::TearDown();
   }
 
   void Type(std::string_view keys) {

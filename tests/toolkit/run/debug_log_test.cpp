@@ -3,22 +3,20 @@
 #include <regex>
 #include <string>
 
+#include "tests/fresh_run.h"
 #include "tests/toolkit/temp_dir.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
 
-class DebugLogTest : public ::testing::Test {
+class DebugLogTest : public FreshRunTest {
  protected:
   void SetUp() override {
-    saved_ = Toolkit;
+    FreshRunTest::SetUp();
     Toolkit.HomeDir = door_.path();
     Toolkit.NodeText = "07";
   }
-  void TearDown() override { Toolkit = saved_; }
-
   TempDir door_;
-  ToolkitState saved_;
 };
 
 TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
