@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include <cerrno>
+#include <chrono>
 
+#include "sid/activity_log.h"
 #include "sid/door_settings.h"
 #include "sid/sid_kind.h"
 #include "toolkit/door_toolkit.h"
@@ -15,6 +17,9 @@
 namespace {
 
 constexpr char kCtrlZ = 26;
+constexpr std::chrono::seconds kLockWait{60};
+constexpr int kLockRetryMilliseconds = 100;
+constexpr int kLockTimeOutError = 5;  // access denied, as DOS gave for a locked file
 
 constexpr std::string_view kRegisterHeader =
     " <:> --------------------------------------------------- <:>\r\n"
@@ -293,7 +298,18 @@ void SidListWriter::Flush() {
 }
 
 SidListLock::SidListLock(SidKind kind) : file_(OpenLockFile(SidFilePath(SidFiles(kind).lock))) {
-  LockExclusive(file_);
+  // Another node holds the lock only while it rewrites the list. One that holds it this
+  // long has hung, and the caller here would be left on a dead line.
+  auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  while (!TryLockExclusive(file_)) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      DoorLog().Write(" <E> ", SidFiles(kind).lock + " is held by another node: gave up after " +
+                                   std::to_string(kLockWait.count()) + " seconds");
+      DoorLog().Flush();
+      RunError(kLockTimeOutError);
+    }
+    WatchedPause(kLockRetryMilliseconds);
+  }
 }
 
 SidListLock::~SidListLock() = default;

@@ -147,7 +147,9 @@ class SidListWriter {
 };
 
 /// Holds the kind's exclusive cross-node lock (flock on its lock file in the door
-/// directory) for its lifetime. Never held while the door waits for the caller.
+/// directory) for its lifetime. Never held while the door waits for the caller. Waiting for
+/// another node's lock watches the call; after 60 seconds it is a runtime error (5), with a
+/// log line naming the lock.
 class SidListLock {
  public:
   explicit SidListLock(SidKind kind);

@@ -112,6 +112,9 @@ struct ToolkitState {
   int StatusPage = 1;
   bool LocalMirrorOn = true;  // Alt-D
 
+  // Message base.
+  bool MessageBaseLockTimedOut = false;  // a post of this call waited out the base's lock
+
   // Hooks.
   void (*ExitHook)() = nullptr;
   void (*LowTimeHook)() = nullptr;
@@ -166,6 +169,9 @@ void LocalGotoXY(int column, int row);
 int LocalCursorRow();
 /// Sleeps; output keeps flowing, nothing else is checked.
 void Delay(int milliseconds);
+/// Sleeps up to milliseconds, for a wait that takes no key, watching the call as a key
+/// wait does: a hang-up signal or a lost carrier ends the run as a lost carrier (1).
+void WatchedPause(int milliseconds);
 
 // --- Caller input ------------------------------------------------------------------------
 // Every key wait runs the supervision (carrier, time left, inactivity, semaphore, online

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,7 +138,8 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
     throw std::runtime_error("pipe");
   std::vector<std::string> env = DoorEnvironment(options.env);
   std::vector<char*> envp = ExecVector(env);
-  std::vector<std::string> argv_text{program};
+  std::vector<std::string> argv_text = options.run_as;
+  argv_text.push_back(program);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv = ExecVector(argv_text);
 
@@ -152,14 +154,17 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
     ::dup2(from_child[1], 1);
     if (socket_ends[0] == 3) ::fcntl(3, F_SETFD, 0);
     if (socket_ends[0] >= 0) ::dup2(socket_ends[0], 3);
-    int null_fd = ::open("/dev/null", O_WRONLY);
-    ::dup2(null_fd, 2);
+    int error_fd = options.error_output.empty()
+                       ? ::open("/dev/null", O_WRONLY)
+                       : ::open(options.error_output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    ::dup2(error_fd, 2);
+    if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     const std::string& current = options.current_dir.empty() ? node_dir_ : options.current_dir;
     if (::chdir(current.c_str()) != 0) ::_exit(127);
     // A child another thread forked while copying a program holds it open for writing
     // until that child execs: ETXTBSY then passes within moments.
     for (int attempt = 0; attempt < 200; ++attempt) {
-      ::execve(program.c_str(), argv.data(), envp.data());
+      ::execve(argv[0], argv.data(), envp.data());
       if (errno != ETXTBSY) break;
       ::usleep(10000);
     }
@@ -188,10 +193,12 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
         if (at == std::string::npos) return;
         matched_up_to = at + s.wait_for.size();
       }
+      if (s.action) s.action();
       if (input >= 0 && !s.send.empty()) {
         ssize_t ignored = ::write(input, s.send.data(), s.send.size());
         (void)ignored;
       }
+      if (s.signal != 0) ::kill(pid, s.signal);
       ++step;
     }
     if (input >= 0 && options.input_end == InputEnd::kHangUp) {

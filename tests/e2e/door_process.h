@@ -4,6 +4,7 @@
 // input and output (VARORA_LINE unset), no controlling terminal.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 struct ScriptStep {
   std::string wait_for;  // text the caller's screen must show first (empty: at once)
   std::string send;      // then these keys
+  int signal = 0;        // then this signal to the door (0: none)
+  std::function<void()> action = nullptr;  // run first, when the text has shown
 };
 
 enum class InputEnd {
@@ -30,6 +33,10 @@ struct RunOptions {
   // whether the caller sits at its far end (the script then runs there, not on standard I/O).
   bool socket_on_3 = false;
   bool caller_on_socket = false;
+  // The door run through this command and its options (setpriv ... --), as another user.
+  std::vector<std::string> run_as;
+  int umask = -1;            // the door's umask (-1: this process's)
+  std::string error_output;  // file that takes the door's standard error (empty: none)
 };
 
 struct RunResult {

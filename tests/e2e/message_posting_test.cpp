@@ -1,6 +1,8 @@
 // Redemptions that post to the board's Hudson message base, checked with the tests' own
 // reader of the base.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -281,6 +283,34 @@ TEST_F(MessagePostingTest, FailedWriteNeverLeavesHalfAMessage) {
                           "(error 6)\r\n"),
               1u);
   }
+}
+
+// A base another program keeps locked costs the caller one wait, not one for each message.
+TEST_F(MessagePostingTest, LockedBaseIsWaitedForOncePerCall) {
+  Configure(base_, "5");
+  door_.WriteDoorFile("ACTIVE10.DAT", Sids(3));  // low: three messages to post
+  int held = ::open((base_ + "MSGINFO.BBS").c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 407;
+  lock.l_len = 1;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+  std::vector<ScriptStep> script = {{"Hit <Enter> Key", "\r"},
+                                    {"Select [", "1"},
+                                    {"Enter your $10 SID number or [Q]uit: ", "1000001\r"},
+                                    {"Hit any Key", " "},
+                                    {"Select [", "q"}};
+  RunOptions options;
+  options.timeout = std::chrono::seconds(25);  // three waits of 10 seconds would not fit
+  RunResult result = door_.Run({"7"}, script, options);
+  ::close(held);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0);
+  std::string log = door_.ReadDoorFile("VARO_07.LOG");
+  EXPECT_EQ(Occurrences(log, " <E> Could not post the "), 3u) << log;
+  EXPECT_EQ(Occurrences(log, "(error 5)"), 3u);
+  EXPECT_EQ(ReadHudsonBase(base_).messages.size(), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Redemptions that meet trouble beyond the caller: other nodes at the same moment, a disk
 // that fills during the scan.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <thread>
@@ -129,6 +133,52 @@ TEST(RedeemNodesTest, ListGoneWhenTheScanBeginsIsTheMissingList) {
   EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
   EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), list);
   EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u);
+}
+
+// Another node's lock held by the test: the wait for it watches the call and gives up in
+// the end, leaving the list as it was.
+TEST(RedeemNodesTest, WaitForAListLockWatchesTheCallAndEnds) {
+  struct Case {
+    const char* what;
+    InputEnd input_end;
+    int signal;  // sent while the door waits
+    int exit_code;
+    std::string last_log;
+  };
+  const Case cases[] = {
+      {"hang-up signal", InputEnd::kKeepOpenUntilExit, SIGHUP, 0,
+       " <*> Closing VaroRA Door and exiting..."},
+      {"caller gone", InputEnd::kHangUp, 0, 0, " <*> Closing VaroRA Door and exiting..."},
+      {"held for good", InputEnd::kKeepOpenUntilExit, 0, 5,
+       " <E> SID10.LCK is held by another node: gave up after 60 seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    const std::string list = "1000001\r\n1000002\r\n";
+    door.WriteDoorFile("ACTIVE10.DAT", list);
+    door.WriteDoorFile("SID10.LCK", "");
+    int held = ::open((door.door_dir() + "SID10.LCK").c_str(), O_RDONLY | O_CLOEXEC);
+    RunOptions options;
+    options.input_end = c.input_end;
+    options.timeout = std::chrono::seconds(120);
+    // Another node takes the lock while the caller types the SID.
+    std::vector<ScriptStep> script = {
+        {"Hit <Enter> Key", "\r"},
+        {"Select [", "1"},
+        {"SID number or [Q]uit: ", "1000001\r", 0, [held] { ::flock(held, LOCK_EX); }}};
+    if (c.signal) script.push_back({"Please wait...", "", c.signal});
+    RunResult result = door.Run({"1"}, script, options);
+    ::close(held);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    std::vector<std::string> log = frame::DoorLines(door, "VARO_01.LOG");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), c.last_log);
+    EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), list);
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u);
+  }
 }
 
 }  // namespace

@@ -332,5 +332,11 @@ int PostMsg(const MessageHeader& header, const std::vector<std::string>& lines,
             std::string_view dir) {
   // Off for a board without a base of this kind, or without its RA or QUICK variable.
   if (!MessagePostingAvailable()) return kPostingOff;
-  return AppendHudsonMessage(header, lines, dir, kHudsonLockWait);
+  // A base that stayed locked through one whole wait is not waited on again in this call:
+  // the caller would sit through the wait once for every message.
+  std::chrono::milliseconds wait =
+      Toolkit.MessageBaseLockTimedOut ? std::chrono::milliseconds(0) : kHudsonLockWait;
+  HudsonResult result = AppendHudsonMessage(header, lines, dir, wait);
+  if (result == kBaseLocked) Toolkit.MessageBaseLockTimedOut = true;
+  return result;
 }

@@ -134,6 +134,24 @@ int MinutesLeft() {
   return Session().clock.MinutesLeft(Toolkit.DropMinutes, Clock::now());
 }
 
+void WatchedPause(int milliseconds) {
+  CallerSession& session = Session();
+  bool watch_line = session.line && !InExitProcedure();
+  // A caller who has hung up, keys typed before or not, is gone.
+  if (watch_line && session.input_ended) LineGone(ExitCode::kCarrierLost);
+  // The line is watched for its hang-up only: keys typed meanwhile stay for the next wait.
+  pollfd fds[2];
+  nfds_t count = 0;
+  if (watch_line) fds[count++] = {session.line->InputDescriptor(), 0, 0};
+  if (int signal_fd = CarrierSignalDescriptor(); signal_fd >= 0)
+    fds[count++] = {signal_fd, POLLIN, 0};
+  ::poll(fds, count, milliseconds);
+  DrainCarrierSignalDescriptor();
+  if (CarrierSignalled()) LineGone(ExitCode::kCarrierLost);
+  if (watch_line && ((fds[0].revents & (POLLHUP | POLLERR)) || session.line->CarrierLost()))
+    LineGone(ExitCode::kCarrierLost);
+}
+
 DoorKey DoorGetKey() {
   PrepareScreens();
   Session().clock.Activity(Clock::now());

@@ -7,6 +7,8 @@
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/run/run_end.h"
 
-void LockExclusive(DoorFile& file, CodeLocation where) {
-  if (sys::Flock(file.fd(), LOCK_EX) != 0) RunError(DosErrorNumber(errno), where);
+bool TryLockExclusive(DoorFile& file, CodeLocation where) {
+  if (sys::Flock(file.fd(), LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno == EWOULDBLOCK) return false;
+  RunError(DosErrorNumber(errno), where);
 }

@@ -4,6 +4,7 @@
 #include "toolkit/os/code_location.h"
 #include "toolkit/os/dos_file.h"
 
-/// Waits until this process holds the exclusive lock (flock) on the open file. The lock
-/// goes with the file: closing it releases the lock. A failure is a runtime error.
-void LockExclusive(DoorFile& file, CodeLocation where = CodeLocation::Here());
+/// Takes the exclusive lock (flock) on the open file when no other process holds it; false
+/// when one does. The lock goes with the file: closing it releases the lock. A failure is
+/// a runtime error.
+bool TryLockExclusive(DoorFile& file, CodeLocation where = CodeLocation::Here());
