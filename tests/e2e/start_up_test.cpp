@@ -126,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "door32.sys holds 1 of the 11 lines of a DOOR32.SYS.",
                     "door32.sys",
                     std::string(300, '\0')},
+        MissingFile{"Door32WithoutNameOrAlias",
+                    {"7", "/D:door32.sys"},
+                    "",
+                    "door32.sys is damaged: it names no caller.",
+                    "door32.sys",
+                    "2\n-1\n38400\nBBS\n1\n  \n\n30\n60\n1\n7\n"},
         // A drop file that names no caller is damaged: the call would be nobody's.
         MissingFile{"DorinfoEmpty",
                     {"7"},
