@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <regex>
 #include <tuple>
 
@@ -44,6 +45,17 @@ std::string LastErrorLogLine(const ScratchDoor& door) {
   return entry[1];
 }
 
+// The scratch files of rewrites the failure cut short, which must be gone: the run's end
+// unwinds through their owners.
+std::string LeftScratchFiles(const ScratchDoor& door) {
+  std::string left;
+  for (const auto& entry : std::filesystem::directory_iterator(door.door_dir())) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("TEMP") || name.ends_with(".$$$")) left += " " + name;
+  }
+  return left;
+}
+
 TEST_P(IoFaultTest, EveryPointEndsThroughTheErrorPathOrCompletes) {
   const auto& [scenario, error] = GetParam();
   std::atomic<long> failed{0};
@@ -70,6 +82,7 @@ TEST_P(IoFaultTest, EveryPointEndsThroughTheErrorPathOrCompletes) {
         EXPECT_TRUE(result.exit_code == 5 || result.exit_code == 100 || result.exit_code == 101)
             << where << ": exit code " << result.exit_code;
         EXPECT_EQ(CheckErrorLog(door, result.exit_code), "") << where;
+        EXPECT_EQ(LeftScratchFiles(door), "") << where;
         EXPECT_EQ(scenario.check(door, Outcome::kFailed), "") << where;
       });
   std::printf("%s, %s: %zu points, %ld ended through the error path\n", scenario.name,

@@ -1,17 +1,28 @@
 #include "listupdate/new_list_merge.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "sid/door_settings.h"
+#include "sid/sid_list.h"
 #include "tests/sid/sid_door_dir.h"
+#include "toolkit/run/run_end.h"
 
 namespace {
 
 class NewListMergeTest : public SidDoorDirTest {
  protected:
+  bool LockIsFree(const std::string& name) const {
+    int fd = ::open((dir_ + name).c_str(), O_RDONLY | O_CLOEXEC);
+    bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+  }
   void SetUp() override {
     SidDoorDirTest::SetUp();
     StartUpSettings().Kind(SidKind::k10).NewList = "NEW10.TXT";
@@ -106,7 +117,10 @@ TEST_F(NewListMergeTest, FailureEndsTheRunWithTheBackupsKept) {
       Write("NEW10.TXT", "C\r\n");
     Write("ACTIVE10.BAK", "OLD BACKUP\r\n");
     Write("VARO_10.BAK", "OLD VENDOR\r\n");
-    EXPECT_EXIT(MergeNewList(SidKind::k10), ::testing::ExitedWithCode(c.error), "");
+    EXPECT_EQ(RunToEnd([] { MergeNewList(SidKind::k10); }), c.error);
+    // The run's end unwound: the lock is free again and no scratch file is left.
+    EXPECT_TRUE(LockIsFree(SidFiles(SidKind::k10).lock));
+    EXPECT_FALSE(Exists("TEMPFILE.10"));
     EXPECT_EQ(Read("ACTIVE10.BAK"), "OLD BACKUP\r\n");
     EXPECT_EQ(Read("VARO_10.BAK"), "OLD VENDOR\r\n");
     EXPECT_EQ(Exists("ACTIVE10.DAT"), c.active_exists);

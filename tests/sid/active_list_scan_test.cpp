@@ -18,6 +18,7 @@
 #include "sid/sid_list.h"
 #include "tests/sid/sid_door_dir.h"
 #include "tests/support/occurrences.h"
+#include "toolkit/run/run_end.h"
 
 namespace {
 
@@ -158,15 +159,17 @@ TEST_F(ActiveListFormTest, NoFreeSpace) {
   for (const Case& c : cases) {
     Write("ACTIVE10.DAT", c.list);
     // Files cannot grow past the register's block: a copy of the list does not fit.
-    auto mark_with_no_room = [] {
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{4096, 4096};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      MarkSidUsed(SidKind::k10, "1000009", "PAT CALLER");
-      std::exit(0);
-    };
-    EXPECT_EXIT(mark_with_no_room(), ::testing::ExitedWithCode(c.exit_code), "");
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, old_limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int exit_code = RunToEnd([] { MarkSidUsed(SidKind::k10, "1000009", "PAT CALLER"); });
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(exit_code, c.exit_code);
     EXPECT_TRUE(Read("ACTIVE10.DAT") == c.after);
+    EXPECT_FALSE(Exists("TEMP.10"));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/caller/caller_session.h"
 
+#include <chrono>
+
 #include "toolkit/door_toolkit.h"
 
 CallerSession& Session() {
@@ -21,6 +23,10 @@ void PrepareScreens() {
     return;
   }
   session.console_in_use = console::Open(wanted);
+}
+
+int MinutesLeft() {
+  return Session().clock.MinutesLeft(Toolkit.DropMinutes, std::chrono::steady_clock::now());
 }
 
 bool ConsoleInUse() {

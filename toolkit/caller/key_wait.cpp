@@ -130,10 +130,6 @@ void Sleep(Clock::time_point now) {
 
 }  // namespace
 
-int MinutesLeft() {
-  return Session().clock.MinutesLeft(Toolkit.DropMinutes, Clock::now());
-}
-
 void WatchedPause(int milliseconds) {
   CallerSession& session = Session();
   bool watch_line = session.line && !InExitProcedure();

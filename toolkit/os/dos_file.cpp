@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "toolkit/os/directory_search.h"
+#include "toolkit/os/file_error.h"
 #include "toolkit/os/sys_calls.h"
-#include "toolkit/run/run_end.h"
 
 namespace {
 
@@ -127,13 +127,13 @@ std::optional<DoorFile> DoorFile::TryOpen(const std::string& path, OpenMode mode
 
 DoorFile DoorFile::Open(const std::string& path, OpenMode mode, CodeLocation where) {
   std::optional<DoorFile> file = TryOpen(path, mode);
-  if (!file) RunError(DosErrorNumber(errno), where);
+  if (!file) throw FileError{DosErrorNumber(errno), where};
   return std::move(*file);
 }
 
 std::size_t DoorFile::Read(void* buffer, std::size_t size, CodeLocation where) {
   ssize_t got = sys::Read(fd_, buffer, size);
-  if (got < 0) RunError(kReadError, where);
+  if (got < 0) throw FileError{kReadError, where};
   return static_cast<std::size_t>(got);
 }
 
@@ -142,7 +142,7 @@ void DoorFile::ReadAt(void* buffer, std::size_t size, std::uint64_t offset, Code
   std::size_t done = 0;
   while (done < size) {
     ssize_t got = sys::PRead(fd_, out + done, size - done, static_cast<off_t>(offset + done));
-    if (got <= 0) RunError(kReadError, where);
+    if (got <= 0) throw FileError{kReadError, where};
     done += static_cast<std::size_t>(got);
   }
 }
@@ -151,51 +151,51 @@ void DoorFile::Write(std::string_view data, CodeLocation where) {
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t put = sys::Write(fd_, data.data() + done, data.size() - done);
-    if (put <= 0) RunError(kWriteError, where);
+    if (put <= 0) throw FileError{kWriteError, where};
     done += static_cast<std::size_t>(put);
   }
 }
 
 void DoorFile::WriteAt(std::string_view data, std::uint64_t offset, CodeLocation where) {
   ssize_t put = sys::PWrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
-  if (put != static_cast<ssize_t>(data.size())) RunError(kWriteError, where);
+  if (put != static_cast<ssize_t>(data.size())) throw FileError{kWriteError, where};
 }
 
 std::uint64_t DoorFile::Size(CodeLocation where) const {
   struct stat info {};
-  if (sys::Fstat(fd_, &info) != 0) RunError(kReadError, where);
+  if (sys::Fstat(fd_, &info) != 0) throw FileError{kReadError, where};
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 FileVersion DoorFile::Version(CodeLocation where) const {
   struct stat info {};
-  if (sys::Fstat(fd_, &info) != 0) RunError(kReadError, where);
+  if (sys::Fstat(fd_, &info) != 0) throw FileError{kReadError, where};
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
           static_cast<std::uint64_t>(info.st_size),
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 void DoorFile::Sync(CodeLocation where) {
-  if (sys::Fsync(fd_) != 0) RunError(kWriteError, where);
+  if (sys::Fsync(fd_) != 0) throw FileError{kWriteError, where};
 }
 
 void DoorFile::SyncData(CodeLocation where) {
-  if (sys::Fdatasync(fd_) != 0) RunError(kWriteError, where);
+  if (sys::Fdatasync(fd_) != 0) throw FileError{kWriteError, where};
 }
 
 void DoorFile::Close(CodeLocation where) {
   if (fd_ < 0) return;
   int fd = std::exchange(fd_, -1);
-  if (sys::Close(fd) != 0) RunError(kWriteError, where);
+  if (sys::Close(fd) != 0) throw FileError{kWriteError, where};
 }
 
 void RenameFile(const std::string& from, const std::string& to, CodeLocation where) {
-  if (sys::Rename(from.c_str(), to.c_str()) != 0) RunError(DosErrorNumber(errno), where);
+  if (sys::Rename(from.c_str(), to.c_str()) != 0) throw FileError{DosErrorNumber(errno), where};
   SyncDirectory(SplitPath(to).first);
 }
 
 void DeleteFile(const std::string& path, CodeLocation where) {
-  if (sys::Unlink(path.c_str()) != 0) RunError(DosErrorNumber(errno), where);
+  if (sys::Unlink(path.c_str()) != 0) throw FileError{DosErrorNumber(errno), where};
 }
 
 void SyncDirectory(const std::string& dir) {

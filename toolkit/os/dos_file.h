@@ -1,8 +1,8 @@
 #pragma once
-// DOS-style file services over the sys:: seam. A failure the door does not handle ends the
-// run as a runtime error with its DOS-style number (2 file not found, 3 path not found,
-// 4 too many open files, 5 access denied, 6 bad handle, 17 rename across drives, 100 read
-// error or short read, 101 write error and disk full).
+// DOS-style file services over the sys:: seam. A failure the door does not handle throws
+// FileError, which ends the run as a runtime error with its DOS-style number (2 file not found, 3
+// path not found, 4 too many open files, 5 access denied, 6 bad handle, 17 rename across drives,
+// 100 read error or short read, 101 write error and disk full).
 
 #include <cstddef>
 #include <cstdint>
@@ -44,8 +44,8 @@ struct FileVersion {
   bool operator==(const FileVersion&) const = default;
 };
 
-/// An open file. Failures end the run as runtime errors; the Try forms return nothing
-/// instead, with errno kept. Destruction closes silently; Close() reports.
+/// An open file. Failures throw FileError; the Try forms return nothing instead, with errno
+/// kept. Destruction closes silently; Close() reports.
 class DoorFile {
  public:
   DoorFile() = default;
@@ -61,21 +61,21 @@ class DoorFile {
 
   /// Up to size bytes; 0 at the end of the file.
   std::size_t Read(void* buffer, std::size_t size, CodeLocation where = CodeLocation::Here());
-  /// Exactly size bytes at offset, or runtime error 100.
+  /// Exactly size bytes at offset, or FileError 100.
   void ReadAt(void* buffer, std::size_t size, std::uint64_t offset,
               CodeLocation where = CodeLocation::Here());
-  /// All of data, or runtime error 101.
+  /// All of data, or FileError 101.
   void Write(std::string_view data, CodeLocation where = CodeLocation::Here());
-  /// All of data at offset (one write), or runtime error 101.
+  /// All of data at offset (one write), or FileError 101.
   void WriteAt(std::string_view data, std::uint64_t offset,
                CodeLocation where = CodeLocation::Here());
   std::uint64_t Size(CodeLocation where = CodeLocation::Here()) const;
   FileVersion Version(CodeLocation where = CodeLocation::Here()) const;
-  /// Flushed to the disk (fsync), or runtime error 101.
+  /// Flushed to the disk (fsync), or FileError 101.
   void Sync(CodeLocation where = CodeLocation::Here());
-  /// The data flushed to the disk (fdatasync), or runtime error 101.
+  /// The data flushed to the disk (fdatasync), or FileError 101.
   void SyncData(CodeLocation where = CodeLocation::Here());
-  /// Closes; a failure is runtime error 101 (the data may not have reached the disk).
+  /// Closes; a failure is FileError 101 (the data may not have reached the disk).
   void Close(CodeLocation where = CodeLocation::Here());
 
   bool is_open() const { return fd_ >= 0; }
@@ -88,15 +88,15 @@ class DoorFile {
   std::string path_;
 };
 
-/// Renames from over to in one step, then flushes the directory. Runtime error on failure.
+/// Renames from over to in one step, then flushes the directory. FileError on failure.
 void RenameFile(const std::string& from, const std::string& to,
                 CodeLocation where = CodeLocation::Here());
 /// Gives the file existing a second name (a hard link), flushing the directory; on a file
-/// system without hard links, a copy flushed to disk takes the name. Runtime error on
+/// system without hard links, a copy flushed to disk takes the name. FileError on
 /// failure (new_name must not exist).
 void LinkFile(const std::string& existing, const std::string& new_name,
               CodeLocation where = CodeLocation::Here());
-/// Deletes path; runtime error on failure.
+/// Deletes path; FileError on failure.
 void DeleteFile(const std::string& path, CodeLocation where = CodeLocation::Here());
 /// Flushes a directory's entries (after a rename or create) to the disk.
 void SyncDirectory(const std::string& dir);

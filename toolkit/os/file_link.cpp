@@ -2,8 +2,9 @@
 #include <string>
 
 #include "toolkit/os/dos_file.h"
+#include "toolkit/os/file_error.h"
+#include "toolkit/os/replacement_file.h"
 #include "toolkit/os/sys_calls.h"
-#include "toolkit/run/run_end.h"
 
 namespace {
 
@@ -21,16 +22,13 @@ void LinkFile(const std::string& existing, const std::string& new_name, CodeLoca
     SyncDirectory(SplitPath(new_name).first);
     return;
   }
-  if (!NoHardLinks(errno)) RunError(DosErrorNumber(errno), where);
+  if (!NoHardLinks(errno)) throw FileError{DosErrorNumber(errno), where};
   // FAT and some network file systems (a door directory shared with DOS) have no hard
   // links: the copy is complete on disk before it takes the name.
   DoorFile from = DoorFile::Open(existing, OpenMode::kRead, where);
-  std::string scratch = new_name + ".$$$";
-  DoorFile to = DoorFile::Open(scratch, OpenMode::kCreate, where);
+  ReplacementFile copy(new_name, new_name + ".$$$", where);
   std::string buffer(kCopyBlock, '\0');
   while (std::size_t got = from.Read(buffer.data(), buffer.size(), where))
-    to.Write(std::string_view(buffer.data(), got), where);
-  to.Sync(where);
-  to.Close(where);
-  RenameFile(scratch, new_name, where);
+    copy.file().Write(std::string_view(buffer.data(), got), where);
+  copy.Commit(where);
 }

@@ -4,11 +4,11 @@
 
 #include <cerrno>
 
+#include "toolkit/os/file_error.h"
 #include "toolkit/os/sys_calls.h"
-#include "toolkit/run/run_end.h"
 
 bool TryLockExclusive(DoorFile& file, CodeLocation where) {
   if (sys::Flock(file.fd(), LOCK_EX | LOCK_NB) == 0) return true;
   if (errno == EWOULDBLOCK) return false;
-  RunError(DosErrorNumber(errno), where);
+  throw FileError{DosErrorNumber(errno), where};
 }

@@ -5,6 +5,6 @@
 #include "toolkit/os/dos_file.h"
 
 /// Takes the exclusive lock (flock) on the open file when no other process holds it; false
-/// when one does. The lock goes with the file: closing it releases the lock. A failure is
-/// a runtime error.
+/// when one does. The lock goes with the file: closing it releases the lock. A failure throws
+/// FileError.
 bool TryLockExclusive(DoorFile& file, CodeLocation where = CodeLocation::Here());

@@ -19,10 +19,18 @@ ReplacementFile::ReplacementFile(std::string target, std::string scratch, CodeLo
     NoteFailure("Mode of " + target_ + " not kept on its new copy: " + std::strerror(errno));
 }
 
+ReplacementFile::~ReplacementFile() {
+  if (committed_) return;
+  file_ = DoorFile();
+  if (sys::Unlink(scratch_.c_str()) != 0 && errno != ENOENT)
+    NoteFailure("Scratch file " + scratch_ + " not removed: " + std::strerror(errno));
+}
+
 void ReplacementFile::Commit(CodeLocation where) {
   file_.Sync(where);
   file_.Close(where);
   RenameFile(scratch_, target_, where);
+  committed_ = true;
 }
 
 void ReplaceFile(const std::string& path, std::string_view contents, CodeLocation where) {

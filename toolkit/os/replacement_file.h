@@ -13,6 +13,11 @@ class ReplacementFile {
   /// Creates (or truncates) scratch, with the target's mode when the target exists.
   ReplacementFile(std::string target, std::string scratch,
                   CodeLocation where = CodeLocation::Here());
+  /// A replacement not committed (the run ended on the way) leaves the target as it was
+  /// and removes the scratch file.
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
   DoorFile& file() { return file_; }
   /// Flushes the scratch file to the disk, closes it, renames it over the target in one
   /// step and flushes the directory. Until then the target is untouched.
@@ -22,6 +27,7 @@ class ReplacementFile {
   std::string target_;
   std::string scratch_;
   DoorFile file_;
+  bool committed_ = false;
 };
 
 /// Writes contents to path through the scratch file path + ".$$$".

@@ -1,10 +1,7 @@
 #include "toolkit/run/run_end.h"
 
-#include <cstdlib>
 #include <string_view>
 #include <vector>
-
-#include "toolkit/door_toolkit.h"
 
 namespace {
 
@@ -12,21 +9,13 @@ struct RunEndState {
   int exit_code = 0;
   bool in_exit_procedure = false;
   RuntimeErrorInfo error;
+  void (*exit_procedure)() = nullptr;
   std::vector<void (*)()> cleanups;
 };
 
 RunEndState& State() {
   static RunEndState state;
   return state;
-}
-
-[[noreturn]] void FinishProcess() {
-  RunEndState& state = State();
-  auto cleanups = state.cleanups;
-  state.cleanups.clear();
-  for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it)
-    (*it)();
-  std::exit(state.exit_code & 0xFF);
 }
 
 // FNV-1a over the file's base name and line: stable from run to run and build to build.
@@ -45,30 +34,51 @@ std::uint32_t LocationHash(const CodeLocation& where) {
   return hash;
 }
 
-// Both ends: an exit code, or a runtime error with its number as the code.
-[[noreturn]] void EndRunWith(int code) {
+// Runs step; an end from inside it stops it there and replaces the code in force. A
+// runtime error is recorded for the exit hook only when it ends the run itself, not when
+// it ends the exit procedure.
+void RunEndingStep(const std::function<void()>& step) {
   RunEndState& state = State();
-  state.exit_code = code;
-  if (state.in_exit_procedure) FinishProcess();
-  state.in_exit_procedure = true;
-  ToolkitExitProcedure();
-  FinishProcess();
+  try {
+    step();
+  } catch (const RunEnded& end) {
+    state.exit_code = end.code;
+  } catch (const FileError& error) {
+    state.exit_code = error.code;
+    if (!state.in_exit_procedure) {
+      std::uint32_t hash = LocationHash(error.where);
+      state.error = {true, error.code, static_cast<std::uint16_t>(hash >> 16),
+                     static_cast<std::uint16_t>(hash & 0xFFFF)};
+    }
+  }
 }
 
 }  // namespace
 
 void EndRun(ExitCode code) {
-  EndRunWith(static_cast<int>(code));
+  throw RunEnded{static_cast<int>(code)};
 }
 
 void RunError(int code, CodeLocation where) {
+  throw FileError{code, where};
+}
+
+int RunToEnd(const std::function<void()>& body) {
   RunEndState& state = State();
-  if (!state.in_exit_procedure) {
-    std::uint32_t hash = LocationHash(where);
-    state.error = {true, code, static_cast<std::uint16_t>(hash >> 16),
-                   static_cast<std::uint16_t>(hash & 0xFFFF)};
-  }
-  EndRunWith(code);
+  state.exit_code = 0;
+  RunEndingStep(body);
+  state.in_exit_procedure = true;
+  if (state.exit_procedure) RunEndingStep(state.exit_procedure);
+  RunEndingStep([&state] {
+    while (!state.cleanups.empty()) {
+      void (*cleanup)() = state.cleanups.back();
+      state.cleanups.pop_back();
+      cleanup();
+    }
+  });
+  int code = state.exit_code & 0xFF;
+  state = RunEndState();
+  return code;
 }
 
 const RuntimeErrorInfo& PendingRuntimeError() {
@@ -85,6 +95,10 @@ ExitCode ExitCodeInForce() {
 
 bool InExitProcedure() {
   return State().in_exit_procedure;
+}
+
+void SetExitProcedure(void (*procedure)()) {
+  State().exit_procedure = procedure;
 }
 
 void AtRunEnd(void (*cleanup)()) {

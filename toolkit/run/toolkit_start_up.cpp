@@ -42,6 +42,7 @@ void ToolkitStartUp(int argc, char** argv) {
     Toolkit.SemaphorePath = WithTrailingSlash(semaphores);
   Session().clock = CallClock();
   InstallCarrierSignals();
+  SetExitProcedure(ToolkitExitProcedure);
   AtRunEnd(CloseCallerSession);
 }
 

@@ -70,7 +70,7 @@ TEST_F(BoardChecksTest, RaxitEndsTheRunOnRemoteAccessBoards) {
     Toolkit.Board = c.board;
     Toolkit.RaxitCheck = c.raxit_check;
     if (c.ends) {
-      EXPECT_EXIT(RunBoardChecks(), ::testing::ExitedWithCode(8), "") << static_cast<int>(c.board);
+      EXPECT_EQ(RunToEnd([&] { RunBoardChecks(); }), 8) << static_cast<int>(c.board);
     } else {
       RunBoardChecks();  // returns
     }
@@ -78,16 +78,15 @@ TEST_F(BoardChecksTest, RaxitEndsTheRunOnRemoteAccessBoards) {
 }
 
 TEST_F(BoardChecksTest, SemaphoreAppearingIsSeenByTheNextTick) {
-  EXPECT_EXIT(
-      {
-        BoardChecksTick();  // nothing there yet
-        semaphores_.Write("RAXIT07.SEM", "");
-        for (;;) {
-          BoardChecksTick();
-          ::poll(nullptr, 0, 100);
-        }
-      },
-      ::testing::ExitedWithCode(8), "");
+  EXPECT_EQ(RunToEnd([this] {
+              BoardChecksTick();  // nothing there yet
+              semaphores_.Write("RAXIT07.SEM", "");
+              for (;;) {
+                BoardChecksTick();
+                ::poll(nullptr, 0, 100);
+              }
+            }),
+            8);
 }
 
 TEST_F(BoardChecksTest, MissingSemaphoreDirectoryIsNoReasonToExit) {
@@ -160,10 +159,10 @@ TEST_F(BoardChecksTest, LongOnlineMessageIsCut) {
 TEST_F(BoardChecksTest, BoardDirectoriesMustBeEnterable) {
   for (const char* variable : {"RASEM", "RA", "QUICK"}) {
     ::setenv(variable, (semaphores_.path() + "gone").c_str(), 1);
-    EXPECT_EXIT(CheckBoardDirectories(), ::testing::ExitedWithCode(6), "") << variable;
+    EXPECT_EQ(RunToEnd([&] { CheckBoardDirectories(); }), 6) << variable;
     ::setenv(variable, (semaphores_.path() + "file").c_str(), 1);
     semaphores_.Write("file", "");
-    EXPECT_EXIT(CheckBoardDirectories(), ::testing::ExitedWithCode(6), "") << variable;
+    EXPECT_EQ(RunToEnd([&] { CheckBoardDirectories(); }), 6) << variable;
     ::unsetenv(variable);
   }
 }

@@ -136,8 +136,7 @@ TEST_F(DropFilesTest, DropFilesThatNameNoCallerEndTheRun) {
     Reset();
     dir_.Write("DORINFO1.DEF", contents);
     dir_.Write("EXITINFO.BBS", RecordText(0));
-    EXPECT_EXIT(GetDorinfo("1", dir_.path()), ::testing::ExitedWithCode(4), "")
-        << contents.substr(0, 20);
+    EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4) << contents.substr(0, 20);
   }
 }
 
@@ -199,14 +198,14 @@ TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
 }
 
 TEST_F(DropFilesTest, MissingOrShortFilesEndTheRun) {
-  EXPECT_EXIT(GetDorinfo("1", dir_.path()), ::testing::ExitedWithCode(4), "");
+  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
   Toolkit.DoorSysSwitch = true;
   dir_.Write("DORINFO1.DEF", Lines(kDorinfo));
-  EXPECT_EXIT(GetDorinfo("1", dir_.path()), ::testing::ExitedWithCode(4), "");
+  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
   Toolkit.DoorSysSwitch = false;
-  EXPECT_EXIT(GetDorinfo("1", dir_.path()), ::testing::ExitedWithCode(5), "");
+  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 5);
   dir_.Write("EXITINFO.BBS", RecordText(0).substr(0, 1000));  // of no size a board writes
-  EXPECT_EXIT(GetDorinfo("1", dir_.path()), ::testing::ExitedWithCode(100), "");
+  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 100);
 }
 
 // A DOOR32.SYS as a board on a pty writes it: comm type 0, no handle, LF lines.

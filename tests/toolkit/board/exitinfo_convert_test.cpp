@@ -182,6 +182,7 @@ class ExitInfoBoardFileTest : public FreshRunTest {
     char dir[] = "/tmp/varora-exitinfo-XXXXXX";
     ASSERT_NE(::mkdtemp(dir), nullptr);
     dir_ = dir;
+    Toolkit = ToolkitState();
     saved_dir_ = CurrentDirectory();
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
     ::unsetenv("QUICK");
@@ -235,7 +236,7 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
 }
 
 TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
-  EXPECT_EXIT(ConvertExitInfo(ConvertDirection::kAtStart), ::testing::ExitedWithCode(5), "");
+  EXPECT_EQ(RunToEnd([&] { ConvertExitInfo(ConvertDirection::kAtStart); }), 5);
   // Unless the drop file is DOOR.SYS, which needs no caller record.
   Toolkit.DoorSysSwitch = true;
   ConvertExitInfo(ConvertDirection::kAtStart);

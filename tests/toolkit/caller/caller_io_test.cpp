@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -136,88 +137,87 @@ class CallerIoDeathTest : public CallerIoTest {
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     CallerIoTest::SetUp();
+    SetExitProcedure(ToolkitExitProcedure);
+  }
+
+  // The run's end ends the process, with the code the run ended with.
+  [[noreturn]] static void ExitWithRun(const std::function<void()>& body) {
+    std::_Exit(RunToEnd(body));
   }
 };
 
 TEST_F(CallerIoDeathTest, EndOfInputIsCarrierLossAfterTheKeysSent) {
-  EXPECT_EXIT(
-      {
-        Type("ab\r\x1b");
-        HangUp();
-        if (DoorInput("", InputType::kAsTyped, 7) != "ab") std::_Exit(50);
-        if (DoorGetKey().code != 27) std::_Exit(51);  // the Esc comes out at once
-        DoorGetKey();
-        std::_Exit(52);
-      },
-      ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(ExitWithRun([&] {
+                Type("ab\r\x1b");
+                HangUp();
+                if (DoorInput("", InputType::kAsTyped, 7) != "ab") std::_Exit(50);
+                if (DoorGetKey().code != 27) std::_Exit(51);  // the Esc comes out at once
+                DoorGetKey();
+                std::_Exit(52);
+              }),
+              ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(CallerIoDeathTest, HangUpSignalWakesTheWait) {
-  EXPECT_EXIT(
-      {
-        InstallCarrierSignals();
-        std::thread([] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          ::kill(::getpid(), SIGHUP);
-        }).detach();
-        DoorGetKey();
-        std::_Exit(50);
-      },
-      ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(ExitWithRun([&] {
+                InstallCarrierSignals();
+                std::thread([] {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  ::kill(::getpid(), SIGHUP);
+                }).detach();
+                DoorGetKey();
+                std::_Exit(50);
+              }),
+              ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(CallerIoDeathTest, OutputEnds) {
-  EXPECT_EXIT(
-      {
-        InstallCarrierSignals();
-        ::close(screen_[0]);  // the caller's side is gone: EPIPE
-        DoorWriteLn(0, 7, Blink::kOff, "anyone?");
-        std::_Exit(50);
-      },
-      ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(
-      {
-        Session().line->SetStallTimeout(std::chrono::milliseconds(100));
-        DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
-        std::_Exit(50);
-      },
-      ::testing::ExitedWithCode(7), "");
-  EXPECT_EXIT(
-      {
-        ::alarm(10);  // far below the stall timeout: the signal must end the wait
-        InstallCarrierSignals();
-        std::thread([] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          ::kill(::getpid(), SIGTERM);
-        }).detach();
-        DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
-        std::_Exit(50);
-      },
-      ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(
-      {
-        Toolkit.DropMinutes = 0;
-        DoorGetKey();
-        std::_Exit(50);
-      },
-      ::testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(ExitWithRun([&] {
+                InstallCarrierSignals();
+                ::close(screen_[0]);  // the caller's side is gone: EPIPE
+                DoorWriteLn(0, 7, Blink::kOff, "anyone?");
+                std::_Exit(50);
+              }),
+              ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(ExitWithRun([&] {
+                Session().line->SetStallTimeout(std::chrono::milliseconds(100));
+                DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
+                std::_Exit(50);
+              }),
+              ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(ExitWithRun([&] {
+                ::alarm(10);  // far below the stall timeout: the signal must end the wait
+                InstallCarrierSignals();
+                std::thread([] {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  ::kill(::getpid(), SIGTERM);
+                }).detach();
+                DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
+                std::_Exit(50);
+              }),
+              ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(ExitWithRun([&] {
+                Toolkit.DropMinutes = 0;
+                DoorGetKey();
+                std::_Exit(50);
+              }),
+              ::testing::ExitedWithCode(2), "");
 }
 
 TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
-  EXPECT_EXIT(
-      {
-        InstallCarrierSignals();
-        ::close(screen_[0]);
-        Toolkit.ExitHook = [] {
-          for (int i = 0; i < 3; ++i)
-            DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
-          DoorGetKey();  // a wait on the dead line gives at once
-          std::_Exit(42);
-        };
-        DoorNewLine();
-        std::_Exit(50);
-      },
-      ::testing::ExitedWithCode(42), "");
+  EXPECT_EXIT(ExitWithRun([&] {
+                InstallCarrierSignals();
+                ::close(screen_[0]);
+                Toolkit.ExitHook = [] {
+                  for (int i = 0; i < 3; ++i)
+                    DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
+                  DoorGetKey();  // a wait on the dead line gives at once
+                  std::_Exit(42);
+                };
+                DoorNewLine();
+                std::_Exit(50);
+              }),
+              ::testing::ExitedWithCode(42), "");
 }
 
 // A local call: the console on standard I/O is the caller and its keys are local. The hot
@@ -245,32 +245,30 @@ TEST_F(CallerIoDeathTest, HotKeyRunsInsideTheWaitAndNests) {
 TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
   // The line takes nothing (nobody reads the screen): the exit hook's output waits a short
   // while only, is then dropped, and does not end the run a second time.
-  EXPECT_EXIT(
-      {
-        ::alarm(30);
-        Toolkit.ExitHook = [] {
-          DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));
-          DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
-          std::_Exit(42);
-        };
-        EndRun(ExitCode::kInactivity);
-      },
-      ::testing::ExitedWithCode(42), "");
+  EXPECT_EXIT(ExitWithRun([&] {
+                ::alarm(30);
+                Toolkit.ExitHook = [] {
+                  DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));
+                  DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
+                  std::_Exit(42);
+                };
+                EndRun(ExitCode::kInactivity);
+              }),
+              ::testing::ExitedWithCode(42), "");
 }
 
 TEST_F(CallerIoDeathTest, HangUpCutsADelayShort) {
-  EXPECT_EXIT(
-      {
-        ::alarm(10);  // far below the delay: the signal must end it
-        InstallCarrierSignals();
-        std::thread([] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          ::kill(::getpid(), SIGTERM);
-        }).detach();
-        Delay(120000);
-        std::_Exit(42);
-      },
-      ::testing::ExitedWithCode(42), "");
+  EXPECT_EXIT(ExitWithRun([&] {
+                ::alarm(10);  // far below the delay: the signal must end it
+                InstallCarrierSignals();
+                std::thread([] {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  ::kill(::getpid(), SIGTERM);
+                }).detach();
+                Delay(120000);
+                std::_Exit(42);
+              }),
+              ::testing::ExitedWithCode(42), "");
 }
 
 }  // namespace
