@@ -1,10 +1,11 @@
 #include "door/termination.h"
 
+#include <cerrno>
+
 #include "door/exit_reasons.h"
 #include "sid/activity_log.h"
 #include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
-#include "toolkit/os/text_file.h"
 #include "toolkit/run/version.h"
 
 namespace {
@@ -17,24 +18,36 @@ std::string Rule(char c) {
   return " <*> " + std::string(70, c) + " <*>";
 }
 
+// Whether the lines of an error-log entry are on the local console already.
+enum class LocalCopy { kShown, kNotShown };
+
 // The node's error log, opened only while one entry is written. The lines of an entry go
-// to the file in one write, so a run that is killed leaves no half entry.
-void WriteErrorLogEntry(const std::vector<std::string>& entry) {
+// to the file in one write, so a run that is killed leaves no half entry. A log that cannot
+// be written (a read-only or full door directory) would leave the sysop no sign of what
+// ended the run: the entry then goes to standard error, for the board's own log, and to
+// the local console.
+void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) {
   std::string name = Toolkit.ErrorFilePrefix + Settings().NodeFileText + "." + Toolkit.ErrorFileExt;
   std::string path = DoorFilePath(Settings().DoorDir, name);
-  bool existed = FileExists(path);
-  DoorFile file = DoorFile::Open(path, OpenMode::kAppend);
-  TextWriter lines(file);
-  if (!existed) {
-    lines.WriteLine(std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #" +
-                    Settings().NodeNumberText);
-    lines.WriteLine(" <*> " + std::string(70, '=') + " <*>");
-    lines.WriteLine(" ");
+  std::string text;
+  if (!FileExists(path)) {
+    text += std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #" +
+            Settings().NodeNumberText + "\r\n";
+    text += " <*> " + std::string(70, '=') + " <*>\r\n";
+    text += " \r\n";
   }
   for (const std::string& line : entry)
-    lines.WriteLine(line);
-  lines.Flush();
-  file.Close();
+    text += line + "\r\n";
+  if (TryAppendFile(path, text)) return;
+  std::string failure =
+      " <!> " + name + " cannot be written (error " + LongToStr(DosErrorNumber(errno)) + ")";
+  WriteStandardError(failure + "\n");
+  for (const std::string& line : entry)
+    WriteStandardError(line + "\n");
+  DoorWriteLocalLn(0, 7, Blink::kOff, failure);
+  if (local == LocalCopy::kNotShown)
+    for (const std::string& line : entry)
+      DoorWriteLocalLn(0, 7, Blink::kOff, line);
 }
 
 void RecordRuntimeError(const RuntimeErrorInfo& error) {
@@ -47,7 +60,8 @@ void RecordRuntimeError(const RuntimeErrorInfo& error) {
   DoorWriteLocalLn(0, 7, Blink::kOff, stamp + text);
   WriteErrorLogEntry({stamp + "Error : " + code + " (" + HexWord(error.segment) + ":" +
                           HexWord(error.offset) + ")",
-                      stamp + text, Rule('-')});
+                      stamp + text, Rule('-')},
+                     LocalCopy::kShown);
   ClearErrorLocation();
 }
 
@@ -105,7 +119,9 @@ void Trapexit() {
   std::string stamp = " <!> " + Stamp();
   std::string reason = ExitReasonText(code);
   if (logging == ErrorLogging::kLoggedAndShown) DoorWriteLocalLn(0, 7, Blink::kOff, stamp + reason);
-  WriteErrorLogEntry({stamp + reason, Rule('-')});
+  WriteErrorLogEntry({stamp + reason, Rule('-')}, logging == ErrorLogging::kLoggedAndShown
+                                                      ? LocalCopy::kShown
+                                                      : LocalCopy::kNotShown);
   HangUp(code);
   Delay(1000);
 }

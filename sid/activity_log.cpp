@@ -2,6 +2,7 @@
 
 #include "sid/door_settings.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/os/failure_note.h"
 
 namespace {
 
@@ -57,4 +58,9 @@ void OpenActivityLog() {
             Toolkit.UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
   log.Write(" <*> ", "Reading EXITINFO.BBS");
   log.Flush();
+  // What the file layer goes on past (a mode or group not kept) is the sysop's to know.
+  SetFailureNotes([](std::string_view text) {
+    DoorLog().Write(" <E> ", text);
+    DoorLog().Flush();
+  });
 }

@@ -157,6 +157,9 @@ void DoorWriteLn(int background, int foreground, Blink blink, std::string_view t
 /// To the local console only.
 void DoorWriteLocal(int background, int foreground, Blink blink, std::string_view text);
 void DoorWriteLocalLn(int background, int foreground, Blink blink, std::string_view text);
+/// Writes text as it stands to standard error, for the board's own log: what the door's
+/// logs cannot take.
+void WriteStandardError(std::string_view text);
 void DoorNewLine();
 void DoorClearScreen();
 /// Backspace, the erase text, backspace again, on both screens.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <ostream>
 
@@ -166,6 +167,66 @@ TEST(CallEndTest, SemaphoreForcesTheExit) {
   ASSERT_EQ(errors.size(), 5u);
   EXPECT_TRUE(Matches(errors[3], " <!> DATE  TIME   Forced Exit via RAXIT Semaphore!"))
       << errors[3];
+}
+
+// A door directory that is read-only or full: the entry the error log cannot take goes to
+// standard error, for the board's own log, and to the local console.
+TEST(CallEndTest, ErrorLogThatCannotBeWrittenGoesToStandardError) {
+  const std::string entry = "Cannot find Configuration file!  See Instructions.";
+  // The run of a door without its VARORA.CFG, traced to find the error log's calls.
+  auto prepare = [](ScratchDoor& door) {
+    door.SetUpCall(SampleRecord());
+    std::filesystem::remove(door.door_dir() + "VARORA.CFG");
+  };
+  ScratchDoor traced;
+  prepare(traced);
+  std::string trace = traced.node_dir() + "trace.txt";
+  RunOptions tracing;
+  tracing.program = "varora-faulty";
+  tracing.env = {{"VARORA_FAULT_TRACE", trace}};
+  ASSERT_EQ(traced.Run({"7"}, frame::QuitAtMenu(), tracing).exit_code, 0);
+  long open_call = 0, write_call = 0;
+  {
+    std::ifstream in(trace);
+    long number;
+    std::string name, path;
+    while (in >> number >> name >> path) {
+      if (!path.ends_with("/VARRA07.ERR")) continue;
+      if (name == "open" && open_call == 0) open_call = number;
+      if (name == "write" && write_call == 0) write_call = number;
+    }
+  }
+  ASSERT_GT(open_call, 0);
+  ASSERT_GT(write_call, open_call);
+
+  struct Case {
+    const char* what;
+    long call;
+    const char* error;
+    int number;  // the DOS-style error
+  };
+  const Case cases[] = {
+      {"read-only directory", open_call, "EACCES", 5},
+      {"full disk at the open", open_call, "ENOSPC", 101},
+      {"full disk at the write", write_call, "ENOSPC", 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDoor door;
+    prepare(door);
+    RunOptions options;
+    options.program = "varora-faulty";
+    options.env = {{"VARORA_FAULT", std::to_string(c.call) + ":" + c.error}};
+    options.error_output = door.node_dir() + "stderr.txt";
+    EXPECT_EQ(door.Run({"7"}, frame::QuitAtMenu(), options).exit_code, 0);
+    std::string errors = door.ReadNodeFile("stderr.txt");
+    EXPECT_NE(errors.find(" <!> VARRA07.ERR cannot be written (error " + std::to_string(c.number) +
+                          ")\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("   " + entry + "\n"), std::string::npos) << errors;
+    EXPECT_TRUE(!door.DoorFileExists("VARRA07.ERR") || door.ReadDoorFile("VARRA07.ERR").empty());
+  }
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST_F(LocalConsoleTest, PanelPagesFollowTheFunctionKeys) {
   const Page pages[] = {
       {"\eOQ", "Users SubDate: 06-01-10              BirthDate: 07-04-70",
        "            Press Alt-C to Chat"},
+      {"\eOR", "Flags A ---X----   B --------", "Flags C --------   D --------"},
       {"\e[14~", "Pat Caller is on BBS Node #1", "VaroRA Directory: " + door_.door_dir()},
       {"\e[[E", "Pat Caller has 100 Credits available", "with 7 Credits pending."},
       {"\e[17~", "Pat Caller is at Security Level 20", "and is in Group Number 1"},

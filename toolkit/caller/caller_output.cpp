@@ -2,6 +2,9 @@
 // when it has ANSI, and colours only when they change; the console gets every byte as the
 // door wrote it, with colours and cursor moves through its own calls.
 #include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <string>
@@ -96,6 +99,15 @@ void DoorWriteLocal(int background, int foreground, Blink blink, std::string_vie
 void DoorWriteLocalLn(int background, int foreground, Blink blink, std::string_view text) {
   DoorWriteLocal(background, foreground, blink, text);
   Put("\r\n", Audience::kLocalOnly);
+}
+
+void WriteStandardError(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(STDERR_FILENO, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;  // nowhere left to say it
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
 }
 
 void DoorNewLine() {

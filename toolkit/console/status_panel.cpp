@@ -34,8 +34,8 @@ std::uint16_t SecurityLevel() {
   return security ? security : static_cast<std::uint16_t>(Toolkit.DropSecurity);
 }
 
-// Page 1 is drawn afresh each time, so the time left stays true. Page 3 (the flags) is set
-// by the caller record's reader and refreshed by every flag written to EXITINFO.BBS.
+// Pages 1 and 3 are drawn afresh each time, so the time left and the flags a redemption
+// turned on stay true.
 void FillToolkitPage1() {
   int left = MinutesLeft();
   SetStatusPage(1,
@@ -45,6 +45,13 @@ void FillToolkitPage1() {
                     (Toolkit.Ansi ? "ANSI" : "ASCII") + "  Time left " + LongToStr(left) +
                     " min  Used " + LongToStr(Toolkit.DropMinutes - left) + " min  Mirror " +
                     (Toolkit.LocalMirrorOn ? "on" : "off"));
+}
+
+// The caller's four flag sets, flags 1 to 8 of each letter from the left, X for on.
+void FillToolkitPage3() {
+  const ExitInfoRecord& record = Toolkit.ExitInfo;
+  SetStatusPage(3, "Flags A " + record.FlagText(0) + "   B " + record.FlagText(1),
+                "Flags C " + record.FlagText(2) + "   D " + record.FlagText(3));
 }
 
 }  // namespace
@@ -63,6 +70,7 @@ void UpdateStatusLine() {
     return;
   }
   FillToolkitPage1();
+  FillToolkitPage3();
   Toolkit.StatusPage = std::clamp(Toolkit.StatusPage, 1, kStatusPages);
   const auto& page = Toolkit.StatusPages[static_cast<std::size_t>(Toolkit.StatusPage - 1)];
   console::ShowPanel(page[0], page[1], kPanelColour);

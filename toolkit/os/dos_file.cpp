@@ -1,5 +1,6 @@
 #include "toolkit/os/dos_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -203,4 +204,17 @@ void SyncDirectory(const std::string& dir) {
   if (fd < 0) return;
   sys::Fsync(fd);  // some file systems refuse a directory fsync; the rename stands anyway
   sys::Close(fd);
+}
+
+bool TryAppendFile(const std::string& path, std::string_view contents) {
+  std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kAppend);
+  if (!file) return false;
+  struct stat info {};
+  if (sys::Fstat(file->fd(), &info) != 0) return false;
+  ssize_t put = sys::Write(file->fd(), contents.data(), contents.size());
+  if (put == static_cast<ssize_t>(contents.size())) return true;
+  int cause = put < 0 ? errno : ENOSPC;
+  if (put > 0) sys::Ftruncate(file->fd(), info.st_size);
+  errno = cause;
+  return false;
 }

@@ -100,3 +100,6 @@ void LinkFile(const std::string& existing, const std::string& new_name,
 void DeleteFile(const std::string& path, CodeLocation where = CodeLocation::Here());
 /// Flushes a directory's entries (after a rename or create) to the disk.
 void SyncDirectory(const std::string& dir);
+/// Appends contents to path in one write, creating the file when missing; false, with errno
+/// kept, when it cannot be opened or written whole (a part written is taken back).
+bool TryAppendFile(const std::string& path, std::string_view contents);

@@ -4,18 +4,38 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "toolkit/os/failure_note.h"
 #include "toolkit/os/sys_calls.h"
+
+namespace {
+
+// Nodes that run as users of one shared group must all go on writing the file, whatever
+// the writer's own group. A writer outside that group cannot give it: said once a run.
+void KeepGroup(int fd, gid_t group, const std::string& target) {
+  static bool noted = false;
+  struct stat info {};
+  if (sys::Fstat(fd, &info) != 0 || info.st_gid == group) return;
+  if (sys::FchownGroup(fd, group) == 0 || noted) return;
+  noted = true;
+  NoteFailure("Group " + std::to_string(group) + " of " + target +
+              " not kept on its new copy: " + std::strerror(errno));
+}
+
+}  // namespace
 
 ReplacementFile::ReplacementFile(std::string target, std::string scratch, CodeLocation where)
     : target_(std::move(target)), scratch_(std::move(scratch)) {
   struct stat old_info {};
   bool had_old = sys::Stat(target_.c_str(), &old_info) == 0;
   file_ = DoorFile::Open(scratch_, OpenMode::kCreate, where);
-  // A sysop who made the list group-writable for the nodes keeps it so.
-  if (had_old && sys::Fchmod(file_.fd(), old_info.st_mode & 07777) != 0)
+  if (!had_old) return;
+  // A sysop who made the list group-writable for the nodes keeps it so. The group goes
+  // first: changing it may clear the set-group-ID bit the mode then puts back.
+  KeepGroup(file_.fd(), old_info.st_gid, target_);
+  if (sys::Fchmod(file_.fd(), old_info.st_mode & 07777) != 0)
     NoteFailure("Mode of " + target_ + " not kept on its new copy: " + std::strerror(errno));
 }
 

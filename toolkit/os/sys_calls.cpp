@@ -199,6 +199,11 @@ int Fchmod(int fd, mode_t mode) {
   return RetryInterrupted([&] { return ::fchmod(fd, mode); });
 }
 
+int FchownGroup(int fd, gid_t group) {
+  if (!Step("fchown", nullptr, fd)) return -1;
+  return RetryInterrupted([&] { return ::fchown(fd, static_cast<uid_t>(-1), group); });
+}
+
 int Access(const char* path, int mode) {
   if (!Step("access", path)) return -1;
   return ::access(path, mode);

@@ -21,7 +21,9 @@
 
 namespace sys {
 
-int Open(const char* path, int flags, mode_t mode = 0644);
+/// A file it creates gets mode (0666: read and write for all) less the umask, as the
+/// sysop's other programs' files do.
+int Open(const char* path, int flags, mode_t mode = 0666);
 ssize_t Read(int fd, void* buffer, std::size_t size);
 ssize_t Write(int fd, const void* buffer, std::size_t size);
 ssize_t PRead(int fd, void* buffer, std::size_t size, off_t offset);
@@ -42,6 +44,8 @@ int Flock(int fd, int operation);
 /// fcntl(2) with a struct flock (F_OFD_SETLK, F_OFD_SETLKW, F_OFD_GETLK).
 int LockRecord(int fd, int command, struct flock* lock);
 int Fchmod(int fd, mode_t mode);
+/// fchown(2) of the group only.
+int FchownGroup(int fd, gid_t group);
 int Access(const char* path, int mode);
 /// The names in a directory (opendir(3), readdir(3), closedir(3)) as one call: 0 with
 /// every name but "." and "..", or -1 with errno and the names read so far.
