@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,13 +37,16 @@ void WriteAll(int fd, std::string_view bytes) {
 
 ConsoleSession::ConsoleSession(const ScratchDoor& door, CallKind kind,
                                const std::vector<std::string>& args,
-                               const std::map<std::string, std::string>& env)
-    : kind_(kind) {
+                               const std::map<std::string, std::string>& env, int rows)
+    : kind_(kind), console_(rows) {
   std::string program = door.door_dir() + "varora";
-  int to_child[2] = {-1, -1}, from_child[2] = {-1, -1};
+  int to_child[2] = {-1, -1}, from_child[2] = {-1, -1}, socket_ends[2] = {-1, -1};
   if (kind == CallKind::kRemote &&
       (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0))
     throw std::runtime_error("pipe");
+  if (kind == CallKind::kRemoteOnSocket &&
+      ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, socket_ends) != 0)
+    throw std::runtime_error("socketpair");
   std::vector<std::string> env_text = Environment(env);
   std::vector<char*> envp = ExecVector(env_text);
   std::vector<std::string> argv_text{program};
@@ -50,7 +55,7 @@ ConsoleSession::ConsoleSession(const ScratchDoor& door, CallKind kind,
   std::string node_dir = door.node_dir();
 
   winsize size{};
-  size.ws_row = TerminalScreen::kRows;
+  size.ws_row = static_cast<unsigned short>(console_.rows());
   size.ws_col = TerminalScreen::kColumns;
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty");
@@ -63,6 +68,10 @@ ConsoleSession::ConsoleSession(const ScratchDoor& door, CallKind kind,
       ::fcntl(0, F_DUPFD, std::max(to_child[0], from_child[1]) + 1);
       ::dup2(to_child[0], 0);
       ::dup2(from_child[1], 1);
+    }
+    if (kind == CallKind::kRemoteOnSocket) {  // the line
+      if (socket_ends[0] == 3) ::fcntl(3, F_SETFD, 0);
+      ::dup2(socket_ends[0], 3);
     }
     int null_fd = ::open("/dev/null", O_WRONLY);
     ::dup2(null_fd, 2);
@@ -77,6 +86,11 @@ ConsoleSession::ConsoleSession(const ScratchDoor& door, CallKind kind,
     to_caller_input_ = to_child[1];
     from_caller_output_ = from_child[0];
   }
+  if (kind == CallKind::kRemoteOnSocket) {
+    ::close(socket_ends[0]);
+    to_caller_input_ = socket_ends[1];
+    from_caller_output_ = ::dup(socket_ends[1]);
+  }
 }
 
 ConsoleSession::~ConsoleSession() {
@@ -86,6 +100,14 @@ ConsoleSession::~ConsoleSession() {
   }
   for (int fd : {master_, to_caller_input_, from_caller_output_})
     if (fd >= 0) ::close(fd);
+}
+
+void ConsoleSession::Resize(int rows) {
+  console_.Resize(rows);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(console_.rows());
+  size.ws_col = TerminalScreen::kColumns;
+  ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void ConsoleSession::Signal(int signal_number) {
@@ -148,6 +170,7 @@ bool ConsoleSession::WaitForCaller(const std::string& text) {
 
 int ConsoleSession::WaitForExit(bool hang_up) {
   if (hang_up && to_caller_input_ >= 0) {
+    ::shutdown(to_caller_input_, SHUT_WR);  // a socket's far end sees the hang-up
     ::close(to_caller_input_);
     to_caller_input_ = -1;
   }

@@ -15,12 +15,15 @@
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/terminal_screen.h"
 
-enum class CallKind { kRemote, kLocal };
+// kRemoteOnSocket: the caller on a socket the door inherits as descriptor 3
+// (VARORA_LINE=socket:3), standard input and output on the pseudo-terminal.
+enum class CallKind { kRemote, kLocal, kRemoteOnSocket };
 
 class ConsoleSession {
  public:
   ConsoleSession(const ScratchDoor& door, CallKind kind, const std::vector<std::string>& args,
-                 const std::map<std::string, std::string>& env = {});
+                 const std::map<std::string, std::string>& env = {},
+                 int rows = TerminalScreen::kMostRows);
   ~ConsoleSession();
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;
@@ -44,6 +47,8 @@ class ConsoleSession {
 
   /// Stops reading the console, as a frozen terminal does (the caller is still read).
   void FreezeConsole() { console_frozen_ = true; }
+  /// Makes the terminal rows high, as a sysop resizing the window does (SIGWINCH).
+  void Resize(int rows);
   /// Sends the running program a signal.
   void Signal(int signal_number);
   /// Whether the console's terminal is back in its ordinary line mode (echo, line editing).

@@ -91,6 +91,43 @@ TEST_F(LocalConsoleTest, PanelPagesFollowTheFunctionKeys) {
   EXPECT_EQ(session.WaitForExit(true), 0);
 }
 
+// A caller on another line than standard I/O: the terminal the door was started from is the
+// sysop's console, even when it is standard input too.
+TEST_F(LocalConsoleTest, ConsoleBesideASocketLine) {
+  ConsoleSession session(door_, CallKind::kRemoteOnSocket, {"1"}, {{"VARORA_LINE", "socket:3"}});
+  ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));
+  EXPECT_TRUE(session.WaitUntil([&] {
+    return session.console().RowText(24).starts_with(" " + kDoorTitle + "  Pat Caller") &&
+           session.console().FindRow("Hit <Enter> Key") != 0;
+  }));
+  session.TypeCaller("\r");
+  ASSERT_TRUE(session.WaitForCaller(kMenuPrompt));
+  EXPECT_TRUE(session.WaitUntil([&] { return session.console().FindRow(kMenuPrompt) != 0; }));
+  EXPECT_EQ(session.WaitForExit(true), 0);
+}
+
+// The panel takes the terminal's own last two rows, at the start and after a resize; the
+// caller's screen keeps to the rows above it.
+TEST_F(LocalConsoleTest, PanelOnTheLastTwoRowsOfAnyTerminal) {
+  ConsoleSession session(door_, CallKind::kRemote, {"1"}, {}, 24);
+  ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));
+  auto panel_on = [&](int row) {
+    return session.WaitUntil([&] {
+      return session.console().RowText(row).starts_with(" " + kDoorTitle + "  Pat Caller") &&
+             session.console().RowText(row + 1).find("Time left") != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(panel_on(23));
+  session.Resize(20);
+  EXPECT_TRUE(panel_on(19));
+  session.TypeCaller("\r");
+  ASSERT_TRUE(session.WaitForCaller(kMenuPrompt));
+  EXPECT_TRUE(session.WaitUntil([&] { return session.console().FindRow(kMenuPrompt) != 0; }));
+  EXPECT_LE(session.console().FindRow(kMenuPrompt), 18);
+  EXPECT_TRUE(panel_on(19));
+  EXPECT_EQ(session.WaitForExit(true), 0);
+}
+
 TEST_F(LocalConsoleTest, AltDSwitchesTheMirrorOfTheCallersScreen) {
   ConsoleSession session(door_, CallKind::kRemote, {"1"});
   ASSERT_TRUE(session.WaitForCaller("Hit <Enter> Key"));

@@ -22,7 +22,16 @@ std::vector<int> Numbers(const std::string& parameters) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen() = default;
+TerminalScreen::TerminalScreen(int rows) : rows_(std::clamp(rows, 1, kMostRows)), bottom_(rows_) {}
+
+void TerminalScreen::Resize(int rows) {
+  rows_ = std::clamp(rows, 1, kMostRows);
+  for (int row = rows_ + 1; row <= kMostRows; ++row)
+    EraseRow(row, 1, kColumns);
+  top_ = 1;
+  bottom_ = rows_;
+  row_ = std::min(row_, rows_);
+}
 
 void TerminalScreen::Feed(std::string_view bytes) {
   for (char ch : bytes) {
@@ -90,7 +99,7 @@ void TerminalScreen::Index() {
     for (int row = top_; row < bottom_; ++row)
       cells_[row - 1] = cells_[row];
     cells_[bottom_ - 1].fill(Cell{});
-  } else if (row_ < kRows) {
+  } else if (row_ < rows_) {
     ++row_;
   }
 }
@@ -108,14 +117,14 @@ void TerminalScreen::Sequence(char final_byte) {
   switch (final_byte) {
     case 'H':
     case 'f':
-      row_ = std::clamp(n[0], 1, kRows);
+      row_ = std::clamp(n[0], 1, rows_);
       column_ = std::clamp(n.size() > 1 ? n[1] : 1, 1, kColumns);
       break;
     case 'A':
       row_ = std::max(1, row_ - count);
       break;
     case 'B':
-      row_ = std::min(kRows, row_ + count);
+      row_ = std::min(rows_, row_ + count);
       break;
     case 'C':
       column_ = std::min(kColumns, column_ + count);
@@ -125,20 +134,20 @@ void TerminalScreen::Sequence(char final_byte) {
       break;
     case 'r':
       top_ = std::max(1, n[0]);
-      bottom_ = n.size() > 1 && n[1] > 0 ? std::min(kRows, n[1]) : kRows;
+      bottom_ = n.size() > 1 && n[1] > 0 ? std::min(rows_, n[1]) : rows_;
       row_ = column_ = 1;
       break;
     case 'J':
       if (n[0] == 0) {
         EraseRow(row_, column_, kColumns);
-        for (int row = row_ + 1; row <= kRows; ++row)
+        for (int row = row_ + 1; row <= rows_; ++row)
           EraseRow(row, 1, kColumns);
       } else if (n[0] == 1) {
         for (int row = 1; row < row_; ++row)
           EraseRow(row, 1, kColumns);
         EraseRow(row_, 1, column_);
       } else {
-        for (int row = 1; row <= kRows; ++row)
+        for (int row = 1; row <= rows_; ++row)
           EraseRow(row, 1, kColumns);
       }
       break;
@@ -178,7 +187,7 @@ std::string TerminalScreen::RowText(int row) const {
 
 std::string TerminalScreen::Text() const {
   std::string text;
-  for (int row = 1; row <= kRows; ++row)
+  for (int row = 1; row <= rows_; ++row)
     text += RowText(row) + "\n";
   return text;
 }
@@ -192,7 +201,7 @@ int TerminalScreen::Background(int row, int column) const {
 }
 
 int TerminalScreen::FindRow(std::string_view text) const {
-  for (int row = 1; row <= kRows; ++row)
+  for (int row = 1; row <= rows_; ++row)
     if (RowText(row).find(text) != std::string::npos) return row;
   return 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A small model of a VT100-style terminal of 80 columns and 25 rows, UTF-8, for reading back
+// A small model of a VT100-style terminal of 80 columns and up to 25 rows, UTF-8, for reading back
 // what the local console drew: characters and PC colours per cell, the cursor, a scroll
 // region.
 
@@ -10,9 +10,12 @@
 class TerminalScreen {
  public:
   static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
+  static constexpr int kMostRows = 25;
 
-  TerminalScreen();
+  explicit TerminalScreen(int rows = kMostRows);
+  int rows() const { return rows_; }
+  /// The terminal made rows high (as after a resize), its contents kept.
+  void Resize(int rows);
   void Feed(std::string_view bytes);
 
   /// Row 1-25 as UTF-8, trailing blanks removed.
@@ -38,10 +41,11 @@ class TerminalScreen {
   void Sequence(char final_byte);
   void EraseRow(int row, int from, int to);
 
-  std::array<std::array<Cell, kColumns>, kRows> cells_;
+  std::array<std::array<Cell, kColumns>, kMostRows> cells_;
+  int rows_;
   int row_ = 1, column_ = 1;
   bool wrap_pending_ = false;
-  int top_ = 1, bottom_ = kRows;
+  int top_ = 1, bottom_;
   int foreground_ = 7, background_ = 0;
   enum class Parse { kText, kEscape, kSequence } parse_ = Parse::kText;
   std::string parameters_;

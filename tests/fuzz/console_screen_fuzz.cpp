@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string_view part : {input.substr(0, cut), input.substr(cut)}) {
     screen.Write(part);
     screen.DrawPanel(part.substr(0, 100), "", {3, 0, false});
-    if (screen.Row() < 1 || screen.Row() > console::ConsoleScreen::kLastCallerRow ||
-        screen.Column() < 1 || screen.Column() > console::ConsoleScreen::kColumns)
+    if (screen.Row() < 1 || screen.Row() > screen.LastCallerRow() || screen.Column() < 1 ||
+        screen.Column() > console::ConsoleScreen::kColumns)
       std::abort();
     screen.output().clear();
   }

@@ -11,16 +11,17 @@ CallerSession& Session() {
 
 void PrepareScreens() {
   CallerSession& session = Session();
-  console::Source wanted =
-      Toolkit.LocalMode ? console::Source::kStandardIo : console::Source::kControllingTerminal;
+  console::Source wanted = Toolkit.LocalMode    ? console::Source::kStandardIo
+                           : LineOnStandardIo() ? console::Source::kControllingTerminal
+                                                : console::Source::kTerminalBesideTheLine;
   if (session.console_source == wanted) return;
   session.console_source = wanted;
   if (session.console_in_use) {
-    // Output before the drop file was read went to standard I/O, which now carries the
-    // caller: that console is given back and the call goes on without one.
+    // Output before the drop file was read went to standard I/O. When that now carries the
+    // caller, the console is given back and the call goes on without one.
     console::Restore();
     session.console_in_use = false;
-    return;
+    if (wanted != console::Source::kTerminalBesideTheLine) return;
   }
   session.console_in_use = console::Open(wanted);
 }

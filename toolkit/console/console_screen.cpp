@@ -244,7 +244,7 @@ void ConsoleScreen::EraseInDisplay(int mode) {
     output_ += "\x1b[J";
   } else if (mode == 0) {
     output_ += "\x1b[K";
-    for (int row = row_ + 1; row <= kLastCallerRow; ++row)
+    for (int row = row_ + 1; row <= LastCallerRow(); ++row)
       output_ += Cup(row, 1) + "\x1b[2K";
     MoveCursor();
   }
@@ -252,8 +252,9 @@ void ConsoleScreen::EraseInDisplay(int mode) {
 
 void ConsoleScreen::ClearScreen() {
   ApplyColour();
-  // With the panel's rows reserved, erase up to the end of row 23 and leave 24-25 alone.
-  output_ += reserved_ ? "\x1b[23;80H\x1b[1J\x1b[H" : "\x1b[H\x1b[2J";
+  // With the panel's rows reserved, erase up to the end of the caller's last row and leave
+  // the panel alone.
+  output_ += reserved_ ? Cup(LastCallerRow(), kColumns) + "\x1b[1J\x1b[H" : "\x1b[H\x1b[2J";
   row_ = column_ = 1;
 }
 
@@ -276,23 +277,45 @@ void ConsoleScreen::ApplyColour() {
 
 void ConsoleScreen::ReservePanelRows(bool reserve) {
   if (reserve == reserved_) return;
-  if (reserve && row_ > kLastCallerRow) {
-    // Scroll the whole screen up until the cursor's line is on row 23.
-    output_ += Cup(kRows, column_);
-    output_.append(static_cast<std::size_t>(row_ - kLastCallerRow), '\n');
-    row_ = kLastCallerRow;
+  if (reserve && row_ > LastCallerRow()) {
+    // Scroll the whole screen up until the cursor's line is the caller's last.
+    output_ += Cup(rows_, column_);
+    output_.append(static_cast<std::size_t>(row_ - LastCallerRow()), '\n');
+    row_ = LastCallerRow();
   }
   reserved_ = reserve;
+  SetScrollRegion();
+}
+
+void ConsoleScreen::SetScrollRegion() {
   // Setting the region homes the cursor on most terminals; put it back.
-  output_ += reserve ? "\x1b[1;23r" : "\x1b[r";
+  output_ += reserved_ ? "\x1b[1;" + std::to_string(LastCallerRow()) + "r" : "\x1b[r";
   MoveCursor();
+}
+
+void ConsoleScreen::SetRows(int rows) {
+  rows = std::max(rows, 3);
+  if (rows == rows_) return;
+  rows_ = rows;
+  panel_drawn_ = false;
+  if (!reserved_) {
+    row_ = std::min(row_, rows_);
+    return;
+  }
+  if (row_ > LastCallerRow()) {
+    // The caller's lines below the new region scroll up into it, as at reserving.
+    output_ += "\x1b[r" + Cup(std::min(row_, rows_), column_);
+    output_.append(static_cast<std::size_t>(std::min(row_, rows_) - LastCallerRow()), '\n');
+    row_ = LastCallerRow();
+  }
+  SetScrollRegion();
 }
 
 void ConsoleScreen::DrawPanel(std::string_view line1, std::string_view line2, Attribute colour) {
   output_ += SgrSequence(colour);
   terminal_colour_ = colour;
   terminal_colour_known_ = true;
-  int row = kLastCallerRow + 1;
+  int row = LastCallerRow() + 1;
   for (std::string_view line : {line1, line2}) {
     output_ += Cup(row++, 1);
     std::string text = " " + std::string(line.substr(0, kColumns - 1));
@@ -315,7 +338,7 @@ void ConsoleScreen::ClearPanel() {
   output_ += SgrSequence(Attribute{});
   terminal_colour_ = Attribute{};
   terminal_colour_known_ = true;
-  output_ += Cup(kLastCallerRow + 1, 1) + "\x1b[2K" + Cup(kRows, 1) + "\x1b[2K";
+  output_ += Cup(LastCallerRow() + 1, 1) + "\x1b[2K" + Cup(rows_, 1) + "\x1b[2K";
   panel_drawn_ = false;
   MoveCursor();
 }
@@ -328,7 +351,7 @@ void ConsoleScreen::Reset() {
   if (column_ > 1) {
     output_ += "\r\n";
     column_ = 1;
-    if (row_ < kRows) ++row_;
+    if (row_ < rows_) ++row_;
   }
 }
 

@@ -29,8 +29,7 @@ std::string SgrSequence(Attribute colour);
 class ConsoleScreen {
  public:
   static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
-  static constexpr int kLastCallerRow = 23;  // while the panel's rows are reserved
+  static constexpr int kDefaultRows = 25;  // until the terminal says its size
 
   explicit ConsoleScreen(Charset charset) : charset_(charset) {}
 
@@ -49,14 +48,22 @@ class ConsoleScreen {
   void GotoXY(int column, int row);
   int Row() const { return row_; }
   int Column() const { return column_; }
+  /// The terminal's height (3 rows at least): the panel takes its last two rows, the
+  /// caller's screen those above. A change of size while the rows are reserved moves the
+  /// scroll region; the panel is then to be drawn again.
+  void SetRows(int rows);
+  int Rows() const { return rows_; }
+  /// The last row of the caller's screen while the panel's rows are reserved.
+  int LastCallerRow() const { return rows_ - 2; }
 
-  /// Keeps rows 24-25 for the panel (a scroll region of rows 1-23), scrolling the screen up
-  /// first when the cursor is below row 23; or gives them back.
+  /// Keeps the last two rows for the panel (a scroll region of the rows above), scrolling
+  /// the screen up first when the cursor is below them; or gives them back.
   void ReservePanelRows(bool reserve);
   bool PanelRowsReserved() const { return reserved_; }
-  /// Draws the panel's two lines on rows 24-25, each led by a blank and filled to 80 columns.
+  /// Draws the panel's two lines on the last two rows, each led by a blank and filled to 80
+  /// columns.
   void DrawPanel(std::string_view line1, std::string_view line2, Attribute colour);
-  /// Blanks rows 24-25 (when the panel was drawn).
+  /// Blanks the panel's rows (when the panel was drawn).
   void ClearPanel();
   /// Leaves the terminal as a shell expects it: no scroll region, no panel, plain colours,
   /// the cursor at the start of a fresh line.
@@ -73,10 +80,12 @@ class ConsoleScreen {
   void EraseInDisplay(int mode);
   void MoveCursor();
   void ApplyColour();
-  int LastRow() const { return reserved_ ? kLastCallerRow : kRows; }
+  int LastRow() const { return reserved_ ? LastCallerRow() : rows_; }
+  void SetScrollRegion();
 
   Charset charset_;
   std::string output_;
+  int rows_ = kDefaultRows;
   int row_ = 1;
   int column_ = 1;
   int saved_row_ = 1;

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 
@@ -87,6 +89,19 @@ void OnCrash(int signal_number, siginfo_t* info, void*) {
   if (info->si_code <= 0) ::raise(signal_number);
 }
 
+volatile std::sig_atomic_t g_resized = 0;
+
+void OnResize(int) {
+  g_resized = 1;
+}
+
+// The terminal's height as it tells it (a terminal that does not keeps 25 rows).
+void TakeTerminalSize() {
+  winsize size{};
+  if (::ioctl(g_terminal.output, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
+    g_terminal.screen->SetRows(size.ws_row);
+}
+
 void InstallCrashHandlers() {
   struct sigaction action {};
   action.sa_sigaction = OnCrash;
@@ -146,7 +161,9 @@ bool Open(Source source) {
     g_terminal.output = 1;
   } else {
     // The controlling terminal that carries the caller is the line, not a console.
-    if (IsControllingTerminal(0) || IsControllingTerminal(1)) return false;
+    if (source == Source::kControllingTerminal &&
+        (IsControllingTerminal(0) || IsControllingTerminal(1)))
+      return false;
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     // A door run in the background of the terminal has no keyboard there, and would be
@@ -166,11 +183,27 @@ bool Open(Source source) {
       KeyDecoder(charset == Charset::kUtf8 ? KeyCharset::kUtf8 : KeyCharset::kCodePage437);
   EnterRawMode();
   static bool installed = false;
+  TakeTerminalSize();
   if (!installed) {
     installed = true;
     InstallCrashHandlers();
+    struct sigaction resize {};
+    resize.sa_handler = OnResize;
+    resize.sa_flags = SA_RESTART;
+    sigemptyset(&resize.sa_mask);
+    ::sigaction(SIGWINCH, &resize, nullptr);
     std::atexit(RestoreAtExit);
   }
+  return true;
+}
+
+bool FollowTerminalSize() {
+  if (!g_resized || !g_terminal.screen || g_terminal.restored) return false;
+  g_resized = 0;
+  int rows = g_terminal.screen->Rows();
+  TakeTerminalSize();
+  if (g_terminal.screen->Rows() == rows) return false;
+  Flush();
   return true;
 }
 

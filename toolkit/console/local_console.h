@@ -1,7 +1,8 @@
 #pragma once
 // The sysop's local console: in a local call standard input and output, for a remote call
 // the controlling terminal when there is one and it is not the line. Raw mode, always
-// restored. Rows 1-23 mirror the caller's screen, rows 24-25 carry the status panel. Output
+// restored. The terminal's last two rows carry the status panel, the rows above mirror the
+// caller's screen. Output
 // is code page 437, translated to UTF-8 on a UTF-8 terminal; terminal key sequences become
 // PC keys.
 
@@ -12,7 +13,12 @@
 
 namespace console {
 
-enum class Source { kStandardIo, kControllingTerminal };
+enum class Source {
+  kStandardIo,             // a local call: standard input and output are the sysop's
+  kControllingTerminal,    // a remote call on standard I/O: the terminal, unless it is the line
+  kTerminalBesideTheLine,  // a remote call on another line: the terminal, whatever standard
+                           // input is
+};
 
 /// Opens the console; false when there is none (local-only output then goes nowhere).
 bool Open(Source source);
@@ -40,7 +46,10 @@ int EscapeTimeoutMs();
 
 /// The toolkit's own sysop keys (F2-F9 pages, F10 panel off, Alt-D mirror); true when used.
 bool HandleSysopKey(const DoorKey& key);
-/// Called from every key wait at least once a second: redraws the panel every 5 seconds.
+/// Called from every key wait at least once a second: redraws the panel every 5 seconds,
+/// and at once on the terminal's new last rows when its size changed.
 void StatusPanelTick();
+/// Takes the terminal's size again after it changed (SIGWINCH); true when the height did.
+bool FollowTerminalSize();
 
 }  // namespace console

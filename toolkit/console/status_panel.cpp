@@ -85,7 +85,9 @@ void KeepStatusLine() {
 namespace console {
 
 void StatusPanelTick() {
-  if (PanelWanted() != g_shown || (g_shown && Clock::now() - g_last_drawn >= kRedrawInterval))
+  bool resized = FollowTerminalSize();
+  if (resized || PanelWanted() != g_shown ||
+      (g_shown && Clock::now() - g_last_drawn >= kRedrawInterval))
     UpdateStatusLine();
 }
 

@@ -52,6 +52,13 @@ std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_
   return InCharset(OpenNamedLine(line_name, baud, flow_control));
 }
 
+bool LineOnStandardIo() {
+  const char* name = std::getenv("VARORA_LINE");
+  if (name && *name) return std::string_view(name) == "stdio";
+  return Toolkit.DropKind != DropFileKind::kDoor32Sys || Toolkit.DropSocket < 0 ||
+         !IsConnectedSocket(Toolkit.DropSocket);
+}
+
 std::unique_ptr<Line> OpenDoor32Line(int socket_handle) {
   // The board has negotiated telnet on a socket it hands over (one board fills a loopback
   // socket itself): the door's own offers would reach the caller's screen as garbage.

@@ -139,7 +139,7 @@ TEST_F(ConsoleScreenTest, NoiseKeepsTheCursorKnownAndOffThePanel) {
     for (int i = random() % 12; i > 0; --i)
       text += pieces[random() % std::size(pieces)];
     Write(text);
-    ASSERT_LE(screen_.Row(), ConsoleScreen::kLastCallerRow) << round;
+    ASSERT_LE(screen_.Row(), screen_.LastCallerRow()) << round;
   }
   EXPECT_EQ(terminal_.RowText(24), " panel");
   EXPECT_EQ(terminal_.RowText(25), " rows");
