@@ -132,8 +132,8 @@ void ToolkitStartUp(int argc, char** argv);
 /// Toolkit as a fresh run has it, before start-up; start-up begins with it, and tests start
 /// from it.
 void ResetToolkit();
-/// Run by EndRun: restores what the toolkit changed, sets local colour 7 on 0 and calls
-/// ExitHook.
+/// Run by RunToEnd once the run has ended (start-up installs it): restores what the toolkit
+/// changed, sets local colour 7 on 0 and calls ExitHook.
 void ToolkitExitProcedure();
 /// Brings EXITINFO.BBS to the RemoteAccess 2.00 layout at start, and back at the end.
 void ConvertExitInfo(ConvertDirection direction);

@@ -182,7 +182,6 @@ class ExitInfoBoardFileTest : public FreshRunTest {
     char dir[] = "/tmp/varora-exitinfo-XXXXXX";
     ASSERT_NE(::mkdtemp(dir), nullptr);
     dir_ = dir;
-    Toolkit = ToolkitState();
     saved_dir_ = CurrentDirectory();
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
     ::unsetenv("QUICK");
