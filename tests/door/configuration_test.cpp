@@ -12,6 +12,7 @@
 #include "sid/door_settings.h"
 #include "tests/e2e/door_process.h"
 #include "tests/fresh_run.h"
+#include "tests/support/scratch_dir.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -35,25 +36,14 @@ const KindSettings& Kind25() {
 
 class ConfigurationTest : public FreshRunTest {
  protected:
-  void SetUp() override {
-    FreshRunTest::SetUp();
-    char pattern[] = "/tmp/varora-cfg-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    FreshRunTest::TearDown();
-  }
-
   // Reads a file of the given lines, the caller having security 20 and group 1.
   void Read(const std::vector<std::string>& lines, const std::string& line_end = "\r\n") {
-    std::ofstream out(dir_ + "VARORA.CFG", std::ios::binary | std::ios::trunc);
+    std::ofstream out(dir_.path() + "VARORA.CFG", std::ios::binary | std::ios::trunc);
     for (const std::string& line : lines)
       out << line << line_end;
     out.close();
     settings = DoorSettings{};
-    settings.DoorDir = dir_;
+    settings.DoorDir = dir_.path();
     ResetToolkit();
     Toolkit.ExitInfo.Set(exitinfo::Security, std::uint16_t{20});
     Toolkit.ExitInfo.Set(exitinfo::Group, std::uint16_t{1});
@@ -67,7 +57,7 @@ class ConfigurationTest : public FreshRunTest {
     return lines;
   }
 
-  std::string dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(ConfigurationTest, ExampleFile) {

@@ -85,22 +85,11 @@ std::vector<char*> ExecVector(std::vector<std::string>& texts) {
   return pointers;
 }
 
-ScratchDoor::ScratchDoor() {
-  char pattern[] = "/tmp/varora-e2e-XXXXXX";
-  if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-  root_ = pattern;
-  door_dir_ = root_ + "/door/";
-  node_dir_ = root_ + "/node/";
+ScratchDoor::ScratchDoor() : door_dir_(root_.path() + "door/"), node_dir_(root_.path() + "node/") {
   fs::create_directories(door_dir_);
   fs::create_directories(node_dir_);
   CopyProgram(VARORA_BINARY, door_dir_ + "varora");
   CopyProgram(VARORA_FAULTY_BINARY, door_dir_ + "varora-faulty");
-}
-
-ScratchDoor::~ScratchDoor() {
-  std::error_code ignored;
-  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(root_, ignored);
 }
 
 void ScratchDoor::WriteDoorFile(const std::string& name, const std::string& contents) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "toolkit/board/exitinfo_record.h"
 
 struct ScriptStep {
@@ -50,7 +51,6 @@ struct RunResult {
 class ScratchDoor {
  public:
   ScratchDoor();
-  ~ScratchDoor();
   ScratchDoor(const ScratchDoor&) = delete;
   ScratchDoor& operator=(const ScratchDoor&) = delete;
 
@@ -72,7 +72,7 @@ class ScratchDoor {
                 const RunOptions& options = {}) const;
 
  private:
-  std::string root_;
+  ScratchDir root_;
   std::string door_dir_;
   std::string node_dir_;
 };

@@ -7,15 +7,12 @@
 #include <string>
 
 #include "tests/fresh_run.h"
+#include "tests/support/scratch_dir.h"
 
-class SidDoorDirTest : public FreshRunTest {
+class SidDoorDirTest : public FreshRunTest, protected ScratchDir {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  void Write(const std::string& name, const std::string& contents) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-
-  std::string dir_;  // ends in "/"
+  const std::string dir_ = path();  // the door directory, ends in "/"
 };

@@ -9,8 +9,8 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/fresh_run.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/toolkit/line/line_test_peer.h"
-#include "tests/toolkit/temp_dir.h"
 #include "toolkit/caller/caller_session.h"
 #include "toolkit/door_toolkit.h"
 
@@ -33,7 +33,7 @@ class BoardChecksTest : public FreshRunTest {
     FreshRunTest::TearDown();
   }
 
-  TempDir semaphores_;
+  ScratchDir semaphores_;
 };
 
 TEST_F(BoardChecksTest, RaxitSemaphoreNames) {
@@ -47,7 +47,7 @@ TEST_F(BoardChecksTest, RaxitSemaphoreNames) {
       {"RAXIT", false},      {"RAXITALL", false},     {"RAXIT007", false},  {"raxit7", true},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchDir dir;
     dir.Write(c.file, "");
     EXPECT_EQ(RaxitSemaphorePresent(dir.path(), "07"), c.found) << c.file;
   }
@@ -107,7 +107,7 @@ TEST_F(BoardChecksTest, OnlineMessageFileOfTheNode) {
       {"NODE70.RA", false}, {"NODE7.RAX", false}, {"NODE.RA", false},   {"NODEX7.RA", false},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchDir dir;
     dir.Write(c.file, "hi");
     EXPECT_EQ(OnlineMessagePath(dir.path(), "07") == dir.path() + c.file, c.found) << c.file;
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/fresh_run.h"
-#include "tests/toolkit/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/drop_files.h"
 #include "toolkit/door_toolkit.h"
@@ -44,7 +44,7 @@ class DropFilesTest : public FreshRunTest {
     ResetToolkit();
     Toolkit.ExitInfoSwitch = true;
   }
-  TempDir dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(DropFilesTest, DorinfoWithAnyLineEnd) {

@@ -1,5 +1,6 @@
 #include "toolkit/board/exitinfo_convert.h"
 #include "tests/fresh_run.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/toolkit/board/board_bytes.h"
 
 #include <gtest/gtest.h>
@@ -175,31 +176,19 @@ TEST(ExitInfoConvertTest, RemoteAccess2IsTheRecordItself) {
   }
 }
 
-class ExitInfoBoardFileTest : public FreshRunTest {
+class ExitInfoBoardFileTest : public FreshRunTest, protected ScratchDir {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    char dir[] = "/tmp/varora-exitinfo-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    dir_ = dir;
     saved_dir_ = CurrentDirectory();
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    ASSERT_EQ(::chdir(path().c_str()), 0);
     ::unsetenv("QUICK");
     ::unsetenv("SBBS");
   }
   void TearDown() override {
     EXPECT_EQ(::chdir(saved_dir_.c_str()), 0);
-    std::system(("rm -rf " + dir_).c_str());
     FreshRunTest::TearDown();
   }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string dir_;
   std::string saved_dir_;
 };
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fresh_run.h"
-#include "tests/toolkit/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -71,7 +71,7 @@ class ExitInfoFileTest : public FreshRunTest {
     FreshRunTest::SetUp();
     Toolkit.ExitInfoPath = dir_.path() + "EXITINFO.BBS";
   }
-  TempDir dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(ExitInfoFileTest, ALongerFileKeepsItsTail) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/fresh_run.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/toolkit/board/hudson_reader.h"
 
 namespace fs = std::filesystem;
@@ -47,25 +48,17 @@ class HudsonBaseTest : public FreshRunTest {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    char pattern[] = "/tmp/varora-hudson-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern));
-    dir_ = std::string(pattern) + "/";
-    CreateEmptyHudsonBase(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-    FreshRunTest::TearDown();
+    CreateEmptyHudsonBase(dir_.path());
   }
 
   HudsonResult Post(const MessageHeader& header, const std::vector<std::string>& lines = {"Hi"},
                     std::chrono::milliseconds wait = kShortWait) {
-    return AppendHudsonMessage(header, lines, dir_, wait);
+    return AppendHudsonMessage(header, lines, dir_.path(), wait);
   }
 
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
       std::stringstream bytes;
@@ -75,7 +68,7 @@ class HudsonBaseTest : public FreshRunTest {
     return files;
   }
 
-  std::string dir_;
+  ScratchDir dir_;
 };
 
 // Names of the files that differ between two snapshots.
@@ -114,7 +107,7 @@ TEST_F(HudsonBaseTest, PostedMessagesReadBackFieldByField) {
   ASSERT_EQ(Post(report, long_text), kPosted);
   ASSERT_EQ(Post(other, {}), kPosted);
 
-  HudsonBaseContents base = ReadHudsonBase(dir_);
+  HudsonBaseContents base = ReadHudsonBase(dir_.path());
   ASSERT_EQ(base.problem, "");
   EXPECT_EQ(base.info.low, 1);
   EXPECT_EQ(base.info.high, 3);
@@ -182,14 +175,14 @@ TEST_F(HudsonBaseTest, TextFillsBlocksOf255Characters) {
   std::uint16_t next_block = 0;
   for (const Case& c : cases) {
     ASSERT_EQ(Post(Header(1), {std::string(c.line_length, 'a')}), kPosted);
-    HudsonBaseContents base = ReadHudsonBase(dir_);
+    HudsonBaseContents base = ReadHudsonBase(dir_.path());
     ASSERT_EQ(base.problem, "");
     const HudsonHeaderRecord& h = base.messages.back().header;
     EXPECT_EQ(h.num_blocks, c.blocks) << c.line_length;
     EXPECT_EQ(h.start_block, next_block) << c.line_length;
     next_block = static_cast<std::uint16_t>(next_block + c.blocks);
   }
-  EXPECT_EQ(fs::file_size(dir_ + "MSGTXT.BBS"), next_block * 256u);
+  EXPECT_EQ(fs::file_size(dir_.path() + "MSGTXT.BBS"), next_block * 256u);
 }
 
 TEST_F(HudsonBaseTest, NumbersFollowTheHighestMessage) {
@@ -208,11 +201,11 @@ TEST_F(HudsonBaseTest, NumbersFollowTheHighestMessage) {
   emptied.high = 50;
   const Case cases[] = {{renumbered, 121, 5}, {emptied, 51, 51}};
   for (const Case& c : cases) {
-    CreateEmptyHudsonBase(dir_);
+    CreateEmptyHudsonBase(dir_.path());
     ASSERT_EQ(Post(Header(1)), kPosted);
-    WriteBytes(dir_ + "MSGINFO.BBS", HudsonInfoBytes(c.before));
+    WriteBytes(dir_.path() + "MSGINFO.BBS", HudsonInfoBytes(c.before));
     ASSERT_EQ(Post(Header(1)), kPosted);
-    HudsonBaseContents base = ReadHudsonBase(dir_);
+    HudsonBaseContents base = ReadHudsonBase(dir_.path());
     EXPECT_EQ(base.messages.back().header.number, c.number);
     EXPECT_EQ(base.messages.back().index_number, c.number);
     EXPECT_EQ(base.info.high, c.number);
@@ -223,11 +216,11 @@ TEST_F(HudsonBaseTest, NumbersFollowTheHighestMessage) {
 }
 
 TEST_F(HudsonBaseTest, FilesAreFoundWhateverTheirCase) {
-  fs::rename(dir_ + "MSGHDR.BBS", dir_ + "msghdr.bbs");
-  fs::rename(dir_ + "MSGINFO.BBS", dir_ + "MsgInfo.Bbs");
+  fs::rename(dir_.path() + "MSGHDR.BBS", dir_.path() + "msghdr.bbs");
+  fs::rename(dir_.path() + "MSGINFO.BBS", dir_.path() + "MsgInfo.Bbs");
   ASSERT_EQ(Post(Header(1)), kPosted);
-  EXPECT_EQ(fs::file_size(dir_ + "msghdr.bbs"), 187u);
-  EXPECT_FALSE(fs::exists(dir_ + "MSGHDR.BBS"));
+  EXPECT_EQ(fs::file_size(dir_.path() + "msghdr.bbs"), 187u);
+  EXPECT_FALSE(fs::exists(dir_.path() + "MSGHDR.BBS"));
 }
 
 TEST_F(HudsonBaseTest, BadBasesAreRefusedAndLeftAsTheyWere) {
@@ -291,10 +284,10 @@ TEST_F(HudsonBaseTest, BadBasesAreRefusedAndLeftAsTheyWere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
-    CreateEmptyHudsonBase(dir_);
-    c.damage(dir_);
+    fs::remove_all(dir_.path());
+    fs::create_directory(dir_.path());
+    CreateEmptyHudsonBase(dir_.path());
+    c.damage(dir_.path());
     if (std::string(c.what) == "MSGTXT.BBS read-only" && ::geteuid() == 0) continue;
     auto before = Snapshot();
     EXPECT_EQ(Post(Header(c.board)), c.result);
@@ -324,9 +317,9 @@ TEST_F(HudsonBaseTest, AppendCutShortIsCutOff) {
     for (const std::string& name : c.whole)
       what += " " + name;
     SCOPED_TRACE(what + ", torn " + c.torn);
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
-    CreateEmptyHudsonBase(dir_);
+    fs::remove_all(dir_.path());
+    fs::create_directory(dir_.path());
+    CreateEmptyHudsonBase(dir_.path());
     ASSERT_EQ(Post(Header(1, "FIRST")), kPosted);
     auto whole = Snapshot();
     ASSERT_EQ(Post(Header(1, "CUT SHORT")), kPosted);
@@ -338,10 +331,10 @@ TEST_F(HudsonBaseTest, AppendCutShortIsCutOff) {
         bytes = after_second[name];
       else if (name == c.torn)
         bytes += after_second[name].substr(bytes.size(), 2);
-      WriteBytes(dir_ + name, bytes);
+      WriteBytes(dir_.path() + name, bytes);
     }
     ASSERT_EQ(Post(Header(2, "NEXT")), kPosted);
-    HudsonBaseContents base = ReadHudsonBase(dir_);
+    HudsonBaseContents base = ReadHudsonBase(dir_.path());
     EXPECT_EQ(base.problem, "");
     ASSERT_EQ(base.messages.size(), 2u);
     EXPECT_EQ(base.messages[0].header.who_to, "FIRST");
@@ -354,8 +347,10 @@ TEST_F(HudsonBaseTest, AppendCutShortIsCutOff) {
 }
 
 TEST_F(HudsonBaseTest, MissingDirectory) {
-  EXPECT_EQ(AppendHudsonMessage(Header(1), {"x"}, dir_ + "nowhere/", kShortWait), kBaseMissing);
-  EXPECT_EQ(AppendHudsonMessage(Header(1), {"x"}, dir_ + "MSGINFO.BBS/", kShortWait), kBaseMissing);
+  EXPECT_EQ(AppendHudsonMessage(Header(1), {"x"}, dir_.path() + "nowhere/", kShortWait),
+            kBaseMissing);
+  EXPECT_EQ(AppendHudsonMessage(Header(1), {"x"}, dir_.path() + "MSGINFO.BBS/", kShortWait),
+            kBaseMissing);
 }
 
 // Holds the lock another program takes, in a child process, until told to let go.
@@ -411,7 +406,7 @@ TEST_F(HudsonBaseTest, LockedBaseIsAFailureNotAHang) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LockHolder holder(dir_ + "MSGINFO.BBS", c.command, c.byte);
+    LockHolder holder(dir_.path() + "MSGINFO.BBS", c.command, c.byte);
     auto before = Snapshot();
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Post(Header(1)), kBaseLocked);
@@ -423,7 +418,7 @@ TEST_F(HudsonBaseTest, LockedBaseIsAFailureNotAHang) {
 }
 
 TEST_F(HudsonBaseTest, WaitsForAShortLock) {
-  LockHolder holder(dir_ + "MSGINFO.BBS", F_OFD_SETLK, 407);
+  LockHolder holder(dir_.path() + "MSGINFO.BBS", F_OFD_SETLK, 407);
   std::thread releaser([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     holder.Release();
@@ -450,10 +445,10 @@ TEST_F(HudsonBaseTest, FailedWriteLeavesTheBaseAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CreateEmptyHudsonBase(dir_);
+    CreateEmptyHudsonBase(dir_.path());
     ASSERT_EQ(Post(Header(1)), kPosted);
     for (const auto& [name, size] : c.sizes)
-      fs::resize_file(dir_ + name, size);
+      fs::resize_file(dir_.path() + name, size);
     auto before = Snapshot();
     pid_t child = ::fork();
     if (child == 0) {
@@ -472,7 +467,7 @@ TEST_F(HudsonBaseTest, FailedWriteLeavesTheBaseAsItWas) {
 
 TEST_F(HudsonBaseTest, SuperBbsTakesNoPosts) {
   Toolkit.Board = BoardType::kSuperBbs117;
-  EXPECT_EQ(PostMsg(Header(1), {"x"}, dir_), kPostingOff);
+  EXPECT_EQ(PostMsg(Header(1), {"x"}, dir_.path()), kPostingOff);
   EXPECT_EQ(Snapshot().at("MSGHDR.BBS"), "");
 }
 

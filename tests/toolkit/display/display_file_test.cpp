@@ -1,4 +1,5 @@
 #include "toolkit/display/display_file.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -46,26 +47,15 @@ class RecordingScreen : public DisplayScreen {
 const std::string kPrompt(kMorePrompt);
 const std::string kErase = "\r" + std::string(kMorePrompt.size(), ' ') + "\r";
 
-class DisplayFileTest : public ::testing::Test {
+class DisplayFileTest : public ::testing::Test, protected ScratchDir {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/varora-display-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    dir_ = std::string(dir) + "/";
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
-  void Write(const std::string& name, const std::string& contents) {
-    std::ofstream(dir_ + name, std::ios::binary) << contents;
-  }
-
   std::string Show(RecordingScreen& screen, std::string_view name, bool ansi = false,
                    bool paging = false, int page_length = 24) {
     DisplayFields fields;
     fields.ansi = ansi;
     fields.user_name = "Pat Caller";
     DisplaySettings settings{15, 10, paging, page_length};
-    ShowDisplayFile(screen, fields, settings, name, dir_.substr(0, dir_.size() - 1));
+    ShowDisplayFile(screen, fields, settings, name, path().substr(0, path().size() - 1));
     return screen.shown;
   }
 
@@ -73,8 +63,6 @@ class DisplayFileTest : public ::testing::Test {
     RecordingScreen screen("");
     return Show(screen, name, ansi);
   }
-
-  std::string dir_;
 };
 
 TEST_F(DisplayFileTest, PicksTheCallersFormOfTheFile) {
@@ -98,10 +86,10 @@ TEST_F(DisplayFileTest, PicksTheCallersFormOfTheFile) {
       Write(file, extension);
     }
     std::string expected = c.shown;
-    if (auto at = expected.find('%'); at != std::string::npos) expected.replace(at, 1, dir_);
+    if (auto at = expected.find('%'); at != std::string::npos) expected.replace(at, 1, path());
     EXPECT_EQ(Show("HELP", c.ansi), expected) << c.files.size() << c.ansi;
     for (const std::string& file : c.files)
-      ::unlink((dir_ + file).c_str());
+      ::unlink((path() + file).c_str());
   }
 }
 
@@ -181,7 +169,7 @@ TEST_F(DisplayFileTest, FilesShownFromInside) {
   for (const Case& c : cases) {
     Write("MAIN.ASC", c.file);
     std::string expected = c.shown;
-    if (auto at = expected.find('%'); at != std::string::npos) expected.replace(at, 1, dir_);
+    if (auto at = expected.find('%'); at != std::string::npos) expected.replace(at, 1, path());
     EXPECT_EQ(Show("MAIN", c.ansi), expected) << c.file;
   }
 }

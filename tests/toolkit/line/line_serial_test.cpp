@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/toolkit/line/line_test_peer.h"
-#include "tests/toolkit/temp_dir.h"
 #include "toolkit/line/line.h"
 
 namespace {
@@ -118,7 +118,7 @@ TEST_F(SerialLineTest, HangUpIsLostCarrier) {
 }
 
 TEST(SerialLineOpenTest, NoSuchDeviceOrNotATerminal) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("notatty", "plain file");
   for (const std::string& device :
        {std::string("/dev/ttyVARORA-none"), dir.path() + "notatty", dir.path()}) {

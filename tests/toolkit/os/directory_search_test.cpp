@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/toolkit/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "toolkit/os/dos_file.h"
 #include "toolkit/os/failure_note.h"
 
@@ -21,7 +21,7 @@ class DirectorySearchTest : public ::testing::Test {
   }
   void TearDown() override { SetFailureNotes(nullptr); }
 
-  TempDir dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(DirectorySearchTest, FindsTheFileInAnyCase) {

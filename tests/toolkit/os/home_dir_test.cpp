@@ -1,4 +1,5 @@
 #include "toolkit/os/home_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(HomeDirTest, FromTheEnvironmentOrTheProgramPath) {
-  fs::path root = fs::temp_directory_path() / ("varora-home-" + std::to_string(::getpid()));
+  ScratchDir scratch;
+  fs::path root = fs::path(scratch.path()).parent_path();
   fs::create_directories(root / "bin");
   fs::create_directories(root / "doors" / "sid");
   { std::ofstream(root / "bin" / "varora") << "#!"; }
@@ -38,7 +40,6 @@ TEST(HomeDirTest, FromTheEnvironmentOrTheProgramPath) {
   for (const Case& c : cases)
     EXPECT_EQ(FindHomeDir(c.varora_dir, c.program, path.c_str(), r + "/cwd"), c.expected)
         << c.program;
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/fresh_run.h"
-#include "tests/toolkit/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -16,7 +16,7 @@ class DebugLogTest : public FreshRunTest {
     Toolkit.HomeDir = door_.path();
     Toolkit.NodeText = "07";
   }
-  TempDir door_;
+  ScratchDir door_;
 };
 
 TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {

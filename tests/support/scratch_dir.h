@@ -1,5 +1,6 @@
 #pragma once
-// A scratch directory for a unit test, removed with everything in it.
+// A scratch directory for a test, removed with everything in it, also when a test has
+// taken away its write permission.
 
 #include <stdlib.h>
 
@@ -8,17 +9,23 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
-class TempDir {
+class ScratchDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/varora-unit-XXXXXX";
+  ScratchDir() {
+    char pattern[] = "/tmp/varora-test-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
     path_ = std::string(pattern) + "/";
   }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::string& path() const { return path_; }  // ends in "/"
 
@@ -32,6 +39,7 @@ class TempDir {
     buffer << in.rdbuf();
     return buffer.str();
   }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(path_ + name); }
 
  private:
   std::string path_;
