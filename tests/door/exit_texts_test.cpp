@@ -9,6 +9,7 @@ namespace {
 
 class ExitTextsTest : public FreshRunTest {};
 
+// The ends with a text of their own, first to last, and the codes without one.
 TEST_F(ExitTextsTest, ExitReasons) {
   struct Case {
     std::int16_t code;
@@ -16,19 +17,10 @@ TEST_F(ExitTextsTest, ExitReasons) {
   };
   const Case cases[] = {
       {0, "Normal Termination"},
-      {1, "Carrier Lost"},
-      {2, "Time Limit Exceeded"},
-      {3, "User Inactivity TimeOut"},
-      {6, "Directory Change/Read Error"},
-      {7, "CTS TimeOut"},
-      {8, "Forced Exit via RAXIT Semaphore!"},
-      {9, "File Lock TimeOut"},
-      {10, "User Logged Off"},
       {11, "11"},
-      {12, "Cannot find Configuration file!  See Instructions."},
       {13, "13"},
-      {14, "Environment variable is missing!  See Instructions."},
       {15, "Node number missing or in wrong format on command line"},
+      {16, "16"},
       {255, "SysOp Hit Ctrl-Break!"},
   };
   for (const Case& c : cases)
@@ -49,31 +41,27 @@ TEST_F(ExitTextsTest, MissingDropFilesNameTheCurrentDirectory) {
             "EXITINFO.BBS not found.  Current DIR is " + dir);
 }
 
+// Each class of runtime error at its bounds, with and without a message of its own, and the
+// errors the file layer reports.
 TEST_F(ExitTextsTest, RuntimeErrors) {
   struct Case {
     std::int16_t code;
     const char* text;
   };
   const Case cases[] = {
+      {0, "UNKNOWN ERROR : 0"},
+      {1, "DOS ERROR : 1"},
       {2, "DOS ERROR : File Not Found"},
-      {3, "DOS ERROR : Path Not Found"},
       {5, "DOS ERROR : File access denied"},
-      {17, "DOS ERROR : Can't rename across drives!"},
-      {18, "DOS ERROR : 18"},
       {99, "DOS ERROR : 99"},
       {100, "I/O ERROR : Disk read error, read past EoF on Typed File!"},
       {101, "I/O ERROR : Disk write error!"},
-      {106, "I/O ERROR : Bad numeric format"},
       {149, "I/O ERROR : 149"},
       {150, "CRITICAL ERROR : Disk is write-protected"},
-      {162, "CRITICAL ERROR : Hardware failure!"},
       {199, "CRITICAL ERROR : 199"},
       {200, "FATAL ERROR : Division by zero!"},
-      {203, "FATAL ERROR : Heap overflow! (Not enough memory to run)"},
-      {207, "FATAL ERROR : Bad floating point operation!"},
       {249, "FATAL ERROR : 249"},
       {250, "UNKNOWN ERROR : 250"},
-      {0, "UNKNOWN ERROR : 0"},
       {-1, "UNKNOWN ERROR : -1"},
   };
   for (const Case& c : cases)

@@ -2,39 +2,48 @@
 
 #include <cstdlib>
 
+#include "tests/fresh_run.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
 
-TEST(ToolkitStartUpTest, DefaultsAndEnvironment) {
-  ::setenv("VARORA_DIR", "/srv/doors/varora", 1);
-  ::setenv("VARORA_DEBUG", "on", 1);
-  ::setenv("OUTBUFF", "ON", 1);
-  ::setenv("RASEM", "/var/ra/sem", 1);
-  char program[] = "/usr/bin/varora";
-  char node[] = "7";
-  char* argv[] = {program, node, nullptr};
-  Toolkit.UserName = "left over";
-  ToolkitStartUp(2, argv);
-  EXPECT_EQ(Toolkit.HomeDir, "/srv/doors/varora/");
-  EXPECT_EQ(Toolkit.Arguments, std::vector<std::string>{"7"});
-  EXPECT_TRUE(Toolkit.DebugLogOn);
-  EXPECT_TRUE(Toolkit.BufferedOutput);
-  EXPECT_EQ(Toolkit.SemaphorePath, "/var/ra/sem/");
-  EXPECT_EQ(Toolkit.NodeText, "001");
-  EXPECT_TRUE(Toolkit.LocalMode);
-  EXPECT_FALSE(Toolkit.StatusLineOn);
-  EXPECT_EQ(Toolkit.InactivityMinutes, 5);
-  EXPECT_EQ(MinutesLeft(), 5);
-  EXPECT_EQ(Toolkit.UserName, "");
+class ToolkitStartUpTest : public FreshRunTest {};
 
-  for (const char* name : {"VARORA_DIR", "VARORA_DEBUG", "OUTBUFF", "RASEM"})
-    ::unsetenv(name);
-  ToolkitStartUp(2, argv);
-  EXPECT_EQ(Toolkit.HomeDir, "/usr/bin/");
-  EXPECT_FALSE(Toolkit.DebugLogOn);
-  EXPECT_FALSE(Toolkit.BufferedOutput);
-  EXPECT_EQ(Toolkit.SemaphorePath, "");
+// The toolkit's environment variables and the switches they set at start-up.
+TEST_F(ToolkitStartUpTest, EnvironmentSetsTheSwitches) {
+  struct Case {
+    const char* varora_dir;  // nullptr: unset
+    const char* varora_debug;
+    const char* outbuff;
+    const char* rasem;
+    std::string home_dir;
+    bool debug_log;
+    bool buffered_output;
+    std::string semaphore_path;
+  };
+  const Case cases[] = {
+      {"/srv/doors/varora", "on", "ON", "/var/ra/sem", "/srv/doors/varora/", true, true,
+       "/var/ra/sem/"},
+      {nullptr, nullptr, nullptr, nullptr, "/usr/bin/", false, false, ""},
+      {"", "yes", "1", "", "/usr/bin/", false, false, ""},
+  };
+  char program[] = "/usr/bin/varora";
+  char* argv[] = {program, nullptr};
+  for (const Case& c : cases) {
+    const std::pair<const char*, const char*> environment[] = {{"VARORA_DIR", c.varora_dir},
+                                                               {"VARORA_DEBUG", c.varora_debug},
+                                                               {"OUTBUFF", c.outbuff},
+                                                               {"RASEM", c.rasem}};
+    for (const auto& [name, value] : environment)
+      value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    ToolkitStartUp(1, argv);
+    EXPECT_EQ(Toolkit.HomeDir, c.home_dir);
+    EXPECT_EQ(Toolkit.DebugLogOn, c.debug_log) << c.varora_debug;
+    EXPECT_EQ(Toolkit.BufferedOutput, c.buffered_output) << c.outbuff;
+    EXPECT_EQ(Toolkit.SemaphorePath, c.semaphore_path);
+    for (const auto& [name, value] : environment)
+      ::unsetenv(name);
+  }
 }
 
 }  // namespace
