@@ -82,7 +82,7 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
   const SidFileNames& files = SidFiles(kind);
   std::string active_path = SidFilePath(files.active);
   std::optional<EarlyPass> early = PassBeforeTheLock(active_path, sid);
-  SidListLock lock(kind);
+  std::optional<SidListLock> lock(std::in_place, kind);
   ActiveListScan scan;
   std::optional<DoorFile> active = DoorFile::TryOpen(active_path, OpenMode::kRead);
   if (!active) {
@@ -107,6 +107,10 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
     if (in_place) {
       RegisterUsedSid(kind, sid, caller);
       in_place->WriteAt(kUsedMarker, form.match_offset);
+      // Other nodes read the marker at once; they need not wait for it to reach the disk.
+      // The caller's record is written only after it has, so a power cut in between leaves
+      // the SID registered and unmarked, as a crash between the two steps does.
+      lock.reset();
       in_place->SyncData();
       in_place->Close();
     }

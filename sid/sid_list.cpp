@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr char kCtrlZ = 26;
 constexpr std::chrono::seconds kLockWait{60};
 constexpr int kLockRetryMilliseconds = 100;
 constexpr int kLockTimeOutError = 5;  // access denied, as DOS gave for a locked file
@@ -48,80 +47,6 @@ std::string SidFilePath(std::string_view name) {
   return DoorFilePath(Settings().DoorDir, name);
 }
 
-SidListReader::SidListReader(DoorFile& file)
-    : file_(file), buffer_(std::make_unique<char[]>(kSidListBlockSize)) {}
-
-bool SidListReader::Fill() {
-  if (ended_) return false;
-  std::size_t kept = size_ - std::min(position_, size_);
-  std::memmove(buffer_.get(), buffer_.get() + size_ - kept, kept);
-  std::size_t got = file_.Read(buffer_.get() + kept, kSidListBlockSize - kept);
-  offset_ += got;
-  size_ = kept + got;
-  position_ = 0;
-  if (got == 0) ended_ = true;
-  return got > 0;
-}
-
-bool SidListReader::NextSlowly(std::string_view& entry) {
-  carry_.clear();
-  bool any = false;  // a line has begun
-  for (;;) {
-    if (position_ >= size_ && !Fill()) break;
-    char c = buffer_[position_];
-    if (pending_cr_) {
-      pending_cr_ = false;
-      if (c == '\n') ++position_;
-      continue;
-    }
-    if (c == kCtrlZ && AtEndOfFileMark()) {
-      ended_ = true;
-      size_ = position_ = 0;
-      break;
-    }
-    ++position_;
-    if (c == '\r' || c == '\n') {
-      if (c == '\r') {
-        // The LF of a CR LF is taken now when it is at hand, else at the next call.
-        if (position_ < size_)
-          position_ += buffer_[position_] == '\n';
-        else
-          pending_cr_ = true;
-      }
-      any = true;
-      break;
-    }
-    any = true;
-    if (carry_.size() < kEntryLength) carry_ += c;
-  }
-  entry = carry_;
-  return any;
-}
-
-namespace {
-
-bool OnlyEndOfFileBytes(const char* bytes, std::size_t size) {
-  return std::all_of(bytes, bytes + size,
-                     [](char c) { return c == kCtrlZ || c == '\r' || c == '\n' || c == '\0'; });
-}
-
-}  // namespace
-
-bool SidListReader::AtEndOfFileMark() const {
-  if (!OnlyEndOfFileBytes(buffer_.get() + position_, size_ - position_)) return false;
-  // The rest of the file is looked at without being taken from the reader: the bytes stay
-  // the list's when one of them is not an end-of-file byte.
-  char block[4096];
-  for (std::uint64_t offset = offset_, size = file_.Size(); offset < size;) {
-    std::size_t length =
-        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, size - offset));
-    file_.ReadAt(block, length, offset);
-    if (!OnlyEndOfFileBytes(block, length)) return false;
-    offset += length;
-  }
-  return true;
-}
-
 namespace {
 
 // A line of seven characters and CR LF, the form of nearly every line of a list.
@@ -144,6 +69,16 @@ SidListCounts SidListReader::CopyEntries(SidListWriter& out,
                                          UsedMarkers used_markers) {
   SidListCounts counts;
   const bool drop_used = used_markers == UsedMarkers::kDrop;
+  // Any entry, by the copying rule.
+  auto take_entry = [&](std::string_view entry) {
+    if (entry != kUsedMarker) ++counts.active;
+    if (mark_used && entry == *mark_used) {
+      out.Add(kUsedMarker);
+      ++counts.matches;
+    } else if (!drop_used || entry != kUsedMarker) {
+      out.Add(entry);
+    }
+  };
   // Entries of seven characters compare as the low seven bytes of eight; no entry has a top
   // byte, so a word with one set equals none. A SID of another length never takes the
   // quick way: it may equal a short line.
@@ -157,32 +92,40 @@ SidListCounts SidListReader::CopyEntries(SidListWriter& out,
   const std::uint64_t marker_bytes = LoadEight(padded_marker);
   const std::uint64_t dropped_bytes = drop_used ? marker_bytes : kNoEntry;
   for (;;) {
-    // Runs of lines of at most seven characters ending in CR LF are copied as they stand.
-    const char* data = buffer_.get();
-    std::size_t position = position_;
-    std::size_t run = position;
+    // Runs of lines of at most seven characters ending in CR LF are copied as they stand;
+    // other short lines go out one by one, as entries.
+    std::string_view unread = text_.Unread();
+    const char* data = unread.data();
+    std::size_t position = 0;
+    std::size_t run = 0;
     std::int64_t active = 0;
-    if (quick && !pending_cr_ && size_ >= kLookAhead) {
-      const std::size_t last = size_ - kLookAhead;
+    if (quick && unread.size() >= kLookAhead) {
+      const std::size_t last = unread.size() - kLookAhead;
+      // The lines before this one, from where the run began, as they stand.
+      auto end_run = [&](std::size_t line_start) {
+        out.AddWritten(std::string_view(data + run, line_start - run));
+      };
       // A line of seven characters and CR LF that ends at position.
       auto take_full_line = [&](std::uint64_t entry) {
         if (entry == sid_bytes) {
-          out.AddWritten(std::string_view(data + run, position - kFullLine - run));
+          end_run(position - kFullLine);
           out.Add(kUsedMarker);
           ++counts.matches;
           ++active;
           run = position;
         } else if (entry == dropped_bytes) {
-          out.AddWritten(std::string_view(data + run, position - kFullLine - run));
+          end_run(position - kFullLine);
           run = position;
         } else if (entry != marker_bytes) {
           ++active;
         }
       };
+      // Lines in the door's form of late: worth trying four at once.
+      bool door_form = true;
       while (position <= last) {
         // Four lines of seven characters at once: their bytes load side by side instead of
         // each waiting for the length of the one before.
-        if (position + 3 * kFullLine <= last) {
+        if (door_form && position + 3 * kFullLine <= last) {
           const char* line = data + position;
           std::uint64_t e0, e1, e2, e3;
           // All four tested without a branch between them (hence & on ints).
@@ -205,31 +148,49 @@ SidListCounts SidListReader::CopyEntries(SidListWriter& out,
             }
             continue;
           }
+          door_form = false;
         }
         const char* line = data + position;
         std::size_t length = ShortLineLength(line);
-        if (length > kEntryLength || line[length] != '\r' || line[length + 1] != '\n') break;
-        std::uint64_t entry = LoadEight(line) & kSevenBytes;
-        position += length + 2;
-        if (length < kEntryLength)
-          ++active;
-        else
-          take_full_line(entry);
+        char end = line[length];
+        bool crlf = end == '\r' && line[length + 1] == '\n';
+        if (length <= kEntryLength && crlf) {
+          door_form = length == kEntryLength;
+          std::uint64_t entry = LoadEight(line) & kSevenBytes;
+          position += length + 2;
+          if (length < kEntryLength)
+            ++active;
+          else
+            take_full_line(entry);
+        } else if (end == '\n' || end == '\r') {
+          // LF, a lone CR, or eight characters: written again as an entry, compared as the
+          // lines above are.
+          if (position > run) end_run(position);
+          if (length < kEntryLength) {
+            out.Add(std::string_view(line, length));
+            ++active;
+          } else if (std::uint64_t entry = LoadEight(line) & kSevenBytes; entry == sid_bytes) {
+            out.Add(kUsedMarker);
+            ++counts.matches;
+            ++active;
+          } else if (entry != dropped_bytes) {
+            out.Add(std::string_view(line, kEntryLength));
+            active += entry != marker_bytes;
+          }
+          position += length + 1 + crlf;
+          run = position;
+        } else {
+          break;
+        }
       }
     }
-    position_ = position;
     counts.active += active;
     out.AddWritten(std::string_view(data + run, position - run));
+    text_.Take(position);
     // Any other line, and the lines near the end of the block, one by one.
     std::string_view entry;
     if (!Next(entry)) return counts;
-    if (entry != kUsedMarker) ++counts.active;
-    if (mark_used && entry == *mark_used) {
-      out.Add(kUsedMarker);
-      ++counts.matches;
-    } else if (!drop_used || entry != kUsedMarker) {
-      out.Add(entry);
-    }
+    take_entry(entry);
   }
 }
 
@@ -243,37 +204,45 @@ DoorFormScan SidListReader::ScanDoorForm(std::string_view sid) {
       sid.size() == kEntryLength ? LoadEight(padded_sid) : ~std::uint64_t{0};
   const std::uint64_t marker_bytes = LoadEight(padded_marker);
   for (;;) {
-    if (size_ - position_ < kFullLine) {
-      if (Fill()) continue;
+    std::string_view unread = text_.Unread();
+    if (unread.size() < kFullLine) {
+      if (text_.ReadMore()) continue;
       // Anything left is a last line without its CR LF.
-      scan.door_form = position_ == size_;
+      scan.door_form = unread.empty();
       return scan;
     }
-    const char* line = buffer_.get() + position_;
+    const char* data = unread.data();
+    std::size_t position = 0;
     // Four lines at once while none of them is the SID: their tests do not wait on each
     // other.
-    if (size_ - position_ >= 4 * kFullLine) {
+    for (; unread.size() - position >= 4 * kFullLine; position += 4 * kFullLine) {
+      const char* line = data + position;
       std::uint64_t e0, e1, e2, e3;
       bool full = (int{IsFullLine(line, e0)} & int{IsFullLine(line + kFullLine, e1)} &
                    int{IsFullLine(line + 2 * kFullLine, e2)} &
                    int{IsFullLine(line + 3 * kFullLine, e3)}) != 0;
-      if (full &&
-          ((e0 == sid_bytes) | (e1 == sid_bytes) | (e2 == sid_bytes) | (e3 == sid_bytes)) == 0) {
-        scan.active += (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) +
-                       (e3 != marker_bytes);
-        position_ += 4 * kFullLine;
-        continue;
+      if (!full ||
+          ((e0 == sid_bytes) | (e1 == sid_bytes) | (e2 == sid_bytes) | (e3 == sid_bytes)) != 0)
+        break;
+      scan.active +=
+          (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) + (e3 != marker_bytes);
+    }
+    for (; unread.size() - position >= kFullLine; position += kFullLine) {
+      std::uint64_t entry;
+      if (!IsFullLine(data + position, entry)) return scan;
+      if (entry == sid_bytes) {
+        if (scan.matches == 1) return scan;
+        scan.matches = 1;
+        scan.match_offset = text_.Offset() + position;
+      }
+      scan.active += entry != marker_bytes;
+      // Back to four at a time once the match is behind.
+      if (scan.matches == 1 && entry == sid_bytes) {
+        position += kFullLine;
+        break;
       }
     }
-    std::uint64_t entry;
-    if (!IsFullLine(line, entry)) return scan;
-    if (entry == sid_bytes) {
-      if (scan.matches == 1) return scan;
-      scan.matches = 1;
-      scan.match_offset = offset_ - size_ + position_;
-    }
-    scan.active += entry != marker_bytes;
-    position_ += kFullLine;
+    text_.Take(position);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "sid/door_settings.h"
 #include "toolkit/os/dos_file.h"
+#include "toolkit/os/text_file.h"
 
 inline constexpr std::string_view kUsedMarker = " *USED*";
 inline constexpr std::size_t kEntryLength = 7;
@@ -57,24 +58,28 @@ struct DoorFormScan {
 /// Entries of a list: the first seven characters of each line. Lines end at CR LF, CR or
 /// LF. The end of the file ends the list, and so does a Ctrl-Z followed by nothing but
 /// Ctrl-Z, CR, LF and NUL bytes (the DOS end-of-file mark); any other Ctrl-Z is a byte of
-/// its line. Reads in large blocks.
+/// its line: the rules of TextReader with CtrlZ::kEndOfFileMark, whose lines it takes
+/// quickly where they are short and leaves to TextReader otherwise. Reads in large blocks.
 class SidListReader {
  public:
-  explicit SidListReader(DoorFile& file);
+  explicit SidListReader(DoorFile& file) : text_(file, CtrlZ::kEndOfFileMark) {}
   /// The next entry, as a view that stays valid until the next call; false at the end of
   /// the list.
   bool Next(std::string_view& entry) {
-    if (!pending_cr_ && position_ + kLookAhead <= size_) {
-      const char* line = buffer_.get() + position_;
+    std::string_view unread = text_.Unread();
+    if (unread.size() >= kLookAhead) {
+      const char* line = unread.data();
       std::size_t length = ShortLineLength(line);
       char end = line[length];
       if (end == '\n' || end == '\r') {
         entry = std::string_view(line, std::min(length, kEntryLength));
-        position_ += length + 1 + (end == '\r' && line[length + 1] == '\n');
+        text_.Take(length + 1 + (end == '\r' && line[length + 1] == '\n'));
         return true;
       }
     }
-    return NextSlowly(entry);
+    if (!text_.ReadLine(line_, kEntryLength)) return false;
+    entry = line_;
+    return true;
   }
   /// Copies the rest of the list to out under the copying rule: every entry equal to
   /// mark_used, when given, becomes the used marker, and the used markers met are kept or
@@ -106,20 +111,8 @@ class SidListReader {
   // Whether the eight bytes at line are seven characters and a CR, with an LF behind them;
   // entry gets the seven as the low bytes.
   static bool IsFullLine(const char* line, std::uint64_t& entry);
-  // Moves the bytes not yet taken to the front of the buffer and reads more behind them;
-  // false when the file has no more.
-  bool Fill();
-  bool NextSlowly(std::string_view& entry);
-  // Whether the Ctrl-Z at position_ is the end-of-file mark.
-  bool AtEndOfFileMark() const;
-  DoorFile& file_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t size_ = 0;
-  std::uint64_t offset_ = 0;  // of the file, behind the block in the buffer
-  std::size_t position_ = 0;
-  std::string carry_;  // an entry read byte by byte, perhaps across blocks
-  bool ended_ = false;
-  bool pending_cr_ = false;  // the last line ended in CR: an LF next belongs to it
+  TextReader text_;
+  std::string line_;  // an entry TextReader read
 };
 
 /// Writes entries as lines of at most seven characters ending in CR LF, in large blocks.

@@ -1,5 +1,6 @@
 #include "toolkit/os/text_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -37,8 +38,9 @@ const char* NextLineBreak(const char* p, const char* end) {
 
 }  // namespace
 
-bool TextReader::Fill() {
+bool TextReader::ReadMore() {
   if (ended_) return false;
+  buffer_start_ += position_;
   buffer_.erase(0, position_);
   position_ = 0;
   std::size_t old_size = buffer_.size();
@@ -49,10 +51,37 @@ bool TextReader::Fill() {
   return got > 0;
 }
 
+namespace {
+
+bool OnlyEndOfFileBytes(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return c == kCtrlZ || c == '\r' || c == '\n' || c == '\0'; });
+}
+
+}  // namespace
+
+bool TextReader::CtrlZEndsText() const {
+  if (ctrl_z_ == CtrlZ::kEndsText) return true;
+  if (!OnlyEndOfFileBytes(Unread())) return false;
+  if (!file_) return true;
+  // The rest of the file is looked at without being taken from the reader: the bytes stay
+  // the text's when one of them is not an end-of-file byte.
+  char block[4096];
+  for (std::uint64_t offset = buffer_start_ + buffer_.size(), size = file_->Size();
+       offset < size;) {
+    std::size_t length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, size - offset));
+    file_->ReadAt(block, length, offset);
+    if (!OnlyEndOfFileBytes(std::string_view(block, length))) return false;
+    offset += length;
+  }
+  return true;
+}
+
 bool TextReader::ReadLine(std::string& line, std::size_t keep) {
   // Most lines lie whole in the buffer, ordinary bytes ended by CR LF, CR or LF: taken in
   // one scan. Anything else (a line across blocks, Ctrl-Z, control bytes) goes the long way.
-  if (!pending_cr_) {
+  {
     const char* data = buffer_.data();
     const char* begin = data + position_;
     const char* end = data + buffer_.size();
@@ -67,22 +96,19 @@ bool TextReader::ReadLine(std::string& line, std::size_t keep) {
   line.clear();
   bool any = false;
   for (;;) {
-    if (position_ >= buffer_.size() && !Fill()) return any;
-    if (pending_cr_) {
-      pending_cr_ = false;
-      if (buffer_[position_] == '\n') ++position_;
-      continue;
-    }
+    if (position_ >= buffer_.size() && !ReadMore()) return any;
     char c = buffer_[position_];
-    if (c == kCtrlZ) {
+    if (c == kCtrlZ && CtrlZEndsText()) {
       ended_ = true;
+      buffer_start_ += buffer_.size();
       buffer_.clear();
       position_ = 0;
       return any;
     }
-    // Scan a run of ordinary characters in one go.
+    // Scan a run of ordinary characters in one go; a Ctrl-Z that does not end the text is
+    // one of them.
     auto end = static_cast<std::size_t>(
-        NextLineBreak(buffer_.data() + position_, buffer_.data() + buffer_.size()) -
+        NextLineBreak(buffer_.data() + position_ + (c == kCtrlZ), buffer_.data() + buffer_.size()) -
         buffer_.data());
     if (end > position_) {
       any = true;
@@ -93,20 +119,11 @@ bool TextReader::ReadLine(std::string& line, std::size_t keep) {
       position_ = end;
       continue;
     }
-    if (c == '\r') {
+    ++position_;
+    // The LF of a CR LF may stand at the start of the next block.
+    if (c == '\r' && (position_ < buffer_.size() || ReadMore()) && buffer_[position_] == '\n')
       ++position_;
-      // The LF of a CR LF is taken now when it is at hand, so the next line can take the
-      // short way; otherwise it is skipped once the next block is in.
-      if (position_ < buffer_.size())
-        position_ += buffer_[position_] == '\n';
-      else
-        pending_cr_ = true;
-      return true;
-    }
-    if (c == '\n') {
-      ++position_;
-      return true;
-    }
+    return true;
   }
 }
 
