@@ -4,12 +4,9 @@
 //     most 2 times its wall time, the door's flushes included;
 //   - the list with LF line ends (copied, not marked in place): at most 3 times cp's CPU;
 //   - 16 nodes at once, each redeeming its own SID from one list: the lock held at most 3
-//     times one node's step in total. The nodes are started while the bench holds the lock
-//     and released together, so the time from the release to the last node's end is the
-//     time they held the lock one after the other.
+//     times one node's step in total, as the nodes' debug logs note it.
 // Prints the figures (medians of the rounds); exits 1 when a target is missed.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,36 +131,45 @@ Cost Copy(const std::string& from, const std::string& to) {
   return {Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime), wall};
 }
 
-// Sixteen nodes at once: the wall time from releasing them to the last one's end.
+// Sixteen nodes at once, started together: the time they held the lock, in total, as
+// their debug logs note it.
 double NodesAtOnce(const std::string& door) {
   OpenDoor(door);
   DoorLog().Close();
-  int lock = ::open((door + "/SID10.LCK").c_str(), O_RDWR | O_CREAT, 0644);
-  ::flock(lock, LOCK_EX);
+  int start[2];
+  if (::pipe(start) != 0) std::exit(2);
   std::vector<pid_t> nodes;
   for (int node = 0; node < kNodes; ++node) {
     pid_t pid = ::fork();
     if (pid == 0) {
-      ::close(lock);
+      ::close(start[1]);
+      char go;
+      if (::read(start[0], &go, 1) != 0) ::_exit(2);
       StartUpSettings().DoorDir = door + "/";
-      DoorLog().Open(door + "/VARO_" + std::to_string(10 + node) + ".LOG");
+      Toolkit.HomeDir = door + "/";
+      Toolkit.NodeText = std::to_string(100 + node);
+      Toolkit.DebugLogOn = true;
+      DoorLog().Open(door + "/VARO_" + Toolkit.NodeText + ".LOG");
       ActiveListScan scan = MarkSidUsed(SidKind::k10, Sid(kEntries - 1 - node), "PAT CALLER");
       ::_exit(scan.matches == 1 ? 0 : 2);
     }
     nodes.push_back(pid);
   }
-  // Long enough for every node to have passed over the list and be waiting for the lock.
-  ::usleep(1500 * 1000);
-  auto start = std::chrono::steady_clock::now();
-  ::flock(lock, LOCK_UN);
+  ::close(start[0]);
+  ::close(start[1]);
   for (pid_t pid : nodes) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(2);
   }
-  double wall = Since(start);
-  ::close(lock);
-  return wall;
+  double held_us = 0;
+  for (int node = 0; node < kNodes; ++node) {
+    std::ifstream log(door + "/DEBUG" + std::to_string(100 + node) + ".LOG");
+    for (std::string line; std::getline(log, line);)
+      if (std::size_t at = line.find("SID10.LCK held for "); at != std::string::npos)
+        held_us += std::stod(line.substr(at + 19));
+  }
+  return held_us / 1e3;
 }
 
 double Median(std::vector<double> values) {

@@ -266,7 +266,8 @@ void SidListWriter::Flush() {
   size_ = 0;
 }
 
-SidListLock::SidListLock(SidKind kind) : file_(OpenLockFile(SidFilePath(SidFiles(kind).lock))) {
+SidListLock::SidListLock(SidKind kind)
+    : file_(OpenLockFile(SidFilePath(SidFiles(kind).lock))), name_(SidFiles(kind).lock) {
   // Another node holds the lock only while it rewrites the list. One that holds it this
   // long has hung, and the caller here would be left on a dead line.
   auto deadline = std::chrono::steady_clock::now() + kLockWait;
@@ -279,9 +280,15 @@ SidListLock::SidListLock(SidKind kind) : file_(OpenLockFile(SidFilePath(SidFiles
     }
     WatchedPause(kLockRetryMilliseconds);
   }
+  taken_ = std::chrono::steady_clock::now();
 }
 
-SidListLock::~SidListLock() = default;
+// How long each node holds the lock is what the other nodes wait for.
+SidListLock::~SidListLock() {
+  auto held = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - taken_);
+  DebugLog(name_ + " held for " + std::to_string(held.count()) + " us");
+}
 
 void EnsureUsedRegister(SidKind kind) {
   std::string path = SidFilePath(SidFiles(kind).used);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -142,7 +143,7 @@ class SidListWriter {
 /// Holds the kind's exclusive cross-node lock (flock on its lock file in the door
 /// directory) for its lifetime. Never held while the door waits for the caller. Waiting for
 /// another node's lock watches the call; after 60 seconds it is a runtime error (5), with a
-/// log line naming the lock.
+/// log line naming the lock. The debug log notes how long the lock was held.
 class SidListLock {
  public:
   explicit SidListLock(SidKind kind);
@@ -152,6 +153,8 @@ class SidListLock {
 
  private:
   DoorFile file_;
+  std::string name_;
+  std::chrono::steady_clock::time_point taken_;
 };
 
 /// Appends the register line of a redeemed SID in one write and flushes it to the disk,
