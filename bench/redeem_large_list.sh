@@ -3,8 +3,8 @@
 # through the real program: keys on standard input, a drop file naming COM1. Measures the
 # door's CPU time (user + system) and peak memory, and the CPU time of cp of the same list
 # in the same run, once for the list in the door's form (marked in place) and once with
-# LF line ends (copied). Targets: CPU time at most 2 times cp's in the door's form, at most
-# 3 times with LF line ends; peak memory under 8 MB.
+# LF line ends (copied; its target is the redemption step's, in redeem_step_bench). Targets:
+# CPU time at most 2 times cp's in the door's form; peak memory under 8 MB.
 #   bench/redeem_large_list.sh BUILD_DIR
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -73,9 +73,9 @@ field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" "$2"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 status=0
-# measure FORM LINE-END TARGET
+# measure FORM LINE-END [TARGET]
 measure() {
-  local form=$1 line_end=$2 target=$3
+  local form=$1 line_end=$2 target=${3:-}
   local list=$scratch/list.dat
   awk -v e="$line_end" 'BEGIN { for (i = 0; i < 1000000; i++) printf "%07d%s", 1000000 + i, e }' > "$list"
   local bytes
@@ -108,12 +108,14 @@ measure() {
   echo "$form: 1,000,000 entries, $bytes bytes; $runs runs each, medians (all runs in brackets)"
   echo "  door CPU (user+system): ${door_us} us   [${door_cpu[*]}]"
   echo "  cp CPU (user+system):   ${cp_us} us   [${cp_cpu[*]}]"
-  echo "  ratio door/cp:          ${ratio} (target <= $target)"
+  echo "  ratio door/cp:          ${ratio}${target:+ (target <= $target)}"
   echo "  door peak memory:       ${rss_kb} kB (target < 8192)"
-  awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r <= t) }' || { echo "MISSED: CPU time"; status=1; }
+  if [ -n "$target" ]; then
+    awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r <= t) }' || { echo "MISSED: CPU time"; status=1; }
+  fi
   [ "$rss_kb" -lt 8192 ] || { echo "MISSED: peak memory"; status=1; }
 }
 
 measure "list in the door's form (CR LF)" '\r\n' 2
-measure "list with LF line ends" '\n' 3
+measure "list with LF line ends" '\n'
 exit $status

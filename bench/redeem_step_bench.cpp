@@ -2,7 +2,8 @@
 // 1,000,000 entries, measured in one process, against cp of the same list, side by side:
 //   - the list in the door's form: at most 1.5 times cp's CPU time (user + system) and at
 //     most 2 times its wall time, the door's flushes included;
-//   - the list with LF line ends (copied, not marked in place): at most 3 times cp's CPU;
+//   - the list with LF line ends (copied, not marked in place): within the figures of the
+//     copy every redemption made before, 2.9 times cp's CPU and 6.8 times its wall time;
 //   - 16 nodes at once, each redeeming its own SID from one list: the lock held at most 3
 //     times one node's step in total, as the nodes' debug logs note it.
 // Prints the figures (medians of the rounds); exits 1 when a target is missed.
@@ -34,7 +35,8 @@ constexpr int kRounds = 7;
 constexpr int kNodes = 16;
 constexpr double kStepCpuRatio = 1.5;
 constexpr double kStepWallRatio = 2.0;
-constexpr double kLfCpuRatio = 3.0;
+constexpr double kLfCpuRatio = 2.9;
+constexpr double kLfWallRatio = 6.8;
 constexpr double kNodesLockRatio = 3.0;
 
 struct Cost {
@@ -231,7 +233,8 @@ int main(int argc, char** argv) {
       " target %.1f)\n",
       kNodes, lock_total, lock_total / s.wall_ms, kNodesLockRatio);
   bool met = s.cpu_ms <= kStepCpuRatio * c.cpu_ms && s.wall_ms <= kStepWallRatio * c.wall_ms &&
-             ls.cpu_ms <= kLfCpuRatio * lc.cpu_ms && lock_total <= kNodesLockRatio * s.wall_ms;
+             ls.cpu_ms <= kLfCpuRatio * lc.cpu_ms && ls.wall_ms <= kLfWallRatio * lc.wall_ms &&
+             lock_total <= kNodesLockRatio * s.wall_ms;
   if (!met) std::printf("MISSED a target\n");
   return met ? 0 : 1;
 }
