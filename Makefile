@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 export WERROR
 
-.PHONY: build test test-release test-sanitize test-fuzz demo bench fuzz format format-check clean \
+.PHONY: build check-layers test test-release test-sanitize test-fuzz demo bench fuzz format format-check clean \
   packages-demo packages-test
 
 build:
@@ -20,7 +20,12 @@ packages-test:
 	@tools/install-packages test
 
 test: packages-test
-	@$(MAKE) --no-print-directory WERROR=ON test-release test-sanitize test-fuzz
+	@$(MAKE) --no-print-directory WERROR=ON check-layers test-release test-sanitize test-fuzz
+
+# The include graph and the compiled toolkit objects follow the layers (README, the code's
+# layout): no cycle, every dependency pointing down.
+check-layers: build
+	tools/check-layers --objects build
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)
