@@ -22,10 +22,10 @@ packages-test:
 test: packages-test
 	@$(MAKE) --no-print-directory WERROR=ON check-layers test-release test-sanitize test-fuzz
 
-# The include graph and the compiled toolkit objects follow the layers (README, the code's
-# layout): no cycle, every dependency pointing down.
-check-layers: build
-	tools/check-layers --objects build
+# The includes follow the layers (README, the code's layout): no cycle, every dependency
+# pointing down. (The compiled objects are checked by a test, tools/check-link-layers.)
+check-layers:
+	tools/check-layers
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)
