@@ -77,7 +77,7 @@ std::vector<std::string> Lines(MenuForm form) {
 // The warning once a call, when fewer than minutes are left.
 void WarnOfLowTime(int minutes, bool& warning_sent) {
   if (MinutesLeft() >= minutes || warning_sent) return;
-  if (Toolkit.LowTimeHook) Toolkit.LowTimeHook();
+  if (Toolkit.Hooks.LowTimeHook) Toolkit.Hooks.LowTimeHook();
   DoorLog().Write(" <2> ", "Sent 2 Minute Warning to " + Toolkit.UserName);
   DoorLog().Flush();
   warning_sent = true;

@@ -164,6 +164,6 @@ void EndOfCall(bool record_changed) {
   }
   DoorLog().Close();
   Delay(750);
-  Toolkit.StatusLineOn = false;
+  Toolkit.Panel.StatusLineOn = false;
   UpdateStatusLine();
 }

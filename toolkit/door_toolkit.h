@@ -56,7 +56,24 @@ struct HotKey {
 
 inline constexpr int kStatusPages = 9;
 
-/// The toolkit's state: what it took from the drop files, its switches and its hooks.
+/// The sysop's status panel: pages 1-9, two lines of at most 78 characters each.
+struct StatusPanelState {
+  bool StatusLineOn = false;
+  std::array<std::array<std::string, 2>, kStatusPages> StatusPages;
+  int StatusPage = 1;
+  bool LocalMirrorOn = true;  // Alt-D
+};
+
+/// What the door installs for the toolkit to call.
+struct ToolkitHooks {
+  void (*ExitHook)() = nullptr;
+  void (*LowTimeHook)() = nullptr;
+  std::array<HotKey, 10> HotKeyTable;
+  bool HotKeysOn = false;
+};
+
+/// The toolkit's state: what it took from the drop files, its switches, the status panel
+/// and the door's hooks.
 struct ToolkitState {
   // Start-up.
   std::string HomeDir;                 // directory of the program, as found (ends in "/")
@@ -106,20 +123,11 @@ struct ToolkitState {
   int InactivityMinutes = 5;
   int PageLength = 24;  // lines per screen page for display files
 
-  // Status panel: pages 1-9, two lines of at most 78 characters each.
-  bool StatusLineOn = false;
-  std::array<std::array<std::string, 2>, kStatusPages> StatusPages;
-  int StatusPage = 1;
-  bool LocalMirrorOn = true;  // Alt-D
-
   // Message base.
   bool MessageBaseLockTimedOut = false;  // a post of this call waited out the base's lock
 
-  // Hooks.
-  void (*ExitHook)() = nullptr;
-  void (*LowTimeHook)() = nullptr;
-  std::array<HotKey, 10> HotKeyTable;
-  bool HotKeysOn = false;
+  StatusPanelState Panel;
+  ToolkitHooks Hooks;
 };
 
 inline ToolkitState Toolkit;

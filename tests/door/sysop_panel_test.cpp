@@ -43,14 +43,14 @@ TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
        {"Pat Caller is located in Springfield", "Voice Phone: 555-0100    Data Phone: 555-0199"}},
   };
   for (const auto& [page, lines] : pages)
-    EXPECT_EQ(Toolkit.StatusPages[page - 1], lines) << "page " << page;
-  for (const auto& line : Toolkit.StatusPages[8])
+    EXPECT_EQ(Toolkit.Panel.StatusPages[page - 1], lines) << "page " << page;
+  for (const auto& line : Toolkit.Panel.StatusPages[8])
     EXPECT_FALSE(line.empty());
 
   // A long directory is cut at 78 characters, as every panel text is.
   settings.DoorDir = "/" + std::string(100, 'd') + "/";
   FillSysopPanel();
-  EXPECT_EQ(Toolkit.StatusPages[3][1].size(), 78u);
+  EXPECT_EQ(Toolkit.Panel.StatusPages[3][1].size(), 78u);
 }
 
 }  // namespace

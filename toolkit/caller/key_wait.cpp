@@ -37,7 +37,7 @@ void Supervise(Clock::time_point now) {
     DebugLog("No key for " + std::to_string(Toolkit.InactivityMinutes) + " minutes");
     EndRun(ExitCode::kInactivity);
   }
-  if (session.clock.LowTimeHookDue(left) && Toolkit.LowTimeHook) Toolkit.LowTimeHook();
+  if (session.clock.LowTimeHookDue(left) && Toolkit.Hooks.LowTimeHook) Toolkit.Hooks.LowTimeHook();
   BoardChecksTick();
   if (ConsoleInUse()) console::StatusPanelTick();
 }
@@ -51,9 +51,9 @@ std::string KeyText(const DoorKey& key) {
 
 // A local key the toolkit uses itself: a hot key (its procedure runs here) or a sysop key.
 bool TakenByToolkit(const DoorKey& key) {
-  if (Toolkit.HotKeysOn) {
+  if (Toolkit.Hooks.HotKeysOn) {
     std::string text = KeyText(key);
-    for (const HotKey& hot : Toolkit.HotKeyTable) {
+    for (const HotKey& hot : Toolkit.Hooks.HotKeyTable) {
       if (hot.procedure && !hot.key.empty() && hot.key == text) {
         hot.procedure();
         Session().clock.Activity(Clock::now());

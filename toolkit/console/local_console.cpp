@@ -228,7 +228,7 @@ void Restore() {
 
 void Write(std::string_view text, Output output) {
   if (!g_terminal.screen) return;
-  if (output == Output::kMirror && !Toolkit.LocalMirrorOn) return;
+  if (output == Output::kMirror && !Toolkit.Panel.LocalMirrorOn) return;
   Screen().Write(text);
   Flush();
 }
@@ -239,7 +239,7 @@ void SetColour(int background, int foreground, Blink blink) {
 }
 
 void ClearScreen() {
-  if (!g_terminal.screen || !Toolkit.LocalMirrorOn) return;
+  if (!g_terminal.screen || !Toolkit.Panel.LocalMirrorOn) return;
   Screen().ClearScreen();
   Flush();
 }

@@ -21,7 +21,7 @@ bool g_shown = false;
 Clock::time_point g_last_drawn;
 
 bool PanelWanted() {
-  return Toolkit.StatusLineOn && !g_hidden;
+  return Toolkit.Panel.StatusLineOn && !g_hidden;
 }
 
 std::string LineText() {
@@ -44,7 +44,7 @@ void FillToolkitPage1() {
                 "Security " + WordToStr(SecurityLevel()) + "  " +
                     (Toolkit.Ansi ? "ANSI" : "ASCII") + "  Time left " + LongToStr(left) +
                     " min  Used " + LongToStr(Toolkit.DropMinutes - left) + " min  Mirror " +
-                    (Toolkit.LocalMirrorOn ? "on" : "off"));
+                    (Toolkit.Panel.LocalMirrorOn ? "on" : "off"));
 }
 
 // The caller's four flag sets, flags 1 to 8 of each letter from the left, X for on.
@@ -58,7 +58,7 @@ void FillToolkitPage3() {
 
 void SetStatusPage(int page, std::string_view line1, std::string_view line2) {
   if (page < 1 || page > kStatusPages) return;
-  Toolkit.StatusPages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};
+  Toolkit.Panel.StatusPages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};
 }
 
 void UpdateStatusLine() {
@@ -71,8 +71,9 @@ void UpdateStatusLine() {
   }
   FillToolkitPage1();
   FillToolkitPage3();
-  Toolkit.StatusPage = std::clamp(Toolkit.StatusPage, 1, kStatusPages);
-  const auto& page = Toolkit.StatusPages[static_cast<std::size_t>(Toolkit.StatusPage - 1)];
+  Toolkit.Panel.StatusPage = std::clamp(Toolkit.Panel.StatusPage, 1, kStatusPages);
+  const auto& page =
+      Toolkit.Panel.StatusPages[static_cast<std::size_t>(Toolkit.Panel.StatusPage - 1)];
   console::ShowPanel(page[0], page[1], kPanelColour);
   g_shown = true;
 }
@@ -94,12 +95,12 @@ void StatusPanelTick() {
 bool HandleSysopKey(const DoorKey& key) {
   if (key.source != KeySource::kLocal || !key.extended) return false;
   if (key.code >= kF1 && key.code <= kF9) {
-    Toolkit.StatusPage = key.code - kF1 + 1;
+    Toolkit.Panel.StatusPage = key.code - kF1 + 1;
     g_hidden = false;
   } else if (key.code == kF10) {
     g_hidden = true;
   } else if (key.code == kAltD) {
-    Toolkit.LocalMirrorOn = !Toolkit.LocalMirrorOn;
+    Toolkit.Panel.LocalMirrorOn = !Toolkit.Panel.LocalMirrorOn;
   } else {
     return false;
   }

@@ -49,7 +49,7 @@ void ToolkitStartUp(int argc, char** argv) {
 void ToolkitExitProcedure() {
   if (Session().line) Session().line->SetStallTimeout(kExitStallTimeout);
   if (ConsoleInUse()) console::SetColour(0, 7, Blink::kOff);
-  if (Toolkit.ExitHook) Toolkit.ExitHook();
+  if (Toolkit.Hooks.ExitHook) Toolkit.Hooks.ExitHook();
 }
 
 bool OpenComm() {

@@ -208,7 +208,7 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   EXPECT_EXIT(ExitWithRun([&] {
                 InstallCarrierSignals();
                 ::close(screen_[0]);
-                Toolkit.ExitHook = [] {
+                Toolkit.Hooks.ExitHook = [] {
                   for (int i = 0; i < 3; ++i)
                     DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
                   DoorGetKey();  // a wait on the dead line gives at once
@@ -231,8 +231,8 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   Toolkit.LocalMode = true;
   Session().console_source.reset();
   static std::string nested;
-  Toolkit.HotKeysOn = true;
-  Toolkit.HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
+  Toolkit.Hooks.HotKeysOn = true;
+  Toolkit.Hooks.HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
   if (::write(local_keys[1], "!xy", 3) != 3) std::_Exit(49);
   DoorKey key = DoorGetKey();
   std::_Exit(key.code == 'y' && key.source == KeySource::kLocal && nested == "x" ? 42 : 50);
@@ -247,7 +247,7 @@ TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
   // while only, is then dropped, and does not end the run a second time.
   EXPECT_EXIT(ExitWithRun([&] {
                 ::alarm(30);
-                Toolkit.ExitHook = [] {
+                Toolkit.Hooks.ExitHook = [] {
                   DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));
                   DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
                   std::_Exit(42);
