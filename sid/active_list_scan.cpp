@@ -35,15 +35,19 @@ std::optional<EarlyPass> PassBeforeTheLock(const std::string& path, std::string_
   return pass;
 }
 
+// An early count this high cannot fall to the low-list mark through the few SIDs other
+// nodes mark while this one waits for the lock.
+constexpr std::int64_t kCountNeverLow = 1 << 16;
+
 // Under the lock, with the list open: whether the early pass tells what a pass now would.
 // Between the two only other nodes' marks in place can have changed the same file at the
 // same size; the match is read again, and a match marked meanwhile is no match. A list
-// written meanwhile is passed over again when that is cheap, so that its count stays exact
-// where it matters, at the end of a list; a longer list keeps the early pass's count.
+// written meanwhile is passed over again unless its count is far above the low-list mark,
+// so that the count is exact wherever the caller or the log sees it.
 bool StillHolds(DoorFile& list, EarlyPass& pass, std::string_view sid) {
   FileVersion now = list.Version();
   if (!now.SameFileAndSize(pass.version)) return false;
-  if (now != pass.version && now.size <= kSidListBlockSize) return false;
+  if (now != pass.version && pass.form.active < kCountNeverLow) return false;
   if (pass.form.matches == 0) return true;
   char line[kEntryLength + 2];
   list.ReadAt(line, sizeof line, pass.form.match_offset);

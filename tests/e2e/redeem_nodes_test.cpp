@@ -6,6 +6,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <thread>
 
@@ -179,6 +181,40 @@ TEST(RedeemNodesTest, WaitForAListLockWatchesTheCallAndEnds) {
     EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), list);
     EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u);
   }
+}
+
+// A long list, almost used up, in which another node marks an entry while this one waits
+// for the lock: the low-list count is what the list holds once both marks are in.
+TEST(RedeemNodesTest, LowCountOfALongListCountsAnotherNodesMark) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  std::string list;
+  for (int i = 0; i < 8000; ++i)
+    list += " *USED*\r\n";
+  const std::size_t other_node_entry = list.size() + 9;  // the second of the active ones
+  for (int i = 1; i <= 10; ++i)
+    list += std::to_string(1000000 + i) + "\r\n";
+  door.WriteDoorFile("ACTIVE10.DAT", list);
+  door.WriteDoorFile("SID10.LCK", "");
+  int held = ::open((door.door_dir() + "SID10.LCK").c_str(), O_RDONLY | O_CLOEXEC);
+  std::string active_path = door.door_dir() + "ACTIVE10.DAT";
+  std::vector<ScriptStep> script = redeem::Redeem("1", {"1000001"});
+  script[2].action = [held] { ::flock(held, LOCK_EX); };
+  // Once the door has passed over the list and waits, the other node marks its SID.
+  script.insert(script.begin() + 3,
+                {"Please wait...", "", 0, [held, active_path, other_node_entry] {
+                   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                   int list_fd = ::open(active_path.c_str(), O_WRONLY | O_CLOEXEC);
+                   ASSERT_EQ(::pwrite(list_fd, " *USED*", 7, other_node_entry), 7);
+                   ::close(list_fd);
+                   ::flock(held, LOCK_UN);
+                 }});
+  RunResult result = door.Run({"1"}, script);
+  ::close(held);
+  EXPECT_EQ(result.exit_code, 0);
+  std::vector<std::string> log = redeem::LogAfterMenu(door, "VARO_01.LOG");
+  EXPECT_NE(std::find(log.begin(), log.end(), " <*> The $10 SID list contains 8 numbers!"),
+            log.end());
 }
 
 }  // namespace
