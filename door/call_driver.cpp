@@ -5,8 +5,10 @@
 
 #include "door/command_line.h"
 #include "door/configuration.h"
+#include "door/door_directory.h"
 #include "door/main_menu.h"
 #include "door/sysop_chat.h"
+#include "door/sysop_commands.h"
 #include "door/sysop_panel.h"
 #include "door/termination.h"
 #include "sid/activity_log.h"
@@ -36,8 +38,11 @@ constexpr std::string_view kUsage =
     "\n"
     "The door directory holds VARORA.CFG, the SID lists and the logs; it is VARORA_DIR\n"
     "when set, else the directory of the program. VARORA_LINE names the caller's line.\n"
-    "  --help     show this text\n"
-    "  --version  show the door's name and version\n";
+    "\n"
+    "  varora --check [DIR]                 check the door directory as a call would find it\n"
+    "  varora --update-lists [--yes] [DIR]  merge the new vendor lists, as the menu key U does\n"
+    "  varora --help                        show this text\n"
+    "  varora --version                     show the door's name and version\n";
 
 // Asked for help or the version, the program answers on standard output and touches
 // nothing else.
@@ -101,6 +106,13 @@ void OpeningScreen() {
 void RunDoor(int argc, char** argv) {
   AnswerInformationRequest(argc, argv);
   ToolkitStartUp(argc, argv);
+  RunSysopCommand();
+  if (std::string unsafe = UnsafeDoorDirectoryText(); !unsafe.empty()) {
+    // Before anything is written (the exit hook is not in place yet): the logs would land
+    // among the programs.
+    std::fputs(("varora: " + unsafe + "\n").c_str(), stderr);
+    EndRun(ExitCode::kEnvironmentMissing);
+  }
   Toolkit.DoorName = kDoorTitle;
   DoorSettings& settings = StartUpSettings();
   settings.DoorDir = WithTrailingSlash(Toolkit.HomeDir);

@@ -136,8 +136,9 @@ void StoreSetting(const SettingLine& line, const std::string& value, DoorSetting
   DoorNewLine();
   DoorNewLine();
   DoorWriteLocalLn(0, 14, Blink::kOff, CenterStr("Must contain only 23 lines of information!"));
-  DoorLog().Write(" <E> ", "Error!  Config File contains " + LongToStr(count) + " lines!");
-  DoorLog().Write(" <!> ", "VARORA.CFG must contain no more/less than 23 lines.");
+  auto [count_text, rule_text] = WrongLineCountTexts(count);
+  DoorLog().Write(" <E> ", count_text);
+  DoorLog().Write(" <!> ", rule_text);
   DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting.");
   DoorLog().Close();
   Delay(1000);
@@ -151,13 +152,19 @@ bool AnyFlagsConfigured(const DoorSettings& settings) {
   return false;
 }
 
-// The counted lines' settings into settings; the number of counted lines.
-int TakeSettings(TextReader& reader, DoorSettings& settings) {
+// The counted lines' settings into settings, and the lines into counted when given; the
+// number of counted lines.
+int TakeSettings(TextReader& reader, DoorSettings& settings,
+                 std::vector<CountedLine>* counted = nullptr) {
   int count = 0;
+  int file_line = 0;
   std::string line;
   while (reader.ReadLine(line, kLineKeep)) {
+    ++file_line;
     if (!LineCounts(line)) continue;
-    if (count < kSettingLineCount) StoreSetting(kSettingLines[count], LineValue(line), settings);
+    std::string value = LineValue(line);
+    if (count < kSettingLineCount) StoreSetting(kSettingLines[count], value, settings);
+    if (counted) counted->push_back({file_line, line, value.empty()});
     ++count;
   }
   return count;
@@ -189,21 +196,27 @@ int ParseConfiguration(std::string_view text, DoorSettings& settings) {
   return count;
 }
 
-void ReadConfiguration(DoorSettings& settings) {
+int LoadConfiguration(DoorSettings& settings, std::vector<CountedLine>* counted) {
   settings.FlagsConfigured = false;
+  std::string path = DoorFilePath(settings.DoorDir, "VARORA.CFG");
+  if (!FileExists(path)) return -1;
+  DoorFile file = DoorFile::Open(path, OpenMode::kRead);
+  TextReader reader(file);
+  int count = TakeSettings(reader, settings, counted);
+  file.Close();
+  if (count == kSettingLineCount) DeriveSwitches(settings);
+  return count;
+}
+
+std::pair<std::string, std::string> WrongLineCountTexts(int count) {
+  return {"Error!  Config File contains " + LongToStr(count) + " lines!",
+          "VARORA.CFG must contain no more/less than 23 lines."};
+}
+
+void ReadConfiguration(DoorSettings& settings) {
   DoorLog().Write(" <*> ", "Reading the " + kDoorTitle + " Configuration file");
   DoorLog().Flush();
-
-  std::string path = DoorFilePath(settings.DoorDir, "VARORA.CFG");
-  if (!FileExists(path)) EndRun(ExitCode::kConfigurationMissing);
-
-  int count = 0;
-  {
-    DoorFile file = DoorFile::Open(path, OpenMode::kRead);
-    TextReader reader(file);
-    count = TakeSettings(reader, settings);
-    file.Close();
-  }
+  int count = LoadConfiguration(settings);
+  if (count < 0) EndRun(ExitCode::kConfigurationMissing);
   if (count != kSettingLineCount) WrongLineCount(count);
-  DeriveSwitches(settings);
 }

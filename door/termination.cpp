@@ -52,17 +52,11 @@ void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) 
 
 void RecordRuntimeError(const RuntimeErrorInfo& error) {
   std::string stamp = " <!> " + Stamp();
-  std::string code = LongToStr(error.code);
-  std::string text = ErrorCodeText(static_cast<std::int16_t>(error.code));
-  DoorWriteLocalLn(
-      0, 7, Blink::kOff,
-      stamp + "Error : " + code + " at " + HexWord(error.segment) + ":" + HexWord(error.offset));
-  DoorWriteLocalLn(0, 7, Blink::kOff, stamp + text);
-  WriteErrorLogEntry({stamp + "Error : " + code + " (" + HexWord(error.segment) + ":" +
-                          HexWord(error.offset) + ")",
-                      stamp + text, Rule('-')},
-                     LocalCopy::kShown);
-  ClearErrorLocation();
+  DoorWriteLocalLn(0, 7, Blink::kOff,
+                   stamp + "Error : " + LongToStr(error.code) + " at " + HexWord(error.segment) +
+                       ":" + HexWord(error.offset));
+  DoorWriteLocalLn(0, 7, Blink::kOff, stamp + ErrorCodeText(static_cast<std::int16_t>(error.code)));
+  WriteRuntimeErrorEntry(error);
 }
 
 // The last lines of the activity log; nothing is written to it afterwards.
@@ -100,6 +94,15 @@ void ShowEndNotice(const ExitReason& reason) {
 }
 
 }  // namespace
+
+void WriteRuntimeErrorEntry(const RuntimeErrorInfo& error) {
+  std::string stamp = " <!> " + Stamp();
+  WriteErrorLogEntry({stamp + "Error : " + LongToStr(error.code) + " (" + HexWord(error.segment) +
+                          ":" + HexWord(error.offset) + ")",
+                      stamp + ErrorCodeText(static_cast<std::int16_t>(error.code)), Rule('-')},
+                     LocalCopy::kShown);
+  ClearErrorLocation();
+}
 
 void Trapexit() {
   DebugLog("Trapexit Begin");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/run/exit_code.h"
+#include "toolkit/run/run_end.h"
 
 /// The exit hook: converts EXITINFO.BBS back, records abnormal ends in VARRA<node>.ERR and
 /// tells caller and sysop why the call ended.
@@ -15,4 +16,7 @@ void Trapexit();
 void HangUp(ExitCode code);
 /// The farewell and the closing activity-log lines of a normal call.
 void EndOfCall(bool record_changed);
+/// Writes the runtime error's entry to the node's error log VARRA<node>.ERR and clears its
+/// location, so that nothing reports it a second time.
+void WriteRuntimeErrorEntry(const RuntimeErrorInfo& error);
 std::string ErrorCodeText(std::int16_t code);

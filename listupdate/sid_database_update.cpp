@@ -44,23 +44,46 @@ bool MergesKind(SidKind kind) {
   return kind == SidKind::k10 ? mode == 1 || mode == 3 : mode == 2 || mode == 3;
 }
 
+// The caller's screen: the notice boxes, the prompt in yellow, the headings in their colours
+// and a pause after each merge.
+class CallerScreen final : public UpdateScreen {
+ public:
+  bool Confirm(std::string_view prompt) override {
+    CautionBox();
+    return DoorYesNo(kYellow, prompt);
+  }
+  void NoNewLists() override { NoNewListsBox(); }
+  void StartMerges() override {
+    DoorClearScreen();
+    for (int i = 0; i < 5; ++i)
+      DoorNewLine();
+  }
+  void Heading(std::string_view text, int colour, bool line_after) override {
+    DoorWriteLn(0, colour, Blink::kOn, CenterStr(text));
+    if (line_after) DoorNewLine();
+  }
+  void MergeDone() override { Delay(kMergeWaitMilliseconds); }
+};
+
 }  // namespace
 
 void UpdateSidDatabase() {
-  CautionBox();
-  if (!DoorYesNo(kYellow, kConfirmation)) return;
+  CallerScreen screen;
+  UpdateSidDatabase(screen);
+}
+
+void UpdateSidDatabase(UpdateScreen& screen) {
+  if (!screen.Confirm(kConfirmation)) return;
   Log(Toolkit.SysopName + " is UpDating the VaroRA SID Database list.");
   if (NewListPath(SidKind::k10).empty() && NewListPath(SidKind::k25).empty()) {
     LogNoNewList(SidKind::k10);
     LogNoNewList(SidKind::k25);
     DoorLog().Flush();
-    NoNewListsBox();
+    screen.NoNewLists();
     return;
   }
   DoorLog().Flush();
-  DoorClearScreen();
-  for (int i = 0; i < 5; ++i)
-    DoorNewLine();
+  screen.StartMerges();
 
   for (const KindUpdate& update : kUpdates) {
     if (!MergesKind(update.kind)) continue;
@@ -68,9 +91,8 @@ void UpdateSidDatabase() {
       LogMissingList(update.kind);
       continue;
     }
-    DoorWriteLn(0, update.heading_colour, Blink::kOn, CenterStr(update.heading));
-    if (update.line_after_heading) DoorNewLine();
+    screen.Heading(update.heading, update.heading_colour, update.line_after_heading);
     MergeNewList(update.kind);
-    Delay(kMergeWaitMilliseconds);
+    screen.MergeDone();
   }
 }

@@ -27,6 +27,7 @@ void ActivityLog::Write(std::string_view marker, std::string_view text) {
   // One write per line: a line is never split and never held back, so a run that is
   // killed loses nothing it has logged.
   file_.Write(pending_);
+  if (mirror_) mirror_(std::string_view(pending_).substr(0, pending_.size() - 2));
   pending_.clear();
 }
 

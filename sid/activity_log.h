@@ -20,9 +20,12 @@ class ActivityLog {
   /// Flushes and closes; nothing is written afterwards.
   void Close();
   bool is_open() const { return file_.is_open(); }
+  /// From now on each line also goes to mirror, without its line end.
+  void MirrorTo(void (*mirror)(std::string_view line)) { mirror_ = mirror; }
 
  private:
   DoorFile file_;
+  void (*mirror_)(std::string_view line) = nullptr;
   std::string pending_;
 };
 

@@ -171,3 +171,11 @@ void NoNewListsBox() {
 void SysopOnlyBox() {
   Show({kSysopOnly, 10, 15, 33, 14});
 }
+
+std::span<const std::string_view> CautionLines() {
+  return kCaution;
+}
+
+std::span<const std::string_view> NoNewListsLines() {
+  return kNoNewLists;
+}

@@ -2,6 +2,9 @@
 // The fixed notices: a framed box centred on a cleared screen, most with a "Hit any Key"
 // wait.
 
+#include <span>
+#include <string_view>
+
 void CautionBox();
 void ListMissingBox();
 void ValidatedBox();
@@ -11,3 +14,7 @@ void InvalidSidBox();
 [[noreturn]] void MisuseBox();
 void NoNewListsBox();
 void SysopOnlyBox();
+
+/// The lines of the caution and no-new-lists boxes, for showing them outside a call.
+std::span<const std::string_view> CautionLines();
+std::span<const std::string_view> NoNewListsLines();

@@ -77,6 +77,7 @@ struct ToolkitHooks {
 struct ToolkitState {
   // Start-up.
   std::string HomeDir;                 // directory of the program, as found (ends in "/")
+  bool HomeDirNamed = false;           // VARORA_DIR named it
   std::string NodeText = "001";        // node as used in file names (DEBUG<n>.LOG, RAXIT<n>.*)
   std::string DoorName;                // the door's name and version, for status page 1
   std::string ErrorFilePrefix;         // "VARRA"

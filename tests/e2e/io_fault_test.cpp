@@ -12,6 +12,7 @@
 
 #include "door/termination.h"
 #include "tests/e2e/fault_scenarios.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -65,6 +66,15 @@ TEST_P(IoFaultTest, EveryPointEndsThroughTheErrorPathOrCompletes) {
           const std::string& where) {
         ASSERT_FALSE(result.timed_out) << where << "\n" << StripAnsi(result.screen);
         ASSERT_EQ(result.signal, 0) << where;
+        if (call.name == "access" && WithTrailingSlash(call.path).ends_with("/door/")) {
+          // The door directory cannot be shown writable: the call ends at once, telling
+          // why on standard error, before anything is written.
+          ++failed;
+          EXPECT_EQ(result.exit_code, 14) << where;
+          EXPECT_FALSE(door.DoorFileExists("VARRA01.ERR")) << where;
+          EXPECT_EQ(scenario.check(door, Outcome::kFailed), "") << where;
+          return;
+        }
         if (call.name == "access") {
           // The board's directory cannot be entered: the call ends at start-up with the
           // reason in the error log, before any file of the door is touched.

@@ -1,9 +1,11 @@
 #include "toolkit/board/hudson_base.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "toolkit/board/board_checks.h"
 #include "toolkit/os/sys_calls.h"
@@ -119,11 +121,11 @@ constexpr std::string_view kFileNames[] = {"MSGINFO.BBS", "MSGIDX.BBS", "MSGTOID
 // The five files, open for reading and writing, with the lock once taken.
 class OpenBase {
  public:
-  HudsonResult Open(std::string_view dir) {
+  HudsonResult Open(std::string_view dir, OpenMode mode) {
     std::string directory = WithTrailingSlash(dir);
     for (std::size_t i = 0; i < std::size(kFileNames); ++i) {
       std::string path = DoorFilePath(directory, kFileNames[i]);
-      std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kReadWrite);
+      std::optional<DoorFile> file = DoorFile::TryOpen(path, mode);
       if (!file) return errno == ENOENT || errno == ENOTDIR ? kBaseMissing : kInputOutput;
       files_[i] = std::move(*file);
     }
@@ -138,9 +140,10 @@ class OpenBase {
     return static_cast<std::uint64_t>(info.st_size);
   }
 
-  HudsonResult Lock(std::chrono::milliseconds wait) {
+  // A writer's lock, or a reader's (which only waits out the writers).
+  HudsonResult Lock(short type, std::chrono::milliseconds wait) {
     struct flock lock {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = kLockStart;
     lock.l_len = kLockLength;
@@ -202,38 +205,79 @@ class Appends {
   std::vector<Done> done_;
 };
 
+// The base as an append finds it, read under the lock.
+struct BaseLayout {
+  std::string info_record;
+  MessageInfo info;
+  std::uint64_t header_bytes = 0, index_bytes = 0, to_index_bytes = 0, text_bytes = 0;
+  std::uint64_t records = 0;  // the messages' whole records in the three parallel files
+};
+
 // A writer killed in the middle of an append (this one writes MSGHDR, MSGIDX, MSGTOIDX and
 // MSGINFO.BBS in that order) leaves one message's records on the first of the three parallel
 // files, or on all three with MSGINFO.BBS not yet counting it: a number above HighMsg. A
 // power cut can also leave the last of them torn, part of a record. That message never
-// appeared; its records are cut off, so the base reads as before and the next append lines
-// up. Any other disagreement is left alone. Takes the files' sizes in bytes; sets records
-// to the number of records then held.
-HudsonResult CutInterruptedAppend(const OpenBase& base, const MessageInfo& info,
-                                  std::uint64_t header_bytes, std::uint64_t index_bytes,
-                                  std::uint64_t to_index_bytes, std::uint64_t& records) {
-  std::uint64_t headers = header_bytes / kHeaderSize;
-  std::uint64_t index = index_bytes / kIndexSize;
-  std::uint64_t to_index = to_index_bytes / kToIndexSize;
+// appeared; its records are left out of layout.records, to be cut off before the next
+// append, so the base reads as before and the append lines up. Any other disagreement is
+// an index mismatch.
+HudsonResult ReadLayout(const OpenBase& base, BaseLayout& layout) {
+  std::optional<std::uint64_t> info_size = base.Size(FileRole::kInfo);
+  std::optional<std::uint64_t> index_size = base.Size(FileRole::kIndex);
+  std::optional<std::uint64_t> to_index_size = base.Size(FileRole::kToIndex);
+  std::optional<std::uint64_t> header_size = base.Size(FileRole::kHeaders);
+  std::optional<std::uint64_t> text_size = base.Size(FileRole::kText);
+  if (!info_size || !index_size || !to_index_size || !header_size || !text_size)
+    return kInputOutput;
+  if (*info_size < kInfoSize) return kInfoDamaged;
+  layout.info_record.assign(kInfoSize, '\0');
+  if (sys::PRead(base.fd(FileRole::kInfo), layout.info_record.data(), kInfoSize, 0) !=
+      static_cast<ssize_t>(kInfoSize))
+    return kInputOutput;
+  layout.info = DecodeInfo(layout.info_record);
+  const MessageInfo& info = layout.info;
+  if (info.total > 0 && info.low > info.high) return kInfoDamaged;
+
+  layout.header_bytes = *header_size;
+  layout.index_bytes = *index_size;
+  layout.to_index_bytes = *to_index_size;
+  layout.text_bytes = *text_size;
+  std::uint64_t headers = *header_size / kHeaderSize;
+  std::uint64_t index = *index_size / kIndexSize;
+  std::uint64_t to_index = *to_index_size / kToIndexSize;
   if (headers < index || index < to_index || headers - to_index > 1) return kIndexMismatch;
-  records = to_index;
-  if (headers == records && records > 0) {
+  layout.records = to_index;
+  if (headers == layout.records && layout.records > 0) {
     std::string last(kIndexSize, '\0');
     if (sys::PRead(base.fd(FileRole::kIndex), last.data(), kIndexSize,
-                   static_cast<off_t>((records - 1) * kIndexSize)) !=
+                   static_cast<off_t>((layout.records - 1) * kIndexSize)) !=
         static_cast<ssize_t>(kIndexSize))
       return kInputOutput;
     std::uint16_t number = GetWord(last, 0);
-    if (number > info.high && number != 0xFFFF) --records;
+    if (number > info.high && number != 0xFFFF) --layout.records;
   }
-  const std::pair<FileRole, std::uint64_t> files[] = {{FileRole::kHeaders, header_bytes},
-                                                      {FileRole::kIndex, index_bytes},
-                                                      {FileRole::kToIndex, to_index_bytes}};
-  const std::size_t sizes[] = {kHeaderSize, kIndexSize, kToIndexSize};
-  for (std::size_t i = 0; i < std::size(files); ++i) {
-    auto [role, size] = files[i];
-    off_t kept = static_cast<off_t>(records * sizes[i]);
-    if (size != static_cast<std::uint64_t>(kept) &&
+  if (info.total > layout.records) return kIndexMismatch;
+  return kPosted;
+}
+
+// The parallel files with what each holds in bytes and the record size.
+std::array<std::tuple<FileRole, std::uint64_t, std::size_t>, 3> ParallelFiles(
+    const BaseLayout& layout) {
+  return {{{FileRole::kHeaders, layout.header_bytes, kHeaderSize},
+           {FileRole::kIndex, layout.index_bytes, kIndexSize},
+           {FileRole::kToIndex, layout.to_index_bytes, kToIndexSize}}};
+}
+
+bool TornAppend(const BaseLayout& layout) {
+  for (auto [role, bytes, size] : ParallelFiles(layout))
+    if (bytes != layout.records * size) return true;
+  return false;
+}
+
+// Cuts the records of an interrupted append off the three parallel files.
+HudsonResult CutInterruptedAppend(const OpenBase& base, const BaseLayout& layout) {
+  for (auto [role, bytes, size] : ParallelFiles(layout)) {
+    off_t kept = static_cast<off_t>(layout.records * size);
+    if (bytes != static_cast<std::uint64_t>(kept) &&
         (sys::Ftruncate(base.fd(role), kept) != 0 || sys::Fsync(base.fd(role)) != 0))
       return kInputOutput;
   }
@@ -255,41 +299,27 @@ HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<
                                  std::string_view dir, std::chrono::milliseconds lock_wait) {
   if (header.Board < 1 || header.Board > kBoards) return kMessageRefused;
   OpenBase base;
-  if (HudsonResult opened = base.Open(dir); opened != kPosted) return opened;
-  if (HudsonResult locked = base.Lock(lock_wait); locked != kPosted) return locked;
+  if (HudsonResult opened = base.Open(dir, OpenMode::kReadWrite); opened != kPosted) return opened;
+  if (HudsonResult locked = base.Lock(F_WRLCK, lock_wait); locked != kPosted) return locked;
 
   // Everything is read again under the lock: another writer may have appended meanwhile.
-  std::optional<std::uint64_t> info_size = base.Size(FileRole::kInfo);
-  std::optional<std::uint64_t> index_size = base.Size(FileRole::kIndex);
-  std::optional<std::uint64_t> to_index_size = base.Size(FileRole::kToIndex);
-  std::optional<std::uint64_t> header_size = base.Size(FileRole::kHeaders);
-  std::optional<std::uint64_t> text_size = base.Size(FileRole::kText);
-  if (!info_size || !index_size || !to_index_size || !header_size || !text_size)
-    return kInputOutput;
-  if (*info_size < kInfoSize) return kInfoDamaged;
-  std::string old_info(kInfoSize, '\0');
-  if (sys::PRead(base.fd(FileRole::kInfo), old_info.data(), kInfoSize, 0) !=
-      static_cast<ssize_t>(kInfoSize))
-    return kInputOutput;
-  MessageInfo info = DecodeInfo(old_info);
-  if (info.total > 0 && info.low > info.high) return kInfoDamaged;
-
-  std::uint64_t records = 0;
-  if (HudsonResult cut =
-          CutInterruptedAppend(base, info, *header_size, *index_size, *to_index_size, records);
-      cut != kPosted)
-    return cut;
-  if (info.total > records) return kIndexMismatch;
-  *header_size = records * kHeaderSize;
-  *index_size = records * kIndexSize;
-  *to_index_size = records * kToIndexSize;
+  BaseLayout layout;
+  if (HudsonResult read = ReadLayout(base, layout); read != kPosted) return read;
+  if (TornAppend(layout))
+    if (HudsonResult cut = CutInterruptedAppend(base, layout); cut != kPosted) return cut;
+  MessageInfo& info = layout.info;
+  const std::string& old_info = layout.info_record;
+  std::uint64_t header_size = layout.records * kHeaderSize;
+  std::uint64_t index_size = layout.records * kIndexSize;
+  std::uint64_t to_index_size = layout.records * kToIndexSize;
+  std::uint64_t text_size = layout.text_bytes;
 
   if (info.high >= kLastMessageNumber) return kMessageRefused;
   auto number = static_cast<std::uint16_t>(info.high + 1);
   std::string blocks = EncodeBlocks(HudsonMessageText(lines));
   std::uint64_t block_count = blocks.size() / kBlockSize;
   // A torn block left by another writer is passed over, never overwritten.
-  std::uint64_t start_block = (*text_size + kBlockSize - 1) / kBlockSize;
+  std::uint64_t start_block = (text_size + kBlockSize - 1) / kBlockSize;
   if (start_block + block_count > kBlockLimit) return kMessageRefused;
 
   std::string header_record = EncodeHeader(header, number, static_cast<std::uint16_t>(start_block),
@@ -304,10 +334,10 @@ HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<
   // packers that go by them do not see the message.
   Appends appends(base);
   bool written =
-      appends.Append(FileRole::kText, blocks, start_block * kBlockSize, *text_size) &&
-      appends.Append(FileRole::kHeaders, header_record, *header_size, *header_size) &&
-      appends.Append(FileRole::kIndex, index_record, *index_size, *index_size) &&
-      appends.Append(FileRole::kToIndex, to_index_record, *to_index_size, *to_index_size) &&
+      appends.Append(FileRole::kText, blocks, start_block * kBlockSize, text_size) &&
+      appends.Append(FileRole::kHeaders, header_record, header_size, header_size) &&
+      appends.Append(FileRole::kIndex, index_record, index_size, index_size) &&
+      appends.Append(FileRole::kToIndex, to_index_record, to_index_size, to_index_size) &&
       appends.Sync();
   if (!written) {
     appends.Undo();
@@ -339,4 +369,21 @@ int PostMsg(const MessageHeader& header, const std::vector<std::string>& lines,
   HudsonResult result = AppendHudsonMessage(header, lines, dir, wait);
   if (result == kBaseLocked) Toolkit.MessageBaseLockTimedOut = true;
   return result;
+}
+
+HudsonBaseState InspectHudsonBase(std::string_view dir, int board,
+                                  std::chrono::milliseconds lock_wait) {
+  HudsonBaseState state;
+  OpenBase base;
+  state.result = base.Open(dir, OpenMode::kRead);
+  if (state.result == kPosted) state.result = base.Lock(F_RDLCK, lock_wait);
+  BaseLayout layout;
+  if (state.result == kPosted) state.result = ReadLayout(base, layout);
+  if (state.result != kPosted) return state;
+  state.torn_append = TornAppend(layout);
+  state.messages = layout.info.total;
+  int slot = board & 0xFF;
+  if (slot >= 1 && slot <= kBoards) state.on_board = layout.info.on_board[slot - 1];
+  if (layout.info.high >= kLastMessageNumber) state.result = kMessageRefused;
+  return state;
 }

@@ -4,6 +4,7 @@
 // RemoteAccess tools append, under their lock on MSGINFO.BBS.
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,3 +36,14 @@ std::string HudsonMessageText(const std::vector<std::string>& lines);
 /// Does not check whether posting is on for the board (PostMsg does).
 HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<std::string>& lines,
                                  std::string_view dir, std::chrono::milliseconds lock_wait);
+
+/// What an append would find in the base in dir, read under a reader's lock and changing
+/// nothing: the same tests the writer makes before it appends.
+struct HudsonBaseState {
+  HudsonResult result = kPosted;  // kPosted: an append can go ahead
+  std::uint16_t messages = 0;     // as MSGINFO.BBS counts them
+  std::uint16_t on_board = 0;     // on the board asked about (its low 8 bits)
+  bool torn_append = false;       // an interrupted append's records, cut off by the next one
+};
+HudsonBaseState InspectHudsonBase(std::string_view dir, int board,
+                                  std::chrono::milliseconds lock_wait);

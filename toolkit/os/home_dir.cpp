@@ -1,5 +1,7 @@
 #include "toolkit/os/home_dir.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "toolkit/os/sys_calls.h"
@@ -42,4 +44,14 @@ std::string FindHomeDir(const char* varora_dir, std::string_view program, const 
   std::string normal = path.lexically_normal().string();
   if (normal.empty() || normal.back() != '/') normal += '/';
   return normal;
+}
+
+bool IsProgramDirectory(const std::string& dir) {
+  static constexpr std::string_view kProgramDirectories[] = {
+      "/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/", "/usr/local/bin/", "/usr/local/sbin/"};
+  std::string normal = std::filesystem::path(dir).lexically_normal().string();
+  if (normal.empty() || normal.back() != '/') normal += '/';
+  for (std::string_view programs : kProgramDirectories)
+    if (normal == programs) return true;
+  return sys::Access(normal.c_str(), W_OK) != 0;
 }

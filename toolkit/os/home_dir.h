@@ -10,3 +10,8 @@
 /// The result is absolute, lexically normal and ends in "/".
 std::string FindHomeDir(const char* varora_dir, std::string_view program, const char* search_path,
                         const std::string& current_dir);
+
+/// Whether dir is a directory of programs rather than a door's: /bin, /usr/bin or
+/// /usr/local/bin (or their sbin twins), or a directory this user cannot write to. The door
+/// keeps its logs and lists in its directory, so a program found there needs VARORA_DIR.
+bool IsProgramDirectory(const std::string& dir);

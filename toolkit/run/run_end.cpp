@@ -59,6 +59,10 @@ void EndRun(ExitCode code) {
   throw RunEnded{static_cast<int>(code)};
 }
 
+void EndShellCommand(int status) {
+  throw RunEnded{status};
+}
+
 void RunError(int code, CodeLocation where) {
   throw FileError{code, where};
 }

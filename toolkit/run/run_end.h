@@ -19,6 +19,9 @@ struct RunEnded {
 /// Ends the run with code. Called again while the exit procedure runs (the exit hook ending
 /// the run with another code), it only replaces the code in force and stops the hook there.
 [[noreturn]] void EndRun(ExitCode code);
+/// Ends a sysop command run from the shell (not by a board) with its exit status, through
+/// the same exit procedure.
+[[noreturn]] void EndShellCommand(int status);
 
 /// An unhandled failure with its DOS-style error number, thrown as a FileError; the
 /// location is any stable code location, split into two 16-bit halves for the error log.

@@ -33,8 +33,10 @@ void ToolkitStartUp(int argc, char** argv) {
   ResetToolkit();
   for (int i = 1; i < argc; ++i)
     Toolkit.Arguments.emplace_back(argv[i]);
-  Toolkit.HomeDir = FindHomeDir(std::getenv("VARORA_DIR"), argc > 0 ? argv[0] : "",
-                                std::getenv("PATH"), CurrentDir());
+  const char* varora_dir = std::getenv("VARORA_DIR");
+  Toolkit.HomeDirNamed = varora_dir && *varora_dir;
+  Toolkit.HomeDir =
+      FindHomeDir(varora_dir, argc > 0 ? argv[0] : "", std::getenv("PATH"), CurrentDir());
   Toolkit.DebugLogOn = IsOn(std::getenv("VARORA_DEBUG"));
   SetFailureNotes(DebugLog);
   Toolkit.BufferedOutput = IsOn(std::getenv("OUTBUFF"));

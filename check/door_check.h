@@ -1,0 +1,10 @@
+#pragma once
+// varora --check: what a call would find in the door directory, read without changing
+// anything (no lock file, no log line, no register created).
+
+#include <string>
+
+/// Checks the settings' door directory and prints the report on standard output; unsafe, when not
+/// empty, says why the door directory found from the program's place cannot be used. The exit
+/// status: 0 when ready, 1 when there are problems.
+int CheckDoorDirectory(const std::string& unsafe);
