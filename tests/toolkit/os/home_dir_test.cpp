@@ -2,6 +2,7 @@
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,21 @@ TEST(HomeDirTest, FromTheEnvironmentOrTheProgramPath) {
   for (const Case& c : cases)
     EXPECT_EQ(FindHomeDir(c.varora_dir, c.program, path.c_str(), r + "/cwd"), c.expected)
         << c.program;
+}
+
+TEST(HomeDirTest, DirectoriesOfPrograms) {
+  for (const char* dir : {"/usr/bin/", "/usr/bin", "/bin/", "/usr/local/bin/", "/usr/sbin/"})
+    EXPECT_TRUE(IsProgramDirectory(dir)) << dir;
+  fs::path door = fs::temp_directory_path() / ("varora-door-" + std::to_string(::getpid()));
+  fs::create_directories(door);
+  EXPECT_FALSE(IsProgramDirectory(door.string() + "/"));
+  // The superuser may write anywhere; for anyone else a read-only directory is no door's.
+  if (::geteuid() != 0) {
+    fs::permissions(door, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_TRUE(IsProgramDirectory(door.string() + "/"));
+    fs::permissions(door, fs::perms::owner_all);
+  }
+  fs::remove_all(door);
 }
 
 }  // namespace
