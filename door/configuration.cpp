@@ -4,6 +4,7 @@
 
 #include "sid/activity_log.h"
 #include "sid/door_settings.h"
+#include "sid/selected_flags.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/text_file.h"
 #include "toolkit/run/version.h"
@@ -186,6 +187,81 @@ void DeriveSwitches(DoorSettings& settings) {
   if (settings.CfgMenuMode < 1) settings.CfgMenuMode = 3;
 }
 
+std::string KindPrefix(SidKind kind) {
+  return kind == SidKind::k10 ? "$10 " : "$25 ";
+}
+
+std::string SettingName(const SettingLine& line) {
+  static constexpr char kLetters[] = {'A', 'B', 'C', 'D'};
+  switch (line.setting) {
+    case Setting::kReserved:
+      return "reserved";
+    case Setting::kSecurity:
+      return KindPrefix(line.kind) + "security level";
+    case Setting::kSubDays:
+      return KindPrefix(line.kind) + "days added";
+    case Setting::kGroup:
+      return KindPrefix(line.kind) + "group";
+    case Setting::kCredits:
+      return KindPrefix(line.kind) + "credits added";
+    case Setting::kFlags:
+      return KindPrefix(line.kind) + "flags " + kLetters[line.letter];
+    case Setting::kMsgBasePath:
+      return "message base directory";
+    case Setting::kMsgBoard:
+      return "message board";
+    case Setting::kSemaphorePath:
+      return "semaphore directory";
+    case Setting::kNewList:
+      return KindPrefix(line.kind) + "new vendor list";
+    case Setting::kMenuMode:
+      return "menu mode";
+  }
+  return {};
+}
+
+std::string NumberText(long value, bool left_alone, std::string_view what) {
+  return LongToStr(value) + (left_alone ? " (" + std::string(what) + ")" : "");
+}
+
+std::string SettingValue(const SettingLine& line, const DoorSettings& settings, bool empty) {
+  const KindSettings& kind = settings.Kind(line.kind);
+  constexpr std::string_view kFromRecord = "the caller's own, from the caller's record";
+  switch (line.setting) {
+    case Setting::kReserved:
+      return "(its content is ignored)";
+    case Setting::kSecurity:
+      if (empty) return std::string(kFromRecord);
+      return NumberText(kind.Security, kind.Security == 0, "the level is left alone");
+    case Setting::kSubDays:
+      return NumberText(kind.SubDays, kind.SubDays == 0, "the date is left alone");
+    case Setting::kGroup:
+      if (empty) return std::string(kFromRecord);
+      return NumberText(kind.Group, kind.Group == 0, "the group is left alone");
+    case Setting::kCredits:
+      return NumberText(kind.Credits, kind.Credits <= 0, "nothing is added");
+    case Setting::kFlags: {
+      const std::string& text = kind.Flags[line.letter];
+      if (text.empty()) return "(none)";
+      std::string flags;
+      for (int flag : FlagsOfString(text))
+        flags += " " + LongToStr(flag);
+      return "\"" + text + "\"" + (flags.empty() ? " (turns nothing on)" : ": flags" + flags);
+    }
+    case Setting::kMsgBasePath:
+      return settings.CfgMsgBasePath.empty() ? "(none)" : settings.CfgMsgBasePath;
+    case Setting::kMsgBoard:
+      return LongToStr(settings.CfgMsgBoard);
+    case Setting::kSemaphorePath:
+      return settings.CfgSemaphorePath.empty() ? "(none)" : settings.CfgSemaphorePath;
+    case Setting::kNewList:
+      return kind.NewList.empty() ? "(none)" : kind.NewList;
+    case Setting::kMenuMode:
+      return LongToStr(settings.CfgMenuMode);
+  }
+  return {};
+}
+
 }  // namespace
 
 int ParseConfiguration(std::string_view text, DoorSettings& settings) {
@@ -219,4 +295,15 @@ void ReadConfiguration(DoorSettings& settings) {
   int count = LoadConfiguration(settings);
   if (count < 0) EndRun(ExitCode::kConfigurationMissing);
   if (count != kSettingLineCount) WrongLineCount(count);
+}
+
+std::vector<SettingText> DescribeSettings(const DoorSettings& settings,
+                                          const std::vector<CountedLine>& counted) {
+  std::vector<SettingText> texts;
+  for (int i = 0; i < kSettingLineCount; ++i) {
+    bool empty = static_cast<std::size_t>(i) < counted.size() && counted[i].empty_value;
+    texts.push_back(
+        {SettingName(kSettingLines[i]), SettingValue(kSettingLines[i], settings, empty)});
+  }
+  return texts;
 }

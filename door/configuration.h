@@ -32,3 +32,12 @@ int LoadConfiguration(DoorSettings& settings, std::vector<CountedLine>* counted 
 /// What a call logs about a file of count counted lines: the text after " <E> " and the
 /// text after " <!> ".
 std::pair<std::string, std::string> WrongLineCountTexts(int count);
+
+/// A setting as the sysop reads it: a short name and the value as the door uses it.
+struct SettingText {
+  std::string name;
+  std::string value;
+};
+/// The 23 settings after LoadConfiguration gave them and their counted lines.
+std::vector<SettingText> DescribeSettings(const DoorSettings& settings,
+                                          const std::vector<CountedLine>& counted);

@@ -39,11 +39,6 @@ void LogMissingList(SidKind kind) {
   DoorLog().Flush();
 }
 
-bool MergesKind(SidKind kind) {
-  int mode = Settings().CfgMenuMode;
-  return kind == SidKind::k10 ? mode == 1 || mode == 3 : mode == 2 || mode == 3;
-}
-
 // The caller's screen: the notice boxes, the prompt in yellow, the headings in their colours
 // and a pause after each merge.
 class CallerScreen final : public UpdateScreen {
@@ -86,7 +81,7 @@ void UpdateSidDatabase(UpdateScreen& screen) {
   screen.StartMerges();
 
   for (const KindUpdate& update : kUpdates) {
-    if (!MergesKind(update.kind)) continue;
+    if (!Settings().Offers(update.kind)) continue;
     if (NewListPath(update.kind).empty()) {
       LogMissingList(update.kind);
       continue;

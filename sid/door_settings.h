@@ -41,6 +41,11 @@ struct DoorSettings {
   bool NotifySwitch = false;
   bool FlagsConfigured = false;
 
+  /// Whether the menu mode offers the kind (1: $10, 2: $25, 3: both); the list update
+  /// merges the kinds it offers.
+  bool Offers(SidKind kind) const {
+    return CfgMenuMode == 3 || CfgMenuMode == (kind == SidKind::k10 ? 1 : 2);
+  }
   const KindSettings& Kind(SidKind kind) const { return Kinds[static_cast<std::size_t>(kind)]; }
   KindSettings& Kind(SidKind kind) { return Kinds[static_cast<std::size_t>(kind)]; }
 };
