@@ -1,0 +1,197 @@
+// varora --check on the demo door directory and on directories broken one way each: the
+// line it prints, its exit status, and nothing changed on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "tests/e2e/door_process.h"
+#include "tests/e2e/shell_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch door directory holding a copy of the demo's files.
+struct DemoDoor {
+  DemoDoor() {
+    for (const auto& entry : fs::directory_iterator(std::string(VARORA_SOURCE_DIR) + "/demo"))
+      if (entry.is_regular_file() &&
+          entry.path().filename().string().find('.') != std::string::npos &&
+          entry.path().extension() != ".cpp" && entry.path().extension() != ".h" &&
+          entry.path().extension() != ".sh")
+        fs::copy_file(entry.path(), door_.door_dir() + entry.path().filename().string());
+  }
+
+  ShellResult Check(const std::string& dir) const {
+    return RunShellCommand(door_.door_dir() + "varora", {"--check", dir}, door_.node_dir());
+  }
+
+  // Changes the value of the configuration line that begins with start.
+  void SetLine(const std::string& start, const std::string& value) const {
+    std::istringstream lines(door_.ReadDoorFile("VARORA.CFG"));
+    std::string text;
+    for (std::string line; std::getline(lines, line);)
+      text += (line.starts_with(start) ? start + "=" + value + "\r" : line) + "\n";
+    door_.WriteDoorFile("VARORA.CFG", text);
+  }
+
+  // A message base of the five files for board 1, posting on.
+  void MessageBase() const {
+    fs::create_directory(door_.door_dir() + "msgbase");
+    door_.WriteDoorFile("msgbase/MSGINFO.BBS", std::string(406, '\0'));
+    for (const char* name : {"MSGIDX.BBS", "MSGTOIDX.BBS", "MSGHDR.BBS", "MSGTXT.BBS"})
+      door_.WriteDoorFile(std::string("msgbase/") + name, "");
+    SetLine("Message base directory", door_.door_dir() + "msgbase");
+    SetLine("Message board", "1");
+  }
+
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+    return lines;
+  }
+
+  ScratchDoor door_;
+};
+
+class DoorCheckTest : public ::testing::Test, public DemoDoor {};
+
+TEST_F(DoorCheckTest, TheDemoIsReady) {
+  MessageBase();
+  auto before = SnapshotDirectory(door_.door_dir());
+  ShellResult result = Check(door_.door_dir());
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "ready");
+  for (const std::string& line : lines)
+    EXPECT_LE(line.size(), 80u) << line;  // the demo's texts are ASCII
+  for (const char* shown :
+       {"  1. $10 security level       50", "  6. $10 group                the caller's own",
+        "  $25 SID turns on flags      A1 A2 A3 B7 B8", "  message posting             on: board 1",
+        "  active list ACTIVE10.DAT    12 entries, 0 used, 12 active",
+        "  messages                    0, 0 on board 1"})
+    EXPECT_NE(result.out.find(shown), std::string::npos) << shown << "\n" << result.out;
+  EXPECT_EQ(result.out.find("\x1b["), std::string::npos);  // no colour on a pipe
+  EXPECT_EQ(SnapshotDirectory(door_.door_dir()), before);
+}
+
+TEST_F(DoorCheckTest, EachBrokenDirectoryShowsItsProblem) {
+  struct Case {
+    const char* what;
+    std::function<void(const DemoDoor&)> damage;
+    std::string line;  // part of what the check prints
+  };
+  const std::string junk =
+      std::string("\x00\x01\xfe\xff\r\n\x1b[2Jjunk\r\n", 16) + std::string(5000, '\xb0');
+  const Case cases[] = {
+      {"no configuration", [](const DemoDoor& t) { fs::remove(t.door_.door_dir() + "VARORA.CFG"); },
+       "problem: VARORA.CFG is missing from"},
+      {"junk for a configuration",
+       [&](const DemoDoor& t) { t.door_.WriteDoorFile("VARORA.CFG", junk); },
+       "problem: Error!  Config File contains 0 lines!  VARORA.CFG must contain no"},
+      {"a counted line too few",
+       [](const DemoDoor& t) {
+         std::string text = t.door_.ReadDoorFile("VARORA.CFG");
+         t.door_.WriteDoorFile("VARORA.CFG", text.replace(text.find("Reserved="), 0, "; "));
+       },
+       "  22. line 29"},
+      {"no $10 active list",
+       [](const DemoDoor& t) { fs::remove(t.door_.door_dir() + "ACTIVE10.DAT"); },
+       "problem: ACTIVE10.DAT is missing"},
+      {"a $25 active list that is a directory",
+       [](const DemoDoor& t) {
+         fs::remove(t.door_.door_dir() + "ACTIVE25.DAT");
+         fs::create_directory(t.door_.door_dir() + "ACTIVE25.DAT");
+       },
+       "problem: ACTIVE25.DAT is a directory, not a file"},
+      {"a vendor list that is a directory",
+       [](const DemoDoor& t) {
+         fs::remove(t.door_.door_dir() + "NEW10.TXT");
+         fs::create_directory(t.door_.door_dir() + "NEW10.TXT");
+       },
+       "problem: NEW10.TXT is a directory, not a file"},
+      {"no plain help file",
+       [](const DemoDoor& t) { fs::remove(t.door_.door_dir() + "VAROHELP.ASC"); },
+       "problem: VAROHELP.ASC is missing"},
+      {"a menu mode of 4", [](const DemoDoor& t) { t.SetLine("Menu mode", "4"); },
+       "problem: Menu mode above 3"},
+      {"a semaphore directory that does not exist",
+       [](const DemoDoor& t) { t.SetLine("Semaphore directory", "/nonexistent/sem"); },
+       "problem: The semaphore directory /nonexistent/sem/ is not a directory"},
+      {"a message base without its text file",
+       [](const DemoDoor& t) {
+         t.MessageBase();
+         fs::remove(t.door_.door_dir() + "msgbase/MSGTXT.BBS");
+       },
+       "problem: MSGTXT.BBS is missing: no message is posted (error 2)"},
+      {"a message base whose counts disagree",
+       [](const DemoDoor& t) {
+         t.MessageBase();
+         std::string info(406, '\0');
+         info[0] = info[2] = info[4] = 1;  // one message, none in the indexes
+         t.door_.WriteDoorFile("msgbase/MSGINFO.BBS", info);
+       },
+       "(error 4)"},
+      {"a truncated MSGINFO.BBS",
+       [](const DemoDoor& t) {
+         t.MessageBase();
+         t.door_.WriteDoorFile("msgbase/MSGINFO.BBS", std::string(100, '\0'));
+       },
+       "(error 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DemoDoor fresh;
+    c.damage(fresh);
+    auto before = SnapshotDirectory(fresh.door_.door_dir());
+    ShellResult result = fresh.Check(fresh.door_.door_dir());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
+    std::vector<std::string> lines = Lines(result.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "1 problem") << result.out;
+    EXPECT_EQ(SnapshotDirectory(fresh.door_.door_dir()), before);
+  }
+}
+
+TEST_F(DoorCheckTest, ADirectoryThatIsNotThere) {
+  ShellResult result = Check(door_.door_dir() + "missing");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("missing/ does not exist"), std::string::npos) << result.out;
+  EXPECT_FALSE(fs::exists(door_.door_dir() + "missing"));
+}
+
+// A list of a million entries is read in one pass, as the redemption reads it.
+TEST_F(DoorCheckTest, CountsAMillionEntries) {
+  std::string list;
+  list.reserve(9'000'000);
+  for (int i = 0; i < 1'000'000; ++i)
+    list += i % 4 == 0 ? " *USED*\r\n" : "A123456\r\n";
+  door_.WriteDoorFile("ACTIVE10.DAT", list);
+  ShellResult result = Check(door_.door_dir());
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_NE(result.out.find("1000000 entries, 250000 used, 750000 active"), std::string::npos)
+      << result.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Found among the programs with no VARORA_DIR, the check says so, as a call would.
+TEST_F(DoorCheckTest, NoDoorDirectoryAmongThePrograms) {
+  ShellOptions options;
+  options.argv0 = "/usr/bin/varora";
+  ShellResult result =
+      RunShellCommand(door_.door_dir() + "varora", {"--check"}, door_.node_dir(), options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("/usr/bin/, a directory of programs"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("set VARORA_DIR"), std::string::npos) << result.out;
+}
+
+}  // namespace
