@@ -5,8 +5,8 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 export WERROR
 
-.PHONY: build check-layers test test-release test-sanitize test-fuzz demo bench fuzz format format-check clean \
-  packages-demo packages-test
+.PHONY: build check-layers test test-release test-sanitize test-fuzz test-package package demo bench \
+  fuzz format format-check clean packages-demo packages-test
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVARORA_WERROR=$(WERROR)
@@ -20,7 +20,8 @@ packages-test:
 	@tools/install-packages test
 
 test: packages-test
-	@$(MAKE) --no-print-directory WERROR=ON check-layers test-release test-sanitize test-fuzz
+	@$(MAKE) --no-print-directory WERROR=ON check-layers test-release test-sanitize test-fuzz \
+	  test-package
 
 # The includes follow the layers (README, the code's layout): no cycle, every dependency
 # pointing down. (The compiled objects are checked by a test, tools/check-link-layers.)
@@ -36,6 +37,14 @@ test-sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The Debian package (build/varora_<version>_<arch>.deb) of what `cmake --install` installs.
+package: build
+	cd build && cpack -G DEB
+
+# lintian on the package, and the installed program and demo run from a scratch root.
+test-package: package
+	tests/package/check-package build
 
 # A local call in a fresh scratch copy of demo/, so it starts from the same state every time.
 demo: packages-demo
