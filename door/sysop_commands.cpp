@@ -1,8 +1,8 @@
 #include "door/sysop_commands.h"
 
-#include "check/door_check.h"
+#include "door/door_check.h"
 #include "door/door_directory.h"
-#include "listupdate/shell_list_update.h"
+#include "door/shell_list_update.h"
 #include "sid/door_settings.h"
 #include "toolkit/console/shell_terminal.h"
 #include "toolkit/door_toolkit.h"

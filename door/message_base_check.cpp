@@ -1,7 +1,7 @@
 #include <chrono>
 #include <string>
 
-#include "check/check_sections.h"
+#include "door/check_sections.h"
 #include "toolkit/board/hudson_base.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/path_state.h"

@@ -1,4 +1,4 @@
-#include "check/check_report.h"
+#include "door/check_report.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "listupdate/shell_list_update.h"
+#include "door/shell_list_update.h"
 
 #include "door/configuration.h"
 #include "door/termination.h"

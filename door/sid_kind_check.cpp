@@ -1,6 +1,6 @@
 #include <string>
 
-#include "check/check_sections.h"
+#include "door/check_sections.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/path_state.h"

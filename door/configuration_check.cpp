@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "check/check_sections.h"
+#include "door/check_sections.h"
 #include "door/configuration.h"
 #include "sid/selected_flags.h"
 #include "toolkit/door_toolkit.h"

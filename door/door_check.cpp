@@ -1,6 +1,6 @@
-#include "check/door_check.h"
+#include "door/door_check.h"
 
-#include "check/check_sections.h"
+#include "door/check_sections.h"
 #include "sid/door_settings.h"
 #include "toolkit/console/shell_terminal.h"
 #include "toolkit/door_toolkit.h"

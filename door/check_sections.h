@@ -1,7 +1,7 @@
 #pragma once
 // The sections of varora --check, each reading what a call reads and changing nothing.
 
-#include "check/check_report.h"
+#include "door/check_report.h"
 #include "sid/door_settings.h"
 
 /// VARORA.CFG: the settings as the door will use them and the switches derived from them,
