@@ -8,24 +8,11 @@
 #include "sid/sub_date.h"
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/support/door_sys_text.h"
 #include "tests/support/occurrences.h"
 #include "toolkit/text/text.h"
 
 namespace {
-
-// DOOR.SYS of count lines, each naming its number unless given, ending in end.
-std::string DoorSys(std::size_t count, const std::string& end,
-                    const std::vector<std::pair<std::size_t, std::string>>& lines) {
-  std::vector<std::string> text(count);
-  for (std::size_t i = 0; i < count; ++i)
-    text[i] = "line " + std::to_string(i + 1);
-  for (const auto& [number, value] : lines)
-    if (number <= count) text[number - 1] = value;
-  std::string out;
-  for (const std::string& line : text)
-    out += line + end;
-  return out;
-}
 
 // What a board writes for PAT CALLER on COM1 with 60 minutes and ANSI.
 std::vector<std::pair<std::size_t, std::string>> CallerLines() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/door_sys_text.h"
 #include "toolkit/board/flag_letters.h"
 
 namespace {
@@ -34,20 +35,6 @@ TEST(FlagLettersTest, RecordFlagsInTheBoardsLetters) {
     EXPECT_EQ(FlagsOfLetters(c.positions), c.flags & 0x03ffffffu) << c.flags;
   }
   EXPECT_EQ(FlagsOfLetters("a-B 9z"), Bit(2));  // capitals only
-}
-
-// A DOOR.SYS of count lines, each naming its number, with line ends end.
-std::string DoorSys(std::size_t count, const std::string& end,
-                    const std::vector<std::pair<std::size_t, std::string>>& lines = {}) {
-  std::vector<std::string> text(count);
-  for (std::size_t i = 0; i < count; ++i)
-    text[i] = "line " + std::to_string(i + 1);
-  for (const auto& [number, value] : lines)
-    if (number <= count) text[number - 1] = value;
-  std::string out;
-  for (const std::string& line : text)
-    out += line + end;
-  return out;
 }
 
 // Fifteen lines ending in CR LF, LF and CR in turn, the last one in none.
