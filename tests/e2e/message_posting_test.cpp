@@ -91,7 +91,7 @@ TEST_F(MessagePostingTest, RedemptionPostsThanksAndReport) {
   EXPECT_TRUE(frame::Matches(thanks.header.post_date, "DATE"));
   EXPECT_TRUE(frame::Matches(thanks.header.post_time, R"(\d\d:\d\d)"));
   EXPECT_EQ(thanks.header.times_read, 0);
-  EXPECT_TRUE(thanks.text.starts_with("\x01PID: VaroRA " VARORA_VERSION_TEXT "\r"));
+  EXPECT_TRUE(thanks.text.starts_with(kPidLine));
   std::vector<std::string> thanks_lines = Lines(thanks);
   ASSERT_EQ(thanks_lines.size(), 12u);
   EXPECT_EQ(thanks_lines[1], "Thanks Pat, for your VARO contribution.");

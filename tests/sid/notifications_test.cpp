@@ -32,7 +32,7 @@ class NotificationsTest : public SidDoorDirTest {
   static std::vector<std::string> Lines(const HudsonMessageRecord& message) {
     std::vector<std::string> lines;
     std::string text = message.text;
-    EXPECT_EQ(text.rfind("\x01PID: VaroRA " VARORA_VERSION_TEXT "\r", 0), 0u);
+    EXPECT_EQ(text.rfind(kPidLine, 0), 0u);
     std::size_t start = text.find('\r') + 1;
     for (std::size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
       lines.push_back(text.substr(start, end - start));

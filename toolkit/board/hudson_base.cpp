@@ -9,6 +9,7 @@
 
 #include "toolkit/board/board_checks.h"
 #include "toolkit/os/sys_calls.h"
+#include "toolkit/run/version.h"
 
 namespace {
 
@@ -30,9 +31,6 @@ constexpr std::uint32_t kBlockLimit = 0x10000;
 constexpr off_t kLockStart = 406;
 constexpr off_t kLockLength = 2;
 constexpr std::chrono::milliseconds kLockRetry{100};
-
-// The program that wrote the message, as kludge lines name it.
-constexpr std::string_view kPidLine = "\x01PID: VaroRA " VARORA_VERSION_TEXT "\r";
 
 std::uint16_t GetWord(const std::string& record, std::size_t offset) {
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(record[offset]) |
@@ -287,7 +285,8 @@ HudsonResult CutInterruptedAppend(const OpenBase& base, const BaseLayout& layout
 }  // namespace
 
 std::string HudsonMessageText(const std::vector<std::string>& lines) {
-  std::string text(kPidLine);
+  // The kludge line naming the program that wrote the message.
+  std::string text = "\x01PID: VaroRA " + std::string(kVersionText) + "\r";
   for (const std::string& line : lines) {
     text += line;
     text += '\r';

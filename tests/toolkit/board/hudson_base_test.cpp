@@ -138,8 +138,7 @@ TEST_F(HudsonBaseTest, PostedMessagesReadBackFieldByField) {
   EXPECT_EQ(h.who_to, "PAT CALLER");
   EXPECT_EQ(h.who_from, "Sam Sysop");
   EXPECT_EQ(h.subject, "VARO");
-  EXPECT_EQ(base.messages[0].text, "\x01PID: VaroRA " VARORA_VERSION_TEXT
-                                   "\r \rThanks Pat, for your VARO contribution.\r");
+  EXPECT_EQ(base.messages[0].text, kPidLine + " \rThanks Pat, for your VARO contribution.\r");
   EXPECT_EQ(base.messages[0].index_number, 1);
   EXPECT_EQ(base.messages[0].index_board, 44);
   EXPECT_EQ(base.messages[0].to_index, "PAT CALLER");
@@ -153,14 +152,14 @@ TEST_F(HudsonBaseTest, PostedMessagesReadBackFieldByField) {
   EXPECT_EQ(second.header.msg_attr, 8);
   EXPECT_EQ(second.header.start_block, 1);
   EXPECT_EQ(second.header.num_blocks, 3);  // 17 + 12 * 61 = 749 bytes
-  std::string expected = "\x01PID: VaroRA " VARORA_VERSION_TEXT "\r";
+  std::string expected = kPidLine;
   for (const std::string& line : long_text)
     expected += line + "\r";
   EXPECT_EQ(second.text, expected);
 
   EXPECT_EQ(base.messages[2].header.number, 3);
   EXPECT_EQ(base.messages[2].header.start_block, 4);
-  EXPECT_EQ(base.messages[2].text, "\x01PID: VaroRA " VARORA_VERSION_TEXT "\r");
+  EXPECT_EQ(base.messages[2].text, kPidLine);
   EXPECT_EQ(base.messages[2].index_board, 3);
 }
 
@@ -169,8 +168,7 @@ TEST_F(HudsonBaseTest, TextFillsBlocksOf255Characters) {
     std::size_t line_length;  // the text is the PID line, the line and CR
     std::uint16_t blocks;
   };
-  const std::size_t line =
-      255 - std::string_view("\x01PID: VaroRA " VARORA_VERSION_TEXT "\r").size() - 1;
+  const std::size_t line = 255 - kPidLine.size() - 1;
   const Case cases[] = {{line, 1}, {line + 1, 2}, {line + 255, 2}, {line + 256, 3}};
   std::uint16_t next_block = 0;
   for (const Case& c : cases) {

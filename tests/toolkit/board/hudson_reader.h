@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/run/version.h"
+
+/// The kludge line that begins the text of every message the door posts.
+inline const std::string kPidLine = "\x01PID: VaroRA " + std::string(kVersionText) + "\r";
+
 struct HudsonInfoRecord {
   std::uint16_t low = 0;
   std::uint16_t high = 0;
