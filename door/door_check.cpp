@@ -66,7 +66,7 @@ void CheckRunEnd() {
 }  // namespace
 
 int CheckDoorDirectory(const std::string& unsafe) {
-  Toolkit.ExitHook = CheckRunEnd;
+  Toolkit.Hooks.ExitHook = CheckRunEnd;
   DoorSettings& settings = StartUpSettings();
   CheckReport report;
   ShellWriteLn(kDoorTitle + ": the door directory as a call finds it");

@@ -103,7 +103,7 @@ int UpdateListsFromShell(bool yes) {
   Toolkit.ErrorFilePrefix = "VARRA";
   Toolkit.ErrorFileExt = "ERR";
   Toolkit.SysopName = ShellUserName();
-  Toolkit.ExitHook = ShellRunEnd;
+  Toolkit.Hooks.ExitHook = ShellRunEnd;
   if (!ConfigurationLoaded()) return kNotDone;
 
   ShellScreen screen(yes);
