@@ -147,6 +147,10 @@ RunResult ScratchDoor::Run(const std::vector<std::string>& args,
                        ? ::open("/dev/null", O_WRONLY)
                        : ::open(options.error_output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
     ::dup2(error_fd, 2);
+    // Descriptors other threads had open at the fork (a program being copied into another
+    // scratch door) would keep that program busy: its child could not exec it (ETXTBSY)
+    // while this one waits for its own.
+    ::close_range(socket_ends[0] >= 0 ? 4 : 3, ~0U, 0);
     if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     const std::string& current = options.current_dir.empty() ? node_dir_ : options.current_dir;
     if (::chdir(current.c_str()) != 0) ::_exit(127);
