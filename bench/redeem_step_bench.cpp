@@ -148,10 +148,10 @@ double NodesAtOnce(const std::string& door) {
       char go;
       if (::read(start[0], &go, 1) != 0) ::_exit(2);
       StartUpSettings().DoorDir = door + "/";
-      Toolkit.HomeDir = door + "/";
-      Toolkit.NodeText = std::to_string(100 + node);
-      Toolkit.DebugLogOn = true;
-      DoorLog().Open(door + "/VARO_" + Toolkit.NodeText + ".LOG");
+      Program.HomeDir = door + "/";
+      Program.NodeText = std::to_string(100 + node);
+      Switches.DebugLogOn = true;
+      DoorLog().Open(door + "/VARO_" + Program.NodeText + ".LOG");
       ActiveListScan scan = MarkSidUsed(SidKind::k10, Sid(kEntries - 1 - node), "PAT CALLER");
       ::_exit(scan.matches == 1 ? 0 : 2);
     }

@@ -95,7 +95,7 @@ void OpeningScreen() {
 }
 
 [[noreturn]] void RunMenu(MenuForm form) {
-  DoorLog().Write(" <*> ", Toolkit.UserName + " viewing Main Menu.");
+  DoorLog().Write(" <*> ", Call.UserName + " viewing Main Menu.");
   DoorLog().Flush();
   EndOfCall(MainMenu(form));
   EndRun(ExitCode::kNormal);
@@ -113,23 +113,23 @@ void RunDoor(int argc, char** argv) {
     std::fputs(("varora: " + unsafe + "\n").c_str(), stderr);
     EndRun(ExitCode::kEnvironmentMissing);
   }
-  Toolkit.DoorName = kDoorTitle;
+  Program.DoorName = kDoorTitle;
   DoorSettings& settings = StartUpSettings();
-  settings.DoorDir = WithTrailingSlash(Toolkit.HomeDir);
-  Toolkit.ErrorFilePrefix = "VARRA";
-  Toolkit.ErrorFileExt = "ERR";
-  Toolkit.Hooks.ExitHook = Trapexit;
+  settings.DoorDir = WithTrailingSlash(Program.HomeDir);
+  Program.ErrorFilePrefix = "VARRA";
+  Program.ErrorFileExt = "ERR";
+  Hooks.ExitHook = Trapexit;
   ReadCommandLine(settings);
-  Toolkit.ExitInfoSwitch = true;
+  Switches.ExitInfoSwitch = true;
   ConvertExitInfo(ConvertDirection::kAtStart);
   GetDorinfo("1", "");
   OpenActivityLog();
-  Toolkit.Hooks.HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
-  Toolkit.Hooks.HotKeysOn = true;
-  if (!Toolkit.LocalMode && !OpenComm()) FossilMissing();
-  Toolkit.KeepPortOpen = true;
-  Toolkit.Panel.StatusLineOn = true;
-  Toolkit.InactivityMinutes = 4;
+  Hooks.HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
+  Hooks.HotKeysOn = true;
+  if (!Call.LocalMode && !OpenComm()) FossilMissing();
+  Switches.KeepPortOpen = true;
+  Panel.StatusLineOn = true;
+  Switches.InactivityMinutes = 4;
   ReadConfiguration(settings);
   FillSysopPanel();
   OpeningScreen();

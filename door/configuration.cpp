@@ -88,7 +88,7 @@ constexpr SettingLine kSettingLines[] = {
 constexpr int kSettingLineCount = static_cast<int>(std::size(kSettingLines));
 
 void StoreSetting(const SettingLine& line, const std::string& value, DoorSettings& settings) {
-  const ExitInfoRecord& record = Toolkit.ExitInfo;
+  const ExitInfoRecord& record = Call.ExitInfo;
   KindSettings& kind = settings.Kind(line.kind);
   bool empty = value.empty();
   switch (line.setting) {
@@ -177,9 +177,9 @@ void DeriveSwitches(DoorSettings& settings) {
   // Directories keep their case: on Linux an upper-cased path names another directory.
   settings.NotifySwitch = settings.CfgMsgBoard > 0 && settings.CfgMsgBasePath.size() > 4;
   if (settings.NotifySwitch) settings.CfgMsgBasePath = WithTrailingSlash(settings.CfgMsgBasePath);
-  Toolkit.RaxitCheck = settings.CfgSemaphorePath.size() > 2;
-  if (Toolkit.RaxitCheck) settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);
-  Toolkit.SemaphorePath = settings.CfgSemaphorePath;
+  Switches.RaxitCheck = settings.CfgSemaphorePath.size() > 2;
+  if (Switches.RaxitCheck) settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);
+  Switches.SemaphorePath = settings.CfgSemaphorePath;
   // The vendor list names are upper case, as the door names its own files; they are found
   // in the door directory whatever their case.
   for (KindSettings& kind : settings.Kinds)

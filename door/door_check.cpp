@@ -30,7 +30,7 @@ bool CheckDirectory(CheckReport& report, const std::string& dir) {
 }
 
 void CheckSemaphoreDirectory(CheckReport& report, const DoorSettings& settings) {
-  if (!Toolkit.RaxitCheck) return;
+  if (!Switches.RaxitCheck) return;
   PathState state = InspectPath(settings.CfgSemaphorePath);
   if (state.kind != PathKind::kDirectory || !state.readable)
     report.Problem("The semaphore directory " + settings.CfgSemaphorePath +
@@ -66,7 +66,7 @@ void CheckRunEnd() {
 }  // namespace
 
 int CheckDoorDirectory(const std::string& unsafe) {
-  Toolkit.Hooks.ExitHook = CheckRunEnd;
+  Hooks.ExitHook = CheckRunEnd;
   DoorSettings& settings = StartUpSettings();
   CheckReport report;
   ShellWriteLn(kDoorTitle + ": the door directory as a call finds it");

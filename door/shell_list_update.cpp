@@ -23,7 +23,7 @@ void OpenShellLog() {
   DoorLog().Open(DoorFilePath(Settings().DoorDir, "VARO_SYS.LOG"));
   DoorLog().WriteRaw("");
   DoorLog().MirrorTo(ShowLogLine);
-  DoorLog().Write(" <*> ", Toolkit.SysopName + " updating the SID lists from the shell on " +
+  DoorLog().Write(" <*> ", Call.SysopName + " updating the SID lists from the shell on " +
                                DateStr() + " at " + TimeStr());
 }
 
@@ -100,10 +100,10 @@ int UpdateListsFromShell(bool yes) {
   DoorSettings& settings = StartUpSettings();
   settings.NodeNumberText = "SYS";
   settings.NodeFileText = "SYS";
-  Toolkit.ErrorFilePrefix = "VARRA";
-  Toolkit.ErrorFileExt = "ERR";
-  Toolkit.SysopName = ShellUserName();
-  Toolkit.Hooks.ExitHook = ShellRunEnd;
+  Program.ErrorFilePrefix = "VARRA";
+  Program.ErrorFileExt = "ERR";
+  Call.SysopName = ShellUserName();
+  Hooks.ExitHook = ShellRunEnd;
   if (!ConfigurationLoaded()) return kNotDone;
 
   ShellScreen screen(yes);

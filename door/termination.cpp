@@ -27,7 +27,7 @@ enum class LocalCopy { kShown, kNotShown };
 // ended the run: the entry then goes to standard error, for the board's own log, and to
 // the local console.
 void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) {
-  std::string name = Toolkit.ErrorFilePrefix + Settings().NodeFileText + "." + Toolkit.ErrorFileExt;
+  std::string name = Program.ErrorFilePrefix + Settings().NodeFileText + "." + Program.ErrorFileExt;
   std::string path = DoorFilePath(Settings().DoorDir, name);
   std::string text;
   if (!FileExists(path)) {
@@ -106,7 +106,7 @@ void WriteRuntimeErrorEntry(const RuntimeErrorInfo& error) {
 
 void Trapexit() {
   DebugLog("Trapexit Begin");
-  if (Toolkit.ExitInfoConverted) ConvertExitInfo(ConvertDirection::kAtEnd);
+  if (Call.ExitInfoConverted) ConvertExitInfo(ConvertDirection::kAtEnd);
   const RuntimeErrorInfo& error = PendingRuntimeError();
   if (error.pending) {
     RecordRuntimeError(error);
@@ -157,16 +157,15 @@ void EndOfCall(bool record_changed) {
   DoorClearScreen();
   for (int i = 0; i < 8; ++i)
     DoorNewLine();
-  DoorWriteLn(
-      0, 11, Blink::kOff,
-      CenterStr("Thanks " + ProperName(Toolkit.UserFirstName) + ", for using " + kDoorTitle));
-  DoorLog().Write(" <*> ", Toolkit.UserName + " exited VaroRA Door at " + TimeStr());
+  DoorWriteLn(0, 11, Blink::kOff,
+              CenterStr("Thanks " + ProperName(Call.UserFirstName) + ", for using " + kDoorTitle));
+  DoorLog().Write(" <*> ", Call.UserName + " exited VaroRA Door at " + TimeStr());
   if (record_changed) {
     DoorLog().Write(" <*> ", "ReWriting EXITINFO.BBS");
-    DoorLog().Write(" <*> ", "The record of " + Toolkit.UserName + " has been UpDated.");
+    DoorLog().Write(" <*> ", "The record of " + Call.UserName + " has been UpDated.");
   }
   DoorLog().Close();
   Delay(750);
-  Toolkit.Panel.StatusLineOn = false;
+  Panel.StatusLineOn = false;
   UpdateStatusLine();
 }

@@ -18,7 +18,7 @@ void SetSelectedFlags(SidKind kind) {
   const KindSettings& settings = Settings().Kind(kind);
   for (int letter = 0; letter < 4; ++letter) {
     for (int flag : FlagsOfString(settings.Flags[static_cast<std::size_t>(letter)])) {
-      Toolkit.ExitInfo.SetFlag(8 * letter + flag, true);
+      Call.ExitInfo.SetFlag(8 * letter + flag, true);
     }
   }
 }

@@ -12,10 +12,10 @@
 
 namespace {
 
-struct Switches {
+struct SwitchSet {
   bool add_security = false, buffered = false, online_check = false, door_sys = false,
        multi_node = false, update_record = true, debug = false;
-  bool operator==(const Switches&) const = default;
+  bool operator==(const SwitchSet&) const = default;
 };
 
 class CommandLineTest : public FreshRunTest {};
@@ -23,20 +23,20 @@ class CommandLineTest : public FreshRunTest {};
 // The settings the last Read filled in.
 DoorSettings settings;
 
-Switches Read(const std::vector<std::string>& arguments, bool buffered_from_environment = false) {
+SwitchSet Read(const std::vector<std::string>& arguments, bool buffered_from_environment = false) {
   settings = DoorSettings{};
   ResetToolkit();
-  Toolkit.Arguments = arguments;
-  Toolkit.BufferedOutput = buffered_from_environment;
-  Toolkit.DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
-  Toolkit.RaxitCheck = true;
+  Program.Arguments = arguments;
+  Switches.BufferedOutput = buffered_from_environment;
+  Switches.DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
+  Switches.RaxitCheck = true;
   settings.NotifySwitch = true;
   ReadCommandLine(settings);
-  EXPECT_FALSE(Toolkit.RaxitCheck);
+  EXPECT_FALSE(Switches.RaxitCheck);
   EXPECT_FALSE(settings.NotifySwitch);
-  return {settings.AddSecurity,  Toolkit.BufferedOutput,  Toolkit.OnlineMessageCheck,
-          Toolkit.DoorSysSwitch, Toolkit.MultiNodeSwitch, settings.UpdateRecord,
-          Toolkit.DebugLogOn};
+  return {settings.AddSecurity,   Switches.BufferedOutput,  Switches.OnlineMessageCheck,
+          Switches.DoorSysSwitch, Switches.MultiNodeSwitch, settings.UpdateRecord,
+          Switches.DebugLogOn};
 }
 
 TEST_F(CommandLineTest, NodeTexts) {
@@ -51,34 +51,34 @@ TEST_F(CommandLineTest, NodeTexts) {
     Read({c.argument});
     EXPECT_EQ(settings.NodeNumberText, c.number_text) << c.argument;
     EXPECT_EQ(settings.NodeFileText, c.file_text) << c.argument;
-    EXPECT_EQ(Toolkit.NodeText, c.file_text) << c.argument;
+    EXPECT_EQ(Program.NodeText, c.file_text) << c.argument;
   }
 }
 
-TEST_F(CommandLineTest, Switches) {
-  Switches none;
+TEST_F(CommandLineTest, SwitchSet) {
+  SwitchSet none;
   auto with = [](auto change) {
-    Switches s;
+    SwitchSet s;
     change(s);
     return s;
   };
   struct Case {
     std::vector<std::string> arguments;
-    Switches expected;
+    SwitchSet expected;
   };
   const Case cases[] = {
       {{"2"}, none},
-      {{"2", "/A"}, with([](Switches& s) { s.add_security = true; })},
-      {{"2", "/a"}, with([](Switches& s) { s.add_security = true; })},
-      {{"2", "/Axyz"}, with([](Switches& s) { s.add_security = true; })},
+      {{"2", "/A"}, with([](SwitchSet& s) { s.add_security = true; })},
+      {{"2", "/a"}, with([](SwitchSet& s) { s.add_security = true; })},
+      {{"2", "/Axyz"}, with([](SwitchSet& s) { s.add_security = true; })},
       {{"2", "/Q", "A", "/", "x/A", ""}, none},
-      {{"2", "/D", "/U"}, with([](Switches& s) {
+      {{"2", "/D", "/U"}, with([](SwitchSet& s) {
          s.door_sys = true;
          s.update_record = false;
        })},
       {{"2", "/b", "/c", "/m", "/z"},
-       with([](Switches& s) { s.buffered = s.online_check = s.multi_node = s.debug = true; })},
-      {{"2", "/u", "/U"}, with([](Switches& s) { s.update_record = false; })},
+       with([](SwitchSet& s) { s.buffered = s.online_check = s.multi_node = s.debug = true; })},
+      {{"2", "/u", "/U"}, with([](SwitchSet& s) { s.update_record = false; })},
   };
   for (const Case& c : cases)
     EXPECT_TRUE(Read(c.arguments) == c.expected) << testing::PrintToString(c.arguments);
@@ -100,7 +100,7 @@ TEST_F(CommandLineTest, DropFilePathAsWritten) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.arguments).door_sys, c.door_sys) << testing::PrintToString(c.arguments);
-    EXPECT_EQ(Toolkit.DropFileSwitch, c.path) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(Switches.DropFileSwitch, c.path) << testing::PrintToString(c.arguments);
   }
 }
 

@@ -45,8 +45,8 @@ class ConfigurationTest : public FreshRunTest {
     settings = DoorSettings{};
     settings.DoorDir = dir_.path();
     ResetToolkit();
-    Toolkit.ExitInfo.Set(exitinfo::Security, std::uint16_t{20});
-    Toolkit.ExitInfo.Set(exitinfo::Group, std::uint16_t{1});
+    Call.ExitInfo.Set(exitinfo::Security, std::uint16_t{20});
+    Call.ExitInfo.Set(exitinfo::Group, std::uint16_t{1});
     ReadConfiguration(settings);
   }
 
@@ -87,7 +87,7 @@ TEST_F(ConfigurationTest, ExampleFile) {
   EXPECT_EQ(settings.CfgMenuMode, 3);
   EXPECT_TRUE(settings.FlagsConfigured);
   EXPECT_FALSE(settings.NotifySwitch);
-  EXPECT_FALSE(Toolkit.RaxitCheck);
+  EXPECT_FALSE(Switches.RaxitCheck);
   EXPECT_FALSE(Kind10().SecurityEmpty);
 }
 
@@ -192,8 +192,8 @@ TEST_F(ConfigurationTest, MessageBaseAndSemaphoreSwitches) {
     EXPECT_EQ(settings.CfgMsgBoard, c.stored_board) << c.base;
     EXPECT_EQ(settings.NotifySwitch, c.notify) << c.base;
     EXPECT_EQ(settings.CfgSemaphorePath, c.stored_semaphore) << c.semaphore;
-    EXPECT_EQ(Toolkit.SemaphorePath, c.stored_semaphore) << c.semaphore;
-    EXPECT_EQ(Toolkit.RaxitCheck, c.raxit) << c.semaphore;
+    EXPECT_EQ(Switches.SemaphorePath, c.stored_semaphore) << c.semaphore;
+    EXPECT_EQ(Switches.RaxitCheck, c.raxit) << c.semaphore;
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 class SysopPanelTest : public FreshRunTest {};
 
 TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
-  ExitInfoRecord& record = Toolkit.ExitInfo;
+  ExitInfoRecord& record = Call.ExitInfo;
   record.Set(exitinfo::SubDate, "12-31-27");
   record.Set(exitinfo::BirthDate, "04-01-70");
   record.Set(exitinfo::Credit, std::int32_t{1500});
@@ -22,8 +22,8 @@ TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
   record.Set(exitinfo::LastDate, "11-30-26");
   record.Set(exitinfo::VoicePhone, "555-0100");
   record.Set(exitinfo::DataPhone, "555-0199");
-  Toolkit.UserName = "Pat Caller";
-  Toolkit.UserLocation = "Springfield";
+  Call.UserName = "Pat Caller";
+  Call.UserLocation = "Springfield";
   DoorSettings& settings = StartUpSettings();
   settings.NodeNumberText = "7";
   settings.DoorDir = "/srv/bbs/varora/";
@@ -43,14 +43,14 @@ TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
        {"Pat Caller is located in Springfield", "Voice Phone: 555-0100    Data Phone: 555-0199"}},
   };
   for (const auto& [page, lines] : pages)
-    EXPECT_EQ(Toolkit.Panel.StatusPages[page - 1], lines) << "page " << page;
-  for (const auto& line : Toolkit.Panel.StatusPages[8])
+    EXPECT_EQ(Panel.StatusPages[page - 1], lines) << "page " << page;
+  for (const auto& line : Panel.StatusPages[8])
     EXPECT_FALSE(line.empty());
 
   // A long directory is cut at 78 characters, as every panel text is.
   settings.DoorDir = "/" + std::string(100, 'd') + "/";
   FillSysopPanel();
-  EXPECT_EQ(Toolkit.Panel.StatusPages[3][1].size(), 78u);
+  EXPECT_EQ(Panel.StatusPages[3][1].size(), 78u);
 }
 
 }  // namespace

@@ -12,10 +12,9 @@
 namespace {
 
 void CheckToolkit() {
-  if (Toolkit.UserName.size() > 35 || Toolkit.SysopName.size() > 35) std::abort();
-  if (Toolkit.Port < 0 || Toolkit.Port > 255 || Toolkit.LocalMode != (Toolkit.Port == 0))
-    std::abort();
-  if (Toolkit.PageLength < 1 || Toolkit.PageLength > 255) std::abort();
+  if (Call.UserName.size() > 35 || Call.SysopName.size() > 35) std::abort();
+  if (Call.Port < 0 || Call.Port > 255 || Call.LocalMode != (Call.Port == 0)) std::abort();
+  if (Switches.PageLength < 1 || Switches.PageLength > 255) std::abort();
 }
 
 }  // namespace
@@ -30,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckToolkit();
   ResetToolkit();
   if (ParseDoor32Sys(text)) {
-    if (Toolkit.UserName.size() > 35 || Toolkit.LocalMode) std::abort();
-    if (Toolkit.DropMinutes < 1 || Toolkit.DropMinutes > 1440) std::abort();
+    if (Call.UserName.size() > 35 || Call.LocalMode) std::abort();
+    if (Call.DropMinutes < 1 || Call.DropMinutes > 1440) std::abort();
   }
   return 0;
 }

@@ -21,9 +21,9 @@ class NotificationsTest : public SidDoorDirTest {
     std::filesystem::create_directory(base_);
     CreateEmptyHudsonBase(base_);
     StartUpSettings().CfgMsgBasePath = base_;
-    Toolkit.Board = BoardType::kRemoteAccess2;
-    Toolkit.UserName = "JOHN SMITH";
-    Toolkit.SysopName = "SAM SYSOP";
+    Call.Board = BoardType::kRemoteAccess2;
+    Call.UserName = "JOHN SMITH";
+    Call.SysopName = "SAM SYSOP";
     ::unsetenv("VARORA_VENDOR_PHONE");
     ::setenv("RA", dir_.c_str(), 1);  // a RemoteAccess board has its system directory set
   }
@@ -86,8 +86,8 @@ TEST_F(NotificationsTest, ThanksAndReport) {
 }
 
 TEST_F(NotificationsTest, LongNamesKeepLinesWithin80) {
-  Toolkit.UserName = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFG";  // 35 characters
-  Toolkit.SysopName = std::string(70, 'S');
+  Call.UserName = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFG";  // 35 characters
+  Call.SysopName = std::string(70, 'S');
   ::setenv("VARORA_VENDOR_PHONE", std::string(70, '9').c_str(), 1);
   PostThanksMessages(1, "1234567");
   PostLowListMessage(1, "$10.00", 15);

@@ -8,7 +8,7 @@ void SidDoorDirTest::SetUp() {
   FreshRunTest::SetUp();
   StartUpSettings().DoorDir = dir_;
   DoorLog().Open(dir_ + "VARO_001.LOG");
-  Toolkit.UserName = "PAT CALLER";
+  Call.UserName = "PAT CALLER";
 }
 
 void SidDoorDirTest::TearDown() {

@@ -2,10 +2,11 @@
 
 #include <vector>
 
+#include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/flag_letters.h"
-#include "toolkit/door_toolkit.h"
 #include "toolkit/os/replacement_file.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -107,18 +108,18 @@ std::string ModUserText(std::int64_t credits, std::uint16_t security, std::uint3
 }
 
 std::string WriteBackUpgrade(const BoardUpgrade& upgrade) {
-  switch (Toolkit.DropKind) {
+  switch (Call.DropKind) {
     case DropFileKind::kDoorSys: {
-      const std::string& path = Toolkit.DropFilePath;
+      const std::string& path = Call.DropFilePath;
       ReplaceFile(path, DoorSysWithUpgrade(ReadWholeFile(path), upgrade));
       return path;
     }
     case DropFileKind::kDoor32Sys: {
-      Toolkit.CreditsWrittenBack += upgrade.credits_added;
-      Toolkit.FlagsWrittenBack |= upgrade.flags_on;
+      Call.CreditsWrittenBack += upgrade.credits_added;
+      Call.FlagsWrittenBack |= upgrade.flags_on;
       std::string path = DoorFilePath(NodeDirectory(), "MODUSER.DAT");
-      ReplaceFile(path, ModUserText(Toolkit.CreditsWrittenBack, upgrade.security,
-                                    Toolkit.FlagsWrittenBack));
+      ReplaceFile(path,
+                  ModUserText(Call.CreditsWrittenBack, upgrade.security, Call.FlagsWrittenBack));
       return path;
     }
     default:

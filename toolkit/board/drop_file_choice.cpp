@@ -1,5 +1,10 @@
 #include "toolkit/board/drop_file_choice.h"
 
+#include "toolkit/os/current_directory.h"
+#include "toolkit/os/dos_file.h"
+#include "toolkit/run/switches.h"
+#include "toolkit/text/text.h"
+
 DropFileKind DropFileKindOfName(std::string_view name) {
   std::string upper = UpperStr(name);
   if (upper == "DOOR32.SYS") return DropFileKind::kDoor32Sys;
@@ -10,13 +15,14 @@ DropFileKind DropFileKindOfName(std::string_view name) {
 }
 
 DropFileKind ChosenDropFileKind() {
-  if (Toolkit.DropFileSwitch) return DropFileKindOfName(SplitPath(*Toolkit.DropFileSwitch).second);
-  return Toolkit.DoorSysSwitch ? DropFileKind::kDoorSys : DropFileKind::kDorinfo;
+  if (Switches.DropFileSwitch)
+    return DropFileKindOfName(SplitPath(*Switches.DropFileSwitch).second);
+  return Switches.DoorSysSwitch ? DropFileKind::kDoorSys : DropFileKind::kDorinfo;
 }
 
 std::string NodeDirectory() {
   std::string dir;
-  if (Toolkit.DropFileSwitch) dir = SplitPath(*Toolkit.DropFileSwitch).first;
+  if (Switches.DropFileSwitch) dir = SplitPath(*Switches.DropFileSwitch).first;
   return WithTrailingSlash(dir.empty() ? CurrentDirectory() : dir);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/board/call_facts.h"
 
 /// The kind a file name stands for, in any letter case: DOOR32.SYS, DOOR.SYS or
 /// DORINFO<x>.DEF (any x); kUnknown for every other name.

@@ -11,11 +11,15 @@
 
 #include "toolkit/board/drop_files.h"
 
-#include "toolkit/board/board_checks.h"
+#include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_file_choice.h"
-#include "toolkit/door_toolkit.h"
+#include "toolkit/board/exitinfo_file.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/os/text_file.h"
+#include "toolkit/run/debug_log.h"
+#include "toolkit/run/program_identity.h"
+#include "toolkit/run/run_end.h"
+#include "toolkit/run/switches.h"
 #include "toolkit/text/text.h"
 
 namespace {
@@ -87,7 +91,7 @@ std::string DropDirectory(std::string_view dir) {
 }
 
 [[noreturn]] void BadDropFile(std::string fault) {
-  Toolkit.DropFileFault = std::move(fault);
+  Call.DropFileFault = std::move(fault);
   EndRun(ExitCode::kDropFileMissing);
 }
 
@@ -115,70 +119,69 @@ DoorFile OpenNamedDropFile(const std::string& path, DropFileKind kind) {
 }
 
 void SetPort(int port) {
-  Toolkit.Port = port;
-  Toolkit.LocalMode = port == 0;
+  Call.Port = port;
+  Call.LocalMode = port == 0;
 }
 
 void SetMinutes(std::string_view line) {
-  long minutes = LeadingNumber(line, Toolkit.DropMinutes);
-  Toolkit.DropMinutes = static_cast<int>(std::max(-32768L, std::min(minutes, 32767L)));
+  long minutes = LeadingNumber(line, Call.DropMinutes);
+  Call.DropMinutes = static_cast<int>(std::max(-32768L, std::min(minutes, 32767L)));
 }
 
 void ReadDorinfo(const DropLines& line) {
-  Toolkit.BbsName = Trim(line(1));
-  Toolkit.SysopName = JoinName(line(2), line(3));
+  Call.BbsName = Trim(line(1));
+  Call.SysopName = JoinName(line(2), line(3));
   SetPort(PortNumber(line(4)));
-  Toolkit.Baud = LeadingNumber(line(5), 0);
-  Toolkit.UserName = JoinName(line(7), line(8));
-  Toolkit.UserLocation = Trim(line(9));
+  Call.Baud = LeadingNumber(line(5), 0);
+  Call.UserName = JoinName(line(7), line(8));
+  Call.UserLocation = Trim(line(9));
   std::string graphics = Trim(line(10));
-  Toolkit.Ansi = !graphics.empty() && graphics != "0";
-  Toolkit.DropSecurity = static_cast<int>(LeadingNumber(line(11), 0));
+  Call.Ansi = !graphics.empty() && graphics != "0";
+  Call.DropSecurity = static_cast<int>(LeadingNumber(line(11), 0));
   SetMinutes(line(12));
 }
 
 void ReadDoorSys(const DropLines& line) {
-  Toolkit.BbsName.clear();
-  Toolkit.SysopName = "Sysop";
+  Call.BbsName.clear();
+  Call.SysopName = "Sysop";
   SetPort(PortNumber(line(1)));
-  Toolkit.Baud = LeadingNumber(line(2), 0);
-  Toolkit.UserName = Cut(Trim(line(10)), kNameLength);
-  Toolkit.UserLocation = Trim(line(11));
-  Toolkit.DropSecurity = static_cast<int>(LeadingNumber(line(15), 0));
+  Call.Baud = LeadingNumber(line(2), 0);
+  Call.UserName = Cut(Trim(line(10)), kNameLength);
+  Call.UserLocation = Trim(line(11));
+  Call.DropSecurity = static_cast<int>(LeadingNumber(line(15), 0));
   SetMinutes(line(19));
   std::string graphics = UpperStr(Trim(line(20)));
-  Toolkit.Ansi = graphics == "GR" || graphics == "RIP";
+  Call.Ansi = graphics == "GR" || graphics == "RIP";
   long page = LeadingNumber(line(21), 0);
-  if (page > 0 && page < 256) Toolkit.PageLength = static_cast<int>(page);
-  Toolkit.DropSubDate = Trim(line(25));
-  Toolkit.UserRecordNumber = Trim(line(26));
+  if (page > 0 && page < 256) Switches.PageLength = static_cast<int>(page);
+  Call.DropSubDate = Trim(line(25));
+  Call.UserRecordNumber = Trim(line(26));
 }
 
 // False for a file of fewer than eleven lines; lines after the eleventh are ignored.
 bool ReadDoor32Sys(const DropLines& line) {
   if (line.count() < kDoor32Lines) return false;
-  Toolkit.BbsName.clear();
-  Toolkit.SysopName = "Sysop";
+  Call.BbsName.clear();
+  Call.SysopName = "Sysop";
   // Comm type 0 is no local call: boards write it for a door they run on a pty.
-  Toolkit.LocalMode = false;
+  Call.LocalMode = false;
   long comm_type = LeadingNumber(line(1), 0);
   long handle = LeadingNumber(line(2), -1);
-  Toolkit.DropSocket =
-      comm_type == 2 && handle >= 0 && handle < 65536 ? static_cast<int>(handle) : -1;
-  Toolkit.Baud = LeadingNumber(line(3), 0);
+  Call.DropSocket = comm_type == 2 && handle >= 0 && handle < 65536 ? static_cast<int>(handle) : -1;
+  Call.Baud = LeadingNumber(line(3), 0);
   DebugLog("DOOR32.SYS written by " + Field(line(4)));
-  Toolkit.UserRecordNumber = Field(line(5));
+  Call.UserRecordNumber = Field(line(5));
   std::string real_name = Field(line(6));
-  Toolkit.UserName = Cut(real_name.empty() ? Field(line(7)) : real_name, kNameLength);
-  Toolkit.DropSecurity = static_cast<int>(LeadingNumber(line(8), 0));
+  Call.UserName = Cut(real_name.empty() ? Field(line(7)) : real_name, kNameLength);
+  Call.DropSecurity = static_cast<int>(LeadingNumber(line(8), 0));
   // One board writes seconds: no call has more than a day left.
-  long minutes = LeadingNumber(line(9), Toolkit.DropMinutes);
+  long minutes = LeadingNumber(line(9), Call.DropMinutes);
   if (minutes > kMostMinutes) minutes /= 60;
-  Toolkit.DropMinutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
+  Call.DropMinutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
   long emulation = LeadingNumber(line(10), 0);
-  Toolkit.Ansi = emulation >= 1 && emulation <= 4;
+  Call.Ansi = emulation >= 1 && emulation <= 4;
   long node = LeadingNumber(line(11), 0);
-  if (node != LeadingNumber(Toolkit.NodeText, 0))
+  if (node != LeadingNumber(Program.NodeText, 0))
     DebugLog("DOOR32.SYS names node " + std::to_string(node) + "; the command line's node is used");
   return true;
 }
@@ -215,28 +218,23 @@ std::string DateStillAhead(std::string_view text) {
 // A call without EXITINFO.BBS: the record held in memory starts from what the drop file
 // says, so that an upgrade has the caller's level and expiry date to work from.
 void SeedRecord() {
-  Toolkit.ExitInfo = ExitInfoRecord();
-  Toolkit.ExitInfo.Set(exitinfo::Name, Toolkit.UserName);
-  Toolkit.ExitInfo.Set(exitinfo::Security,
-                       static_cast<std::uint16_t>(std::clamp(Toolkit.DropSecurity, 0, 65535)));
-  Toolkit.ExitInfo.Set(exitinfo::SubDate, DateStillAhead(Toolkit.DropSubDate));
+  Call.ExitInfo = ExitInfoRecord();
+  Call.ExitInfo.Set(exitinfo::Name, Call.UserName);
+  Call.ExitInfo.Set(exitinfo::Security,
+                    static_cast<std::uint16_t>(std::clamp(Call.DropSecurity, 0, 65535)));
+  Call.ExitInfo.Set(exitinfo::SubDate, DateStillAhead(Call.DropSubDate));
 }
 
 void LoadExitInfo(std::string_view dir, bool required) {
-  if (!Toolkit.ExitInfoSwitch) return;
+  if (!Switches.ExitInfoSwitch) return;
   std::string path = DoorFilePath(DropDirectory(dir), "EXITINFO.BBS");
   if (!FileExists(path)) {
     if (required) EndRun(ExitCode::kExitInfoMissing);
     SeedRecord();
     return;
   }
-  Toolkit.ExitInfoPath = path;
+  Call.ExitInfoPath = path;
   ReadExitInfo();
-}
-
-// Page 2 until the door fills it; pages 1 and 3 the panel draws from the call itself.
-void FillBoardPage() {
-  SetStatusPage(2, Toolkit.BbsName, "SysOp: " + Toolkit.SysopName);
 }
 
 }  // namespace
@@ -253,21 +251,21 @@ bool ParseDoor32Sys(std::string_view text) {
   return ReadDoor32Sys(DropLines::FromText(text));
 }
 
-void GetDorinfo(std::string_view node, std::string_view dir) {
+void ReadDropFiles(std::string_view node, std::string_view dir) {
   DropFileKind kind = ChosenDropFileKind();
-  Toolkit.DropKind = kind;
-  if (Toolkit.DropFileSwitch) {
-    Toolkit.DropFilePath = *Toolkit.DropFileSwitch;
+  Call.DropKind = kind;
+  if (Switches.DropFileSwitch) {
+    Call.DropFilePath = *Switches.DropFileSwitch;
   } else {
-    Toolkit.DropFilePath = FindDropFile(
+    Call.DropFilePath = FindDropFile(
         dir, kind == DropFileKind::kDoorSys ? "DOOR.SYS" : "DORINFO" + std::string(node) + ".DEF");
   }
-  DropLines lines(Toolkit.DropFileSwitch ? OpenNamedDropFile(Toolkit.DropFilePath, kind)
-                                         : DoorFile::Open(Toolkit.DropFilePath, OpenMode::kRead));
+  DropLines lines(Switches.DropFileSwitch ? OpenNamedDropFile(Call.DropFilePath, kind)
+                                          : DoorFile::Open(Call.DropFilePath, OpenMode::kRead));
   switch (kind) {
     case DropFileKind::kDoor32Sys:
       if (!ReadDoor32Sys(lines))
-        BadDropFile(Toolkit.DropFilePath + " holds " + std::to_string(lines.count()) +
+        BadDropFile(Call.DropFilePath + " holds " + std::to_string(lines.count()) +
                     " of the 11 lines of a DOOR32.SYS");
       LoadExitInfo(dir, false);
       break;
@@ -281,20 +279,16 @@ void GetDorinfo(std::string_view node, std::string_view dir) {
     default:
       ReadDorinfo(lines);
       LoadExitInfo(dir, true);
-      if (Toolkit.ExitInfoSwitch) {
-        auto screen_length =
-            static_cast<std::uint8_t>(Toolkit.ExitInfo.Get(exitinfo::ScreenLength));
-        if (screen_length != 0) Toolkit.PageLength = screen_length;
+      if (Switches.ExitInfoSwitch) {
+        auto screen_length = static_cast<std::uint8_t>(Call.ExitInfo.Get(exitinfo::ScreenLength));
+        if (screen_length != 0) Switches.PageLength = screen_length;
       }
   }
   // A file too short or too garbled to name the caller would make a call for nobody.
-  if (Toolkit.UserName.empty())
-    BadDropFile((Toolkit.DropFileSwitch ? Toolkit.DropFilePath
-                                        : UpperStr(SplitPath(Toolkit.DropFilePath).second)) +
+  if (Call.UserName.empty())
+    BadDropFile((Switches.DropFileSwitch ? Call.DropFilePath
+                                         : UpperStr(SplitPath(Call.DropFilePath).second)) +
                 " is damaged: it names no caller");
-  std::size_t blank = Toolkit.UserName.find(' ');
-  Toolkit.UserFirstName = Toolkit.UserName.substr(0, blank);
-  FillBoardPage();
-  // The board type is known now: its directories decide whether posting can work.
-  CheckBoardDirectories();
+  std::size_t blank = Call.UserName.find(' ');
+  Call.UserFirstName = Call.UserName.substr(0, blank);
 }

@@ -8,6 +8,9 @@
 
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_layouts.h"
+#include "toolkit/os/sys_calls.h"
+#include "toolkit/run/debug_log.h"
+#include "toolkit/run/run_end.h"
 
 namespace {
 
@@ -188,18 +191,18 @@ std::string EncodeBoardRecord(BoardType board, const ExitInfoRecord& record,
 }
 
 ExitInfoRecord ReadBoardRecord(DoorFile& file) {
-  std::string bytes(BoardRecordSize(Toolkit.Board), '\0');
+  std::string bytes(BoardRecordSize(Call.Board), '\0');
   file.ReadAt(bytes.data(), bytes.size(), 0);
-  return DecodeBoardRecord(Toolkit.Board, bytes);
+  return DecodeBoardRecord(Call.Board, bytes);
 }
 
 void WriteBoardRecord(DoorFile& file, const ExitInfoRecord& record) {
   std::string bytes;
-  if (LayoutOf(Toolkit.Board)) {
-    bytes.resize(BoardRecordSize(Toolkit.Board));
+  if (LayoutOf(Call.Board)) {
+    bytes.resize(BoardRecordSize(Call.Board));
     file.ReadAt(bytes.data(), bytes.size(), 0);
   }
-  file.WriteAt(EncodeBoardRecord(Toolkit.Board, record, std::move(bytes)), 0);
+  file.WriteAt(EncodeBoardRecord(Call.Board, record, std::move(bytes)), 0);
 }
 
 void ConvertExitInfo(ConvertDirection direction) {
@@ -215,8 +218,8 @@ void ConvertExitInfo(ConvertDirection direction) {
   }
   std::uint64_t size = file->Size();
   file->Close();
-  Toolkit.Board = BoardBySize(size, EnvironmentSet("QUICK"), EnvironmentSet("SBBS"));
-  Toolkit.ExitInfoConverted = LayoutOf(Toolkit.Board) != nullptr;
-  DebugLog("EXITINFO.BBS of " + std::to_string(size) + " bytes: " + BoardName(Toolkit.Board) +
-           (Toolkit.ExitInfoConverted ? " layout, mapped field by field" : ""));
+  Call.Board = BoardBySize(size, EnvironmentSet("QUICK"), EnvironmentSet("SBBS"));
+  Call.ExitInfoConverted = LayoutOf(Call.Board) != nullptr;
+  DebugLog("EXITINFO.BBS of " + std::to_string(size) + " bytes: " + BoardName(Call.Board) +
+           (Call.ExitInfoConverted ? " layout, mapped field by field" : ""));
 }

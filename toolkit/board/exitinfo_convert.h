@@ -9,7 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/board/call_facts.h"
+#include "toolkit/os/dos_file.h"
+
+enum class ConvertDirection { kAtStart, kAtEnd };
+
+/// Brings EXITINFO.BBS to the RemoteAccess 2.00 layout at start, and back at the end.
+void ConvertExitInfo(ConvertDirection direction);
 
 /// The board that wrote a file of this size; 644 bytes are QuickBBS 2.75 when QUICK is set,
 /// else SuperBBS 1.17 when SBBS is set. Any other size is kUnknown (read as 2.00).
@@ -31,11 +37,11 @@ ExitInfoRecord DecodeBoardRecord(BoardType board, std::string_view board_bytes);
 std::string EncodeBoardRecord(BoardType board, const ExitInfoRecord& record,
                               std::string board_bytes);
 
-/// Record 0 of an open EXITINFO.BBS as Toolkit.Board wrote it, in the 2.00 layout
+/// Record 0 of an open EXITINFO.BBS as Call.Board wrote it, in the 2.00 layout
 /// (runtime error 100 when the file is too short).
 ExitInfoRecord ReadBoardRecord(DoorFile& file);
 
 /// Writes record over record 0 of an open EXITINFO.BBS (opened kReadWrite) in one write,
-/// in Toolkit.Board's layout: for the converted boards only the changed fields' bytes
+/// in Call.Board's layout: for the converted boards only the changed fields' bytes
 /// change.
 void WriteBoardRecord(DoorFile& file, const ExitInfoRecord& record);

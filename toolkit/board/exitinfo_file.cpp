@@ -3,14 +3,18 @@
 // file, never creating or truncating it.
 #include <string>
 
+#include "toolkit/board/exitinfo_file.h"
+
+#include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_convert.h"
-#include "toolkit/door_toolkit.h"
+#include "toolkit/os/dos_file.h"
+#include "toolkit/run/run_end.h"
 
 namespace {
 
 std::string ExitInfoPath() {
-  if (!Toolkit.ExitInfoPath.empty()) return Toolkit.ExitInfoPath;
+  if (!Call.ExitInfoPath.empty()) return Call.ExitInfoPath;
   return NodeExitInfoPath();
 }
 
@@ -25,7 +29,7 @@ DoorFile OpenExitInfo() {
 // Another board's file is read and written through its own layout (see exitinfo_convert.h).
 void ReadExitInfo() {
   DoorFile file = OpenExitInfo();
-  Toolkit.ExitInfo = ReadBoardRecord(file);
+  Call.ExitInfo = ReadBoardRecord(file);
   file.Close();
 }
 
@@ -33,7 +37,7 @@ void ReadExitInfo() {
 // door exits, and a redeemed SID must not be lost with it.
 void WriteExitInfo() {
   DoorFile file = OpenExitInfo();
-  WriteBoardRecord(file, Toolkit.ExitInfo);
+  WriteBoardRecord(file, Call.ExitInfo);
   file.Sync();
   file.Close();
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <span>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/board/call_facts.h"
 
 namespace exitinfo {
 

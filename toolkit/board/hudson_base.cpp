@@ -8,8 +8,11 @@
 #include <tuple>
 
 #include "toolkit/board/board_checks.h"
+#include "toolkit/os/dos_file.h"
+#include "toolkit/os/file_lock.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/run/version.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -364,9 +367,9 @@ int PostMsg(const MessageHeader& header, const std::vector<std::string>& lines,
   // A base that stayed locked through one whole wait is not waited on again in this call:
   // the caller would sit through the wait once for every message.
   std::chrono::milliseconds wait =
-      Toolkit.MessageBaseLockTimedOut ? std::chrono::milliseconds(0) : kHudsonLockWait;
+      Call.MessageBaseLockTimedOut ? std::chrono::milliseconds(0) : kHudsonLockWait;
   HudsonResult result = AppendHudsonMessage(header, lines, dir, wait);
-  if (result == kBaseLocked) Toolkit.MessageBaseLockTimedOut = true;
+  if (result == kBaseLocked) Call.MessageBaseLockTimedOut = true;
   return result;
 }
 

@@ -9,7 +9,30 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/door_toolkit.h"
+struct MessageHeader {
+  std::uint16_t ReplyTo = 0;
+  std::uint16_t SeeAlso = 0;
+  std::uint16_t DestNet = 0;
+  std::uint16_t DestNode = 0;
+  std::uint16_t OrigNet = 0;
+  std::uint16_t OrigNode = 0;
+  std::uint8_t DestZone = 0;
+  std::uint8_t OrigZone = 0;
+  std::uint16_t Cost = 0;
+  std::uint8_t MsgAttr = 0;
+  std::uint8_t NetAttr = 0;
+  std::uint8_t Board = 0;
+  std::string PostTime;  // "HH:MM"
+  std::string PostDate;  // "MM-DD-YY"
+  std::string WhoTo;
+  std::string WhoFrom;
+  std::string Subject;
+};
+
+/// Appends one message (the toolkit's PID line, then the lines, each ending in CR) to the
+/// Hudson base in dir. 0 on success, 1-7 for a failure.
+int PostMsg(const MessageHeader& header, const std::vector<std::string>& lines,
+            std::string_view dir);
 
 /// PostMsg's result codes. After any failure the base is as it was before the call.
 enum HudsonResult : int {

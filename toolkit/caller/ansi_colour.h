@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/console/local_console.h"
 
 /// The SGR sequence for a PC colour: ESC[0;1;5;33;44m is blinking yellow (14) on blue (1).
 /// Intensity (foreground 8-15) is bold, blink is 5; PC and ANSI number red and blue the

@@ -1,8 +1,9 @@
 // Line input, the yes/no question and the pause, on top of the key wait.
 #include <string>
 
+#include "toolkit/caller/caller_input.h"
 #include "toolkit/caller/caller_output.h"
-#include "toolkit/door_toolkit.h"
+#include "toolkit/caller/key_wait.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/console/door_key.h"
 
 class CallerKeyFilter {
  public:

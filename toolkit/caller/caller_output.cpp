@@ -9,10 +9,12 @@
 #include <chrono>
 #include <string>
 
+#include "toolkit/board/call_facts.h"
 #include "toolkit/caller/caller_output.h"
 #include "toolkit/caller/caller_session.h"
-#include "toolkit/door_toolkit.h"
+#include "toolkit/caller/status_panel.h"
 #include "toolkit/os/carrier_signal.h"
+#include "toolkit/run/switches.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ void Begin() {
 
 void Colour(int background, int foreground, Blink blink, Audience audience) {
   Begin();
-  if (LineShows(audience) && Toolkit.Ansi)
+  if (LineShows(audience) && Call.Ansi)
     Send(Session().attribute.Change(background, foreground, blink));
   if (ConsoleInUse()) console::SetColour(background, foreground, blink);
 }
@@ -116,7 +118,7 @@ void DoorNewLine() {
 
 void DoorClearScreen() {
   Begin();
-  if (LineShows(Audience::kBoth)) SendText(Toolkit.Ansi ? "\x1b[2J\x1b[H" : "\f");
+  if (LineShows(Audience::kBoth)) SendText(Call.Ansi ? "\x1b[2J\x1b[H" : "\f");
   if (ConsoleInUse()) console::ClearScreen();
 }
 
@@ -129,7 +131,7 @@ void DoorBackspace(std::string_view erase) {
 
 void DoorGotoXY(int column, int row) {
   Begin();
-  if (LineShows(Audience::kBoth) && Toolkit.Ansi) SendText(CursorPosition(column, row));
+  if (LineShows(Audience::kBoth) && Call.Ansi) SendText(CursorPosition(column, row));
   if (ConsoleInUse()) console::GotoXY(column, row);
 }
 

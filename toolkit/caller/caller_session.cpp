@@ -2,18 +2,26 @@
 
 #include <chrono>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/board/call_facts.h"
+#include "toolkit/run/debug_log.h"
+#include "toolkit/run/run_end.h"
+#include "toolkit/run/switches.h"
 
 CallerSession& Session() {
   static CallerSession session;
   return session;
 }
 
+int Door32Socket() {
+  return Call.DropKind == DropFileKind::kDoor32Sys ? Call.DropSocket : -1;
+}
+
 void PrepareScreens() {
   CallerSession& session = Session();
-  console::Source wanted = Toolkit.LocalMode    ? console::Source::kStandardIo
-                           : LineOnStandardIo() ? console::Source::kControllingTerminal
-                                                : console::Source::kTerminalBesideTheLine;
+  console::Source wanted = Call.LocalMode ? console::Source::kStandardIo
+                           : LineOnStandardIo(Door32Socket())
+                               ? console::Source::kControllingTerminal
+                               : console::Source::kTerminalBesideTheLine;
   if (session.console_source == wanted) return;
   session.console_source = wanted;
   if (session.console_in_use) {
@@ -24,10 +32,6 @@ void PrepareScreens() {
     if (wanted != console::Source::kTerminalBesideTheLine) return;
   }
   session.console_in_use = console::Open(wanted);
-}
-
-int MinutesLeft() {
-  return Session().clock.MinutesLeft(Toolkit.DropMinutes, std::chrono::steady_clock::now());
 }
 
 bool ConsoleInUse() {
@@ -58,12 +62,12 @@ void LineGone(ExitCode code) {
 
 void CloseCallerSession() {
   CallerSession& session = Session();
-  if (session.line) session.line->Close(Toolkit.KeepPortOpen);
+  if (session.line) session.line->Close(Switches.KeepPortOpen);
   if (session.console_in_use) console::Restore();
 }
 
 void StartTestCall(std::unique_ptr<Line> line) {
-  Toolkit.LocalMode = false;
+  Call.LocalMode = false;
   Session().console_source = console::Source::kControllingTerminal;
   Session().console_in_use = false;
   AttachCallerLine(std::move(line));

@@ -28,6 +28,8 @@ struct CallerSession {
 
 CallerSession& Session();
 
+/// The socket a DOOR32.SYS call was handed (-1: none, or not a DOOR32.SYS call).
+int Door32Socket();
 /// Opens the console the call's mode needs, when not done yet: standard I/O in a local call,
 /// the controlling terminal for a remote one.
 void PrepareScreens();

@@ -8,10 +8,17 @@
 #include <chrono>
 #include <string>
 
-#include "toolkit/board/board_checks.h"
+#include "toolkit/caller/key_wait.h"
+
+#include "toolkit/caller/board_watch.h"
+#include "toolkit/caller/call_time.h"
 #include "toolkit/caller/caller_session.h"
-#include "toolkit/door_toolkit.h"
+#include "toolkit/caller/door_hooks.h"
+#include "toolkit/caller/status_panel.h"
 #include "toolkit/os/carrier_signal.h"
+#include "toolkit/run/debug_log.h"
+#include "toolkit/run/run_end.h"
+#include "toolkit/run/switches.h"
 
 namespace {
 
@@ -33,13 +40,13 @@ void Supervise(Clock::time_point now) {
     DebugLog("Time limit reached");
     EndRun(ExitCode::kTimeLimit);
   }
-  if (session.clock.Inactive(Toolkit.InactivityMinutes, now)) {
-    DebugLog("No key for " + std::to_string(Toolkit.InactivityMinutes) + " minutes");
+  if (session.clock.Inactive(Switches.InactivityMinutes, now)) {
+    DebugLog("No key for " + std::to_string(Switches.InactivityMinutes) + " minutes");
     EndRun(ExitCode::kInactivity);
   }
-  if (session.clock.LowTimeHookDue(left) && Toolkit.Hooks.LowTimeHook) Toolkit.Hooks.LowTimeHook();
+  if (session.clock.LowTimeHookDue(left) && Hooks.LowTimeHook) Hooks.LowTimeHook();
   BoardChecksTick();
-  if (ConsoleInUse()) console::StatusPanelTick();
+  if (ConsoleInUse()) StatusPanelTick();
 }
 
 std::string KeyText(const DoorKey& key) {
@@ -51,9 +58,9 @@ std::string KeyText(const DoorKey& key) {
 
 // A local key the toolkit uses itself: a hot key (its procedure runs here) or a sysop key.
 bool TakenByToolkit(const DoorKey& key) {
-  if (Toolkit.Hooks.HotKeysOn) {
+  if (Hooks.HotKeysOn) {
     std::string text = KeyText(key);
-    for (const HotKey& hot : Toolkit.Hooks.HotKeyTable) {
+    for (const HotKey& hot : Hooks.HotKeyTable) {
       if (hot.procedure && !hot.key.empty() && hot.key == text) {
         hot.procedure();
         Session().clock.Activity(Clock::now());
@@ -61,7 +68,7 @@ bool TakenByToolkit(const DoorKey& key) {
       }
     }
   }
-  return console::HandleSysopKey(key);
+  return HandleSysopKey(key);
 }
 
 std::optional<DoorKey> LocalKey(DoorKey key) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/console/door_key.h"
 
 enum class KeyCharset { kCodePage437, kUtf8 };
 

@@ -44,6 +44,7 @@ struct Terminal {
 };
 
 Terminal g_terminal;
+bool g_mirror = true;
 
 std::int64_t NowMs() {
   using namespace std::chrono;
@@ -228,9 +229,17 @@ void Restore() {
 
 void Write(std::string_view text, Output output) {
   if (!g_terminal.screen) return;
-  if (output == Output::kMirror && !Toolkit.Panel.LocalMirrorOn) return;
+  if (output == Output::kMirror && !g_mirror) return;
   Screen().Write(text);
   Flush();
+}
+
+void SetMirror(bool on) {
+  g_mirror = on;
+}
+
+bool MirrorOn() {
+  return g_mirror;
 }
 
 void SetColour(int background, int foreground, Blink blink) {
@@ -239,7 +248,7 @@ void SetColour(int background, int foreground, Blink blink) {
 }
 
 void ClearScreen() {
-  if (!g_terminal.screen || !Toolkit.Panel.LocalMirrorOn) return;
+  if (!g_terminal.screen || !g_mirror) return;
   Screen().ClearScreen();
   Flush();
 }

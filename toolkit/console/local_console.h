@@ -9,7 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/console/door_key.h"
+
+enum class Blink { kOff, kOn };
 
 namespace console {
 
@@ -30,6 +32,10 @@ void Restore();
 /// Mirrored output honours the Alt-D mirror switch; local-only output always shows.
 enum class Output { kMirror, kLocalOnly };
 void Write(std::string_view text, Output output);
+/// The mirror switch (Alt-D): off, the caller's output and screen clears stay off the
+/// console. On at the start of a run.
+void SetMirror(bool on);
+bool MirrorOn();
 void SetColour(int background, int foreground, Blink blink);
 void ClearScreen();
 void GotoXY(int column, int row);
@@ -44,11 +50,6 @@ std::optional<DoorKey> ReadKey();
 /// Milliseconds the key wait should sleep at most while a sequence is incomplete (-1: none).
 int EscapeTimeoutMs();
 
-/// The toolkit's own sysop keys (F2-F9 pages, F10 panel off, Alt-D mirror); true when used.
-bool HandleSysopKey(const DoorKey& key);
-/// Called from every key wait at least once a second: redraws the panel every 5 seconds,
-/// and at once on the terminal's new last rows when its size changed.
-void StatusPanelTick();
 /// Takes the terminal's size again after it changed (SIGWINCH); true when the height did.
 bool FollowTerminalSize();
 

@@ -46,7 +46,7 @@ std::optional<std::string> Record(const DisplayFields& fields) {
 }
 
 template <auto member>
-std::optional<std::string> Call(const DisplayFields& fields) {
+std::optional<std::string> Member(const DisplayFields& fields) {
   return Shown(fields.*member);
 }
 
@@ -79,8 +79,8 @@ constexpr DisplayCode kDisplayCodes[] = {
     {'F', '5', Record<x::BirthDate>},
     {'F', '6', Record<x::SubDate>},
     {'F', '<', DateFormat},
-    {'F', 'A', Call<&DisplayFields::user_name>},
-    {'F', 'B', Call<&DisplayFields::user_location>},
+    {'F', 'A', Member<&DisplayFields::user_name>},
+    {'F', 'B', Member<&DisplayFields::user_location>},
     {'F', 'D', Record<x::DataPhone>},
     {'F', 'E', Record<x::VoicePhone>},
     {'F', 'F', Record<x::LastDate>},
@@ -100,20 +100,20 @@ constexpr DisplayCode kDisplayCodes[] = {
     {'F', 'T', Record<x::DownloadsK>},
     {'F', 'U', Record<x::Elapsed>},
     {'F', 'V', Record<x::ScreenLength>},
-    {'F', 'W', Call<&DisplayFields::user_first_name>},
+    {'F', 'W', Member<&DisplayFields::user_first_name>},
     {'F', 'X', Ansi},
-    {'F', '_', Call<&DisplayFields::minutes_left>},
+    {'F', '_', Member<&DisplayFields::minutes_left>},
     {'K', 'A', Record<x::TotalCalls>},
     {'K', 'F', Record<x::NumberPages>},
-    {'K', 'I', Call<&DisplayFields::time>},
-    {'K', 'J', Call<&DisplayFields::date>},
+    {'K', 'I', Member<&DisplayFields::time>},
+    {'K', 'J', Member<&DisplayFields::date>},
     {'K', 'M', Record<x::Elapsed>},
-    {'K', 'O', Call<&DisplayFields::minutes_left>},
+    {'K', 'O', Member<&DisplayFields::minutes_left>},
     {'K', 'S', Record<x::Downloads>},
     {'K', 'T', Record<x::DownloadsK>},
     {'K', 'U', Record<x::Elapsed>},
     {'K', 'V', Record<x::ScreenLength>},
-    {'K', 'W', Call<&DisplayFields::node>},
+    {'K', 'W', Member<&DisplayFields::node>},
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "toolkit/display/display_file.h"
 
+#include "toolkit/os/dos_file.h"
+#include "toolkit/text/text.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
+#include "toolkit/console/door_key.h"
 #include "toolkit/display/display_codes.h"
-#include "toolkit/door_toolkit.h"
 
 struct DisplaySettings {
   int foreground = 7;

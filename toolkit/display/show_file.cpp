@@ -2,9 +2,21 @@
 // record re-read first so that its codes show the record as it now is.
 #include <string>
 
+#include "toolkit/display/show_file.h"
+
+#include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_file_choice.h"
+#include "toolkit/board/exitinfo_file.h"
+#include "toolkit/caller/call_time.h"
+#include "toolkit/caller/caller_input.h"
+#include "toolkit/caller/caller_output.h"
+#include "toolkit/caller/key_wait.h"
 #include "toolkit/display/display_file.h"
-#include "toolkit/door_toolkit.h"
+#include "toolkit/os/dos_file.h"
+#include "toolkit/run/debug_log.h"
+#include "toolkit/run/program_identity.h"
+#include "toolkit/run/switches.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -23,16 +35,16 @@ class DoorScreen : public DisplayScreen {
 
 DisplayFields CurrentFields() {
   DisplayFields fields;
-  fields.record = Toolkit.ExitInfo;
-  fields.user_name = Toolkit.UserName;
-  fields.user_first_name = Toolkit.UserFirstName;
-  fields.user_location = Toolkit.UserLocation;
-  std::size_t digits = Toolkit.NodeText.find_first_not_of('0');
-  fields.node = digits == std::string::npos ? "0" : Toolkit.NodeText.substr(digits);
+  fields.record = Call.ExitInfo;
+  fields.user_name = Call.UserName;
+  fields.user_first_name = Call.UserFirstName;
+  fields.user_location = Call.UserLocation;
+  std::size_t digits = Program.NodeText.find_first_not_of('0');
+  fields.node = digits == std::string::npos ? "0" : Program.NodeText.substr(digits);
   fields.date = DateStr();
   fields.time = TimeStr().substr(0, 5);
   fields.minutes_left = MinutesLeft();
-  fields.ansi = Toolkit.Ansi;
+  fields.ansi = Call.Ansi;
   return fields;
 }
 
@@ -47,7 +59,7 @@ void ShowFile(int foreground, int pause_type, int pause_foreground, std::string_
   settings.foreground = foreground;
   settings.pause_foreground = pause_foreground;
   settings.paging = pause_type != 0;
-  settings.page_length = Toolkit.PageLength;
+  settings.page_length = Switches.PageLength;
   DoorScreen screen;
   ShowDisplayFile(screen, CurrentFields(), settings, name, dir);
 }

@@ -43,9 +43,9 @@ std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_
 /// that is a connected socket is that socket, else standard I/O.
 std::unique_ptr<Line> OpenDoor32Line(int socket_handle);
 
-/// Whether a remote call's line is standard I/O: VARORA_LINE unset or "stdio", and no
-/// DOOR32.SYS socket in its place.
-bool LineOnStandardIo();
+/// Whether a remote call's line is standard I/O: VARORA_LINE "stdio", or unset with no
+/// connected DOOR32.SYS socket (door32_socket, -1 for none) in its place.
+bool LineOnStandardIo(int door32_socket);
 
 std::unique_ptr<Line> OpenStdioLine();
 std::unique_ptr<Line> OpenSocketLine(int fd);

@@ -1,9 +1,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "toolkit/door_toolkit.h"
 #include "toolkit/line/line.h"
 #include "toolkit/line/utf8_line.h"
+#include "toolkit/run/debug_log.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -52,11 +53,10 @@ std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_
   return InCharset(OpenNamedLine(line_name, baud, flow_control));
 }
 
-bool LineOnStandardIo() {
+bool LineOnStandardIo(int door32_socket) {
   const char* name = std::getenv("VARORA_LINE");
   if (name && *name) return std::string_view(name) == "stdio";
-  return Toolkit.DropKind != DropFileKind::kDoor32Sys || Toolkit.DropSocket < 0 ||
-         !IsConnectedSocket(Toolkit.DropSocket);
+  return door32_socket < 0 || !IsConnectedSocket(door32_socket);
 }
 
 std::unique_ptr<Line> OpenDoor32Line(int socket_handle) {

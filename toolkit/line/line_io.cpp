@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "toolkit/door_toolkit.h"
 #include "toolkit/os/carrier_signal.h"
+#include "toolkit/run/debug_log.h"
 
 namespace {
 

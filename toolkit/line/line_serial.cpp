@@ -7,9 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "toolkit/door_toolkit.h"
 #include "toolkit/line/line.h"
 #include "toolkit/line/line_io.h"
+#include "toolkit/run/debug_log.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "toolkit/door_toolkit.h"
 #include "toolkit/line/line.h"
 #include "toolkit/line/line_io.h"
+#include "toolkit/run/debug_log.h"
 
 namespace {
 

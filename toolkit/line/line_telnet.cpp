@@ -1,9 +1,9 @@
 // An inherited socket with telnet on it, on top of the plain socket line: either the caller's
 // raw telnet stream, where the door speaks telnet, or a socket whose telnet the board already
 // speaks, where commands that still arrive are only taken out of the input.
-#include "toolkit/door_toolkit.h"
 #include "toolkit/line/line.h"
 #include "toolkit/line/telnet_filter.h"
+#include "toolkit/run/debug_log.h"
 
 namespace {
 

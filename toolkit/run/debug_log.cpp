@@ -2,8 +2,12 @@
 // sysop who switched it on. A failure to write it never disturbs the call.
 #include <optional>
 
-#include "toolkit/door_toolkit.h"
+#include "toolkit/os/dos_file.h"
 #include "toolkit/os/sys_calls.h"
+#include "toolkit/run/debug_log.h"
+#include "toolkit/run/program_identity.h"
+#include "toolkit/run/switches.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -20,10 +24,10 @@ DebugFile& Log() {
 }  // namespace
 
 void DebugLog(std::string_view text) {
-  if (!Toolkit.DebugLogOn) return;
+  if (!Switches.DebugLogOn) return;
   DebugFile& log = Log();
   // The node text is "001" until the command line is read: the file follows it.
-  std::string path = DoorFilePath(Toolkit.HomeDir, "DEBUG" + Toolkit.NodeText + ".LOG");
+  std::string path = DoorFilePath(Program.HomeDir, "DEBUG" + Program.NodeText + ".LOG");
   if (path != log.path || !log.file) {
     log.file = DoorFile::TryOpen(path, OpenMode::kAppend);
     log.path = path;

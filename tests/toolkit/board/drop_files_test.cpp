@@ -42,7 +42,7 @@ class DropFilesTest : public FreshRunTest {
   // Also between the cases of a table.
   static void Reset() {
     ResetToolkit();
-    Toolkit.ExitInfoSwitch = true;
+    Switches.ExitInfoSwitch = true;
   }
   ScratchDir dir_;
 };
@@ -56,20 +56,21 @@ TEST_F(DropFilesTest, DorinfoWithAnyLineEnd) {
     dir_.Write("EXITINFO.BBS", RecordText(0x0132));
     GetDorinfo("1", dir_.path());
     SCOPED_TRACE(int(end[0]));
-    EXPECT_EQ(Toolkit.BbsName, "Test BBS");
-    EXPECT_EQ(Toolkit.SysopName, "Sam Sysop");
-    EXPECT_EQ(Toolkit.UserName, "PAT CALLER");
-    EXPECT_EQ(Toolkit.UserFirstName, "PAT");
-    EXPECT_EQ(Toolkit.UserLocation, "Springfield, OR");
-    EXPECT_EQ(Toolkit.Port, 2);
-    EXPECT_FALSE(Toolkit.LocalMode);
-    EXPECT_EQ(Toolkit.Baud, 38400);
-    EXPECT_TRUE(Toolkit.Ansi);
-    EXPECT_EQ(Toolkit.DropSecurity, 100);
-    EXPECT_EQ(Toolkit.DropMinutes, 45);
-    EXPECT_EQ(Toolkit.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
-    EXPECT_EQ(Toolkit.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
-    EXPECT_EQ(Toolkit.PageLength, 0x32);  // the low byte of the screen length
+    EXPECT_EQ(Call.BbsName, "Test BBS");
+    EXPECT_EQ(Call.SysopName, "Sam Sysop");
+    EXPECT_EQ(Call.UserName, "PAT CALLER");
+    EXPECT_EQ(Call.UserFirstName, "PAT");
+    EXPECT_EQ(Call.UserLocation, "Springfield, OR");
+    EXPECT_EQ(Call.Port, 2);
+    EXPECT_FALSE(Call.LocalMode);
+    EXPECT_EQ(Call.Baud, 38400);
+    EXPECT_TRUE(Call.Ansi);
+    EXPECT_EQ(Call.DropSecurity, 100);
+    EXPECT_EQ(Call.DropMinutes, 45);
+    EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
+    EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
+    EXPECT_EQ(Switches.PageLength, 0x32);  // the low byte of the screen length
+    EXPECT_EQ(Panel.StatusPages[1], (std::array<std::string, 2>{"Test BBS", "SysOp: Sam Sysop"}));
   }
 }
 
@@ -80,19 +81,19 @@ TEST_F(DropFilesTest, DorinfoFields) {
     std::function<bool()> holds;
   };
   const Case cases[] = {
-      {4, "COM0", [] { return Toolkit.LocalMode && Toolkit.Port == 0; }},
-      {4, "com3", [] { return !Toolkit.LocalMode && Toolkit.Port == 3; }},
-      {4, "", [] { return Toolkit.LocalMode; }},
-      {10, "0", [] { return !Toolkit.Ansi; }},
-      {10, "2", [] { return Toolkit.Ansi; }},
-      {8, "", [] { return Toolkit.UserName == "PAT" && Toolkit.UserFirstName == "PAT"; }},
-      {7, "  PAT  ", [] { return Toolkit.UserName == "PAT CALLER"; }},
+      {4, "COM0", [] { return Call.LocalMode && Call.Port == 0; }},
+      {4, "com3", [] { return !Call.LocalMode && Call.Port == 3; }},
+      {4, "", [] { return Call.LocalMode; }},
+      {10, "0", [] { return !Call.Ansi; }},
+      {10, "2", [] { return Call.Ansi; }},
+      {8, "", [] { return Call.UserName == "PAT" && Call.UserFirstName == "PAT"; }},
+      {7, "  PAT  ", [] { return Call.UserName == "PAT CALLER"; }},
       {8, std::string(40, 'L'),
-       [] { return Toolkit.UserName == "PAT " + std::string(31, 'L'); }},  // at most 35
-      {3, "", [] { return Toolkit.SysopName == "Sam"; }},
-      {12, "", [] { return Toolkit.DropMinutes == 5; }},  // the toolkit's default stays
-      {12, "-3", [] { return Toolkit.DropMinutes == -3; }},
-      {12, "99999999", [] { return Toolkit.DropMinutes == 32767; }},
+       [] { return Call.UserName == "PAT " + std::string(31, 'L'); }},  // at most 35
+      {3, "", [] { return Call.SysopName == "Sam"; }},
+      {12, "", [] { return Call.DropMinutes == 5; }},  // the toolkit's default stays
+      {12, "-3", [] { return Call.DropMinutes == -3; }},
+      {12, "99999999", [] { return Call.DropMinutes == 32767; }},
   };
   for (const Case& c : cases) {
     Reset();
@@ -102,7 +103,7 @@ TEST_F(DropFilesTest, DorinfoFields) {
     dir_.Write("EXITINFO.BBS", RecordText(0));
     GetDorinfo("1", dir_.path());
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
-    EXPECT_EQ(Toolkit.PageLength, 24);  // a screen length of 0 leaves the page length
+    EXPECT_EQ(Switches.PageLength, 24);  // a screen length of 0 leaves the page length
   }
 }
 
@@ -118,9 +119,9 @@ TEST_F(DropFilesTest, ShortOrGarbledDropFilesGiveDefaults) {
     dir_.Write("DORINFO1.DEF", contents);
     dir_.Write("EXITINFO.BBS", RecordText(0));
     GetDorinfo("1", dir_.path());
-    EXPECT_LE(Toolkit.UserName.size(), 35u);
-    EXPECT_TRUE(Toolkit.LocalMode);
-    EXPECT_EQ(Toolkit.DropMinutes, 5);
+    EXPECT_LE(Call.UserName.size(), 35u);
+    EXPECT_TRUE(Call.LocalMode);
+    EXPECT_EQ(Call.DropMinutes, 5);
   }
 }
 
@@ -144,8 +145,8 @@ TEST_F(DropFilesTest, FileNamesInAnyCase) {
   dir_.Write("dorinfo1.def", Lines(kDorinfo));
   dir_.Write("ExitInfo.Bbs", RecordText(0));
   GetDorinfo("1", dir_.path());
-  EXPECT_EQ(Toolkit.UserName, "PAT CALLER");
-  EXPECT_EQ(Toolkit.ExitInfoPath, dir_.path() + "ExitInfo.Bbs");
+  EXPECT_EQ(Call.UserName, "PAT CALLER");
+  EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "ExitInfo.Bbs");
 }
 
 std::vector<std::string> DoorSys(std::size_t count) {
@@ -165,44 +166,44 @@ std::vector<std::string> DoorSys(std::size_t count) {
 TEST_F(DropFilesTest, DoorSysOfBothLengths) {
   for (std::size_t count : {52u, 31u, 21u}) {
     Reset();
-    Toolkit.DoorSysSwitch = true;
+    Switches.DoorSysSwitch = true;
     dir_.Write("DOOR.SYS", Lines(DoorSys(count)));
     GetDorinfo("1", dir_.path());
     SCOPED_TRACE(count);
-    EXPECT_EQ(Toolkit.UserName, "PAT CALLER");
-    EXPECT_EQ(Toolkit.UserFirstName, "PAT");
-    EXPECT_EQ(Toolkit.UserLocation, "Springfield, OR");
-    EXPECT_EQ(Toolkit.SysopName, "Sysop");
-    EXPECT_EQ(Toolkit.Port, 1);
-    EXPECT_FALSE(Toolkit.LocalMode);
-    EXPECT_EQ(Toolkit.DropSecurity, 30);
-    EXPECT_EQ(Toolkit.DropMinutes, 22);
-    EXPECT_TRUE(Toolkit.Ansi);
-    EXPECT_EQ(Toolkit.PageLength, 40);
-    EXPECT_TRUE(Toolkit.ExitInfoPath.empty());  // none beside it
+    EXPECT_EQ(Call.UserName, "PAT CALLER");
+    EXPECT_EQ(Call.UserFirstName, "PAT");
+    EXPECT_EQ(Call.UserLocation, "Springfield, OR");
+    EXPECT_EQ(Call.SysopName, "Sysop");
+    EXPECT_EQ(Call.Port, 1);
+    EXPECT_FALSE(Call.LocalMode);
+    EXPECT_EQ(Call.DropSecurity, 30);
+    EXPECT_EQ(Call.DropMinutes, 22);
+    EXPECT_TRUE(Call.Ansi);
+    EXPECT_EQ(Switches.PageLength, 40);
+    EXPECT_TRUE(Call.ExitInfoPath.empty());  // none beside it
   }
 }
 
 TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
-  Toolkit.DoorSysSwitch = true;
+  Switches.DoorSysSwitch = true;
   std::vector<std::string> lines = DoorSys(52);
   lines[0] = "COM0:";
   lines[19] = "NG";
   dir_.Write("DOOR.SYS", Lines(lines));
   dir_.Write("EXITINFO.BBS", RecordText(0));
   GetDorinfo("1", dir_.path());
-  EXPECT_TRUE(Toolkit.LocalMode);
-  EXPECT_FALSE(Toolkit.Ansi);
-  EXPECT_EQ(Toolkit.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
-  EXPECT_EQ(Toolkit.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
+  EXPECT_TRUE(Call.LocalMode);
+  EXPECT_FALSE(Call.Ansi);
+  EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
+  EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
 }
 
 TEST_F(DropFilesTest, MissingOrShortFilesEndTheRun) {
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
-  Toolkit.DoorSysSwitch = true;
+  Switches.DoorSysSwitch = true;
   dir_.Write("DORINFO1.DEF", Lines(kDorinfo));
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
-  Toolkit.DoorSysSwitch = false;
+  Switches.DoorSysSwitch = false;
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 5);
   dir_.Write("EXITINFO.BBS", RecordText(0).substr(0, 1000));  // of no size a board writes
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 100);
@@ -221,36 +222,35 @@ TEST_F(DropFilesTest, Door32SysFields) {
   const Case cases[] = {
       {0, "",
        [] {
-         return Toolkit.UserName == "Pat Caller" && Toolkit.UserFirstName == "Pat" &&
-                Toolkit.SysopName == "Sysop" && Toolkit.DropSecurity == 30 &&
-                Toolkit.DropMinutes == 60 && Toolkit.Ansi && Toolkit.Baud == 38400 &&
-                Toolkit.UserRecordNumber == "17" && !Toolkit.LocalMode &&
-                Toolkit.DropSocket == -1 && Toolkit.BbsName.empty();
+         return Call.UserName == "Pat Caller" && Call.UserFirstName == "Pat" &&
+                Call.SysopName == "Sysop" && Call.DropSecurity == 30 && Call.DropMinutes == 60 &&
+                Call.Ansi && Call.Baud == 38400 && Call.UserRecordNumber == "17" &&
+                !Call.LocalMode && Call.DropSocket == -1 && Call.BbsName.empty();
        }},
-      {6, "", [] { return Toolkit.UserName == "Patty"; }},  // the alias, for want of a name
-      {6, std::string("Pat\0Junk", 8), [] { return Toolkit.UserName == "Pat"; }},
-      {6, std::string(40, 'N'), [] { return Toolkit.UserName == std::string(35, 'N'); }},
-      {1, "2", [] { return Toolkit.DropSocket == -1; }},  // telnet, but handle -1
-      {2, "5", [] { return Toolkit.DropSocket == -1 && !Toolkit.LocalMode; }},  // type 0
-      {9, "546", [] { return Toolkit.DropMinutes == 546; }},
-      {9, "1440", [] { return Toolkit.DropMinutes == 1440; }},
-      {9, "3600", [] { return Toolkit.DropMinutes == 60; }},  // seconds
-      {9, "99999999999", [] { return Toolkit.DropMinutes == 1440; }},
-      {9, "-20", [] { return Toolkit.DropMinutes == 1; }},
-      {9, "0", [] { return Toolkit.DropMinutes == 1; }},
-      {9, "soon", [] { return Toolkit.DropMinutes == 5; }},
-      {8, "x9", [] { return Toolkit.DropSecurity == 0; }},
-      {10, "0", [] { return !Toolkit.Ansi; }},
-      {10, "4", [] { return Toolkit.Ansi; }},
-      {10, "5", [] { return !Toolkit.Ansi; }},
-      {11, "junk", [] { return Toolkit.UserName == "Pat Caller"; }},  // only logged
+      {6, "", [] { return Call.UserName == "Patty"; }},  // the alias, for want of a name
+      {6, std::string("Pat\0Junk", 8), [] { return Call.UserName == "Pat"; }},
+      {6, std::string(40, 'N'), [] { return Call.UserName == std::string(35, 'N'); }},
+      {1, "2", [] { return Call.DropSocket == -1; }},                     // telnet, but handle -1
+      {2, "5", [] { return Call.DropSocket == -1 && !Call.LocalMode; }},  // type 0
+      {9, "546", [] { return Call.DropMinutes == 546; }},
+      {9, "1440", [] { return Call.DropMinutes == 1440; }},
+      {9, "3600", [] { return Call.DropMinutes == 60; }},  // seconds
+      {9, "99999999999", [] { return Call.DropMinutes == 1440; }},
+      {9, "-20", [] { return Call.DropMinutes == 1; }},
+      {9, "0", [] { return Call.DropMinutes == 1; }},
+      {9, "soon", [] { return Call.DropMinutes == 5; }},
+      {8, "x9", [] { return Call.DropSecurity == 0; }},
+      {10, "0", [] { return !Call.Ansi; }},
+      {10, "4", [] { return Call.Ansi; }},
+      {10, "5", [] { return !Call.Ansi; }},
+      {11, "junk", [] { return Call.UserName == "Pat Caller"; }},  // only logged
   };
   for (const Case& c : cases) {
     Reset();
     std::vector<std::string> lines = kDoor32;
     if (c.line > 0) lines[static_cast<std::size_t>(c.line - 1)] = c.text;
     EXPECT_TRUE(ParseDoor32Sys(Lines(lines, "\n")));
-    Toolkit.UserFirstName = Toolkit.UserName.substr(0, Toolkit.UserName.find(' '));
+    Call.UserFirstName = Call.UserName.substr(0, Call.UserName.find(' '));
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
   }
 }
@@ -260,7 +260,7 @@ TEST_F(DropFilesTest, Door32SysSocketHandle) {
   lines[0] = "2";
   lines[1] = "6";
   EXPECT_TRUE(ParseDoor32Sys(Lines(lines)));
-  EXPECT_EQ(Toolkit.DropSocket, 6);
+  EXPECT_EQ(Call.DropSocket, 6);
 }
 
 TEST_F(DropFilesTest, Door32SysLineCounts) {
@@ -282,7 +282,7 @@ TEST_F(DropFilesTest, Door32SysLineCounts) {
     Reset();
     EXPECT_EQ(ParseDoor32Sys(c.text), c.read) << c.text.size();
     if (c.read) {
-      EXPECT_EQ(Toolkit.UserName, "Pat Caller");
+      EXPECT_EQ(Call.UserName, "Pat Caller");
     }
   }
 }
@@ -308,15 +308,15 @@ TEST_F(DropFilesTest, NamedDropFileAndItsDirectory) {
   std::filesystem::create_directory(dir_.path() + "node 3");
   std::string node_dir = dir_.path() + "node 3/";
   std::ofstream(node_dir + "door32.sys") << Lines(kDoor32, "\n");
-  Toolkit.DropFileSwitch = node_dir + "door32.sys";
+  Switches.DropFileSwitch = node_dir + "door32.sys";
   EXPECT_EQ(NodeDirectory(), node_dir);
   GetDorinfo("1", "");
-  EXPECT_EQ(Toolkit.DropKind, DropFileKind::kDoor32Sys);
-  EXPECT_EQ(Toolkit.UserName, "Pat Caller");
-  EXPECT_TRUE(Toolkit.ExitInfoPath.empty());
+  EXPECT_EQ(Call.DropKind, DropFileKind::kDoor32Sys);
+  EXPECT_EQ(Call.UserName, "Pat Caller");
+  EXPECT_TRUE(Call.ExitInfoPath.empty());
   std::ofstream(node_dir + "exitinfo.bbs", std::ios::binary) << RecordText(0);
   GetDorinfo("1", "");
-  EXPECT_EQ(Toolkit.ExitInfoPath, node_dir + "exitinfo.bbs");
+  EXPECT_EQ(Call.ExitInfoPath, node_dir + "exitinfo.bbs");
 }
 
 }  // namespace

@@ -212,8 +212,8 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
     Write(c.name, RandomBytes(c.size, 3));
     if (c.environment) ::setenv(c.environment, "/bbs", 1);
     ConvertExitInfo(ConvertDirection::kAtStart);
-    EXPECT_EQ(Toolkit.Board, c.board) << c.name << " " << c.size;
-    EXPECT_EQ(Toolkit.ExitInfoConverted, c.converted) << c.name << " " << c.size;
+    EXPECT_EQ(Call.Board, c.board) << c.name << " " << c.size;
+    EXPECT_EQ(Call.ExitInfoConverted, c.converted) << c.name << " " << c.size;
     // The board's file is never rewritten, at start or at the end.
     std::string before = Read(c.name);
     ConvertExitInfo(ConvertDirection::kAtEnd);
@@ -226,10 +226,10 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
 TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
   EXPECT_EQ(RunToEnd([&] { ConvertExitInfo(ConvertDirection::kAtStart); }), 5);
   // Unless the drop file is DOOR.SYS, which needs no caller record.
-  Toolkit.DoorSysSwitch = true;
+  Switches.DoorSysSwitch = true;
   ConvertExitInfo(ConvertDirection::kAtStart);
-  EXPECT_EQ(Toolkit.Board, BoardType::kUnknown);
-  EXPECT_FALSE(Toolkit.ExitInfoConverted);
+  EXPECT_EQ(Call.Board, BoardType::kUnknown);
+  EXPECT_FALSE(Call.ExitInfoConverted);
 }
 
 // A current Linux board writes a 903-byte file and takes back the flags at 361 and the

@@ -69,7 +69,7 @@ class ExitInfoFileTest : public FreshRunTest {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    Toolkit.ExitInfoPath = dir_.path() + "EXITINFO.BBS";
+    Call.ExitInfoPath = dir_.path() + "EXITINFO.BBS";
   }
   ScratchDir dir_;
 };
@@ -78,8 +78,8 @@ TEST_F(ExitInfoFileTest, ALongerFileKeepsItsTail) {
   const std::string tail = "board's own bytes behind record 0";
   dir_.Write("EXITINFO.BBS", Bytes(Patterned()) + tail);
   ReadExitInfo();
-  EXPECT_EQ(Bytes(Toolkit.ExitInfo), Bytes(Patterned()));
-  Toolkit.ExitInfo.Set(exitinfo::Credit, std::int32_t{400});
+  EXPECT_EQ(Bytes(Call.ExitInfo), Bytes(Patterned()));
+  Call.ExitInfo.Set(exitinfo::Credit, std::int32_t{400});
   WriteExitInfo();
   ExitInfoRecord expected = Patterned();
   expected.Set(exitinfo::Credit, std::int32_t{400});

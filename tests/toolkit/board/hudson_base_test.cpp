@@ -464,7 +464,7 @@ TEST_F(HudsonBaseTest, FailedWriteLeavesTheBaseAsItWas) {
 }
 
 TEST_F(HudsonBaseTest, SuperBbsTakesNoPosts) {
-  Toolkit.Board = BoardType::kSuperBbs117;
+  Call.Board = BoardType::kSuperBbs117;
   EXPECT_EQ(PostMsg(Header(1), {"x"}, dir_.path()), kPostingOff);
   EXPECT_EQ(Snapshot().at("MSGHDR.BBS"), "");
 }

@@ -91,7 +91,7 @@ TEST_F(CallerIoTest, DoorInputEditsAndEchoes) {
 }
 
 TEST_F(CallerIoTest, YesNoAndPause) {
-  Toolkit.Ansi = true;
+  Call.Ansi = true;
   Type("x\rn");
   EXPECT_FALSE(DoorYesNo(14, "Sure? [Y/N]:"));
   EXPECT_EQ(Screen(), "\x1b[0;1;33;40mSure? [Y/N]:N\r\n");
@@ -113,7 +113,7 @@ TEST_F(CallerIoTest, ScreenControlByTerminalType) {
       {false, "\fHi\r\n\b \b"},
   };
   for (const Case& c : cases) {
-    Toolkit.Ansi = c.ansi;
+    Call.Ansi = c.ansi;
     StartTestCall(OpenDescriptorLine(keys_[0], screen_[1]));
     DoorClearScreen();
     DoorWriteLn(0, 11, Blink::kOff, "Hi");
@@ -197,7 +197,7 @@ TEST_F(CallerIoDeathTest, OutputEnds) {
               }),
               ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(ExitWithRun([&] {
-                Toolkit.DropMinutes = 0;
+                Call.DropMinutes = 0;
                 DoorGetKey();
                 std::_Exit(50);
               }),
@@ -208,7 +208,7 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   EXPECT_EXIT(ExitWithRun([&] {
                 InstallCarrierSignals();
                 ::close(screen_[0]);
-                Toolkit.Hooks.ExitHook = [] {
+                Hooks.ExitHook = [] {
                   for (int i = 0; i < 3; ++i)
                     DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
                   DoorGetKey();  // a wait on the dead line gives at once
@@ -228,11 +228,11 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   ::dup2(local_keys[0], 0);
   ::dup2(::open("/dev/null", O_WRONLY), 1);
   AttachCallerLine(nullptr);
-  Toolkit.LocalMode = true;
+  Call.LocalMode = true;
   Session().console_source.reset();
   static std::string nested;
-  Toolkit.Hooks.HotKeysOn = true;
-  Toolkit.Hooks.HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
+  Hooks.HotKeysOn = true;
+  Hooks.HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
   if (::write(local_keys[1], "!xy", 3) != 3) std::_Exit(49);
   DoorKey key = DoorGetKey();
   std::_Exit(key.code == 'y' && key.source == KeySource::kLocal && nested == "x" ? 42 : 50);
@@ -247,7 +247,7 @@ TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
   // while only, is then dropped, and does not end the run a second time.
   EXPECT_EXIT(ExitWithRun([&] {
                 ::alarm(30);
-                Toolkit.Hooks.ExitHook = [] {
+                Hooks.ExitHook = [] {
                   DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));
                   DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
                   std::_Exit(42);

@@ -1,12 +1,25 @@
-// The toolkit's start-up and its exit procedure, and the opening of the caller's line.
+// The toolkit's start-up and its exit procedure, the drop files and the opening of the
+// caller's line.
+#include "toolkit/toolkit_start_up.h"
+
 #include <cstdlib>
 #include <string>
 
+#include "toolkit/board/call_facts.h"
+#include "toolkit/board/drop_files.h"
+#include "toolkit/caller/board_watch.h"
 #include "toolkit/caller/caller_session.h"
-#include "toolkit/door_toolkit.h"
+#include "toolkit/caller/door_hooks.h"
+#include "toolkit/caller/status_panel.h"
 #include "toolkit/os/carrier_signal.h"
+#include "toolkit/os/current_directory.h"
 #include "toolkit/os/failure_note.h"
 #include "toolkit/os/home_dir.h"
+#include "toolkit/run/debug_log.h"
+#include "toolkit/run/program_identity.h"
+#include "toolkit/run/run_end.h"
+#include "toolkit/run/switches.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -26,22 +39,27 @@ std::string CurrentDir() {
 }  // namespace
 
 void ResetToolkit() {
-  Toolkit = ToolkitState();
+  Program = ProgramIdentity();
+  Switches = ToolkitSwitches();
+  Call = CallFacts();
+  Panel = StatusPanelState();
+  Hooks = ToolkitHooks();
+  console::SetMirror(true);
 }
 
 void ToolkitStartUp(int argc, char** argv) {
   ResetToolkit();
   for (int i = 1; i < argc; ++i)
-    Toolkit.Arguments.emplace_back(argv[i]);
+    Program.Arguments.emplace_back(argv[i]);
   const char* varora_dir = std::getenv("VARORA_DIR");
-  Toolkit.HomeDirNamed = varora_dir && *varora_dir;
-  Toolkit.HomeDir =
+  Program.HomeDirNamed = varora_dir && *varora_dir;
+  Program.HomeDir =
       FindHomeDir(varora_dir, argc > 0 ? argv[0] : "", std::getenv("PATH"), CurrentDir());
-  Toolkit.DebugLogOn = IsOn(std::getenv("VARORA_DEBUG"));
+  Switches.DebugLogOn = IsOn(std::getenv("VARORA_DEBUG"));
   SetFailureNotes(DebugLog);
-  Toolkit.BufferedOutput = IsOn(std::getenv("OUTBUFF"));
+  Switches.BufferedOutput = IsOn(std::getenv("OUTBUFF"));
   if (const char* semaphores = std::getenv("RASEM"); semaphores && *semaphores)
-    Toolkit.SemaphorePath = WithTrailingSlash(semaphores);
+    Switches.SemaphorePath = WithTrailingSlash(semaphores);
   Session().clock = CallClock();
   InstallCarrierSignals();
   SetExitProcedure(ToolkitExitProcedure);
@@ -51,19 +69,26 @@ void ToolkitStartUp(int argc, char** argv) {
 void ToolkitExitProcedure() {
   if (Session().line) Session().line->SetStallTimeout(kExitStallTimeout);
   if (ConsoleInUse()) console::SetColour(0, 7, Blink::kOff);
-  if (Toolkit.Hooks.ExitHook) Toolkit.Hooks.ExitHook();
+  if (Hooks.ExitHook) Hooks.ExitHook();
+}
+
+void GetDorinfo(std::string_view node, std::string_view dir) {
+  ReadDropFiles(node, dir);
+  SetStatusPage(2, Call.BbsName, "SysOp: " + Call.SysopName);
+  // The board type is known now: its directories decide whether posting can work.
+  CheckBoardDirectories();
 }
 
 bool OpenComm() {
   PrepareScreens();
-  if (Toolkit.LocalMode) return true;
+  if (Call.LocalMode) return true;
   const char* name = std::getenv("VARORA_LINE");
   // VARORA_LINE wins over what a DOOR32.SYS says about the line.
   std::unique_ptr<Line> line;
-  if ((!name || !*name) && Toolkit.DropKind == DropFileKind::kDoor32Sys)
-    line = OpenDoor32Line(Toolkit.DropSocket);
+  if ((!name || !*name) && Call.DropKind == DropFileKind::kDoor32Sys)
+    line = OpenDoor32Line(Call.DropSocket);
   else
-    line = OpenLine(name ? name : "", Toolkit.Baud, !Toolkit.BufferedOutput);
+    line = OpenLine(name ? name : "", Call.Baud, !Switches.BufferedOutput);
   if (!line) return false;
   AttachCallerLine(std::move(line));
   return true;

@@ -1,12 +1,18 @@
 // The status panel on local rows 24-25: nine pages of two lines, flipped with F1-F9, hidden
 // with F10, redrawn every 5 seconds so the time left on page 1 stays true.
+#include "toolkit/caller/status_panel.h"
+
 #include <algorithm>
 #include <chrono>
 
+#include "toolkit/board/call_facts.h"
+#include "toolkit/caller/call_time.h"
+#include "toolkit/caller/caller_session.h"
 #include "toolkit/console/console_panel.h"
 #include "toolkit/console/local_console.h"
 #include "toolkit/console/pc_keys.h"
-#include "toolkit/door_toolkit.h"
+#include "toolkit/run/program_identity.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -21,17 +27,17 @@ bool g_shown = false;
 Clock::time_point g_last_drawn;
 
 bool PanelWanted() {
-  return Toolkit.Panel.StatusLineOn && !g_hidden;
+  return Panel.StatusLineOn && !g_hidden;
 }
 
 std::string LineText() {
-  if (Toolkit.LocalMode) return "Local";
-  return Toolkit.Baud > 0 ? LongToStr(Toolkit.Baud) + " baud" : "Remote";
+  if (Call.LocalMode) return "Local";
+  return Call.Baud > 0 ? LongToStr(Call.Baud) + " baud" : "Remote";
 }
 
 std::uint16_t SecurityLevel() {
-  std::uint16_t security = Toolkit.ExitInfo.Get(exitinfo::Security);
-  return security ? security : static_cast<std::uint16_t>(Toolkit.DropSecurity);
+  std::uint16_t security = Call.ExitInfo.Get(exitinfo::Security);
+  return security ? security : static_cast<std::uint16_t>(Call.DropSecurity);
 }
 
 // Pages 1 and 3 are drawn afresh each time, so the time left and the flags a redemption
@@ -39,17 +45,17 @@ std::uint16_t SecurityLevel() {
 void FillToolkitPage1() {
   int left = MinutesLeft();
   SetStatusPage(1,
-                Toolkit.DoorName + "  " + Toolkit.UserName + "  Node " + Toolkit.NodeText + "  " +
+                Program.DoorName + "  " + Call.UserName + "  Node " + Program.NodeText + "  " +
                     LineText() + "   F1-F9 Pages  F10 Off",
-                "Security " + WordToStr(SecurityLevel()) + "  " +
-                    (Toolkit.Ansi ? "ANSI" : "ASCII") + "  Time left " + LongToStr(left) +
-                    " min  Used " + LongToStr(Toolkit.DropMinutes - left) + " min  Mirror " +
-                    (Toolkit.Panel.LocalMirrorOn ? "on" : "off"));
+                "Security " + WordToStr(SecurityLevel()) + "  " + (Call.Ansi ? "ANSI" : "ASCII") +
+                    "  Time left " + LongToStr(left) + " min  Used " +
+                    LongToStr(Call.DropMinutes - left) + " min  Mirror " +
+                    (console::MirrorOn() ? "on" : "off"));
 }
 
 // The caller's four flag sets, flags 1 to 8 of each letter from the left, X for on.
 void FillToolkitPage3() {
-  const ExitInfoRecord& record = Toolkit.ExitInfo;
+  const ExitInfoRecord& record = Call.ExitInfo;
   SetStatusPage(3, "Flags A " + record.FlagText(0) + "   B " + record.FlagText(1),
                 "Flags C " + record.FlagText(2) + "   D " + record.FlagText(3));
 }
@@ -58,7 +64,7 @@ void FillToolkitPage3() {
 
 void SetStatusPage(int page, std::string_view line1, std::string_view line2) {
   if (page < 1 || page > kStatusPages) return;
-  Toolkit.Panel.StatusPages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};
+  Panel.StatusPages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};
 }
 
 void UpdateStatusLine() {
@@ -71,9 +77,8 @@ void UpdateStatusLine() {
   }
   FillToolkitPage1();
   FillToolkitPage3();
-  Toolkit.Panel.StatusPage = std::clamp(Toolkit.Panel.StatusPage, 1, kStatusPages);
-  const auto& page =
-      Toolkit.Panel.StatusPages[static_cast<std::size_t>(Toolkit.Panel.StatusPage - 1)];
+  Panel.StatusPage = std::clamp(Panel.StatusPage, 1, kStatusPages);
+  const auto& page = Panel.StatusPages[static_cast<std::size_t>(Panel.StatusPage - 1)];
   console::ShowPanel(page[0], page[1], kPanelColour);
   g_shown = true;
 }
@@ -83,10 +88,8 @@ void KeepStatusLine() {
   if (PanelWanted()) UpdateStatusLine();
 }
 
-namespace console {
-
 void StatusPanelTick() {
-  bool resized = FollowTerminalSize();
+  bool resized = console::FollowTerminalSize();
   if (resized || PanelWanted() != g_shown ||
       (g_shown && Clock::now() - g_last_drawn >= kRedrawInterval))
     UpdateStatusLine();
@@ -95,17 +98,15 @@ void StatusPanelTick() {
 bool HandleSysopKey(const DoorKey& key) {
   if (key.source != KeySource::kLocal || !key.extended) return false;
   if (key.code >= kF1 && key.code <= kF9) {
-    Toolkit.Panel.StatusPage = key.code - kF1 + 1;
+    Panel.StatusPage = key.code - kF1 + 1;
     g_hidden = false;
   } else if (key.code == kF10) {
     g_hidden = true;
   } else if (key.code == kAltD) {
-    Toolkit.Panel.LocalMirrorOn = !Toolkit.Panel.LocalMirrorOn;
+    console::SetMirror(!console::MirrorOn());
   } else {
     return false;
   }
   UpdateStatusLine();
   return true;
 }
-
-}  // namespace console

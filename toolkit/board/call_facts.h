@@ -1,0 +1,54 @@
+#pragma once
+// What the board told about the call: the drop file's lines and the caller record of
+// EXITINFO.BBS, and what this call's redemptions wrote back.
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/board/exitinfo_record.h"
+
+/// The board that wrote EXITINFO.BBS, told by the file's size.
+enum class BoardType {
+  kUnknown,
+  kRemoteAccess2,    // 2363 bytes
+  kRemoteAccess110,  // 1493
+  kQuickBbs275,      // 644 with QUICK set
+  kSuperBbs117,      // 644 with SBBS set
+  kQuickBbs276,      // 702
+  kQuickBbs280,      // 903
+};
+
+/// The drop file a call was started with, told by its file name.
+enum class DropFileKind { kDorinfo, kDoorSys, kDoor32Sys, kUnknown };
+
+struct CallFacts {
+  // From the drop files (GetDorinfo).
+  std::string BbsName;
+  std::string SysopName;  // "Sysop" when the drop file is DOOR.SYS
+  std::string UserName;   // at most 35 characters
+  std::string UserFirstName;
+  std::string UserLocation;
+  int Port = 0;  // 0: a local call
+  long Baud = 0;
+  bool LocalMode = true;
+  bool Ansi = false;
+  int DropMinutes = 5;  // minutes left when the run started
+  int DropSecurity = 0;
+  DropFileKind DropKind = DropFileKind::kDorinfo;
+  std::string DropFilePath;      // the drop file read
+  std::string DropFileFault;     // why it cannot be used, for exit code 4 (empty: missing)
+  std::string UserRecordNumber;  // the board's number for the caller, when it gives one
+  int DropSocket = -1;           // DOOR32.SYS: the handle of a telnet call (comm type 2)
+  std::string DropSubDate;       // DOOR.SYS: the expiry date of line 25, as it stands
+  // What this call's redemptions put into MODUSER.DAT so far.
+  std::int64_t CreditsWrittenBack = 0;
+  std::uint32_t FlagsWrittenBack = 0;
+  ExitInfoRecord ExitInfo;   // the caller record, RemoteAccess 2.00 layout
+  std::string ExitInfoPath;  // where GetDorinfo found EXITINFO.BBS
+  BoardType Board = BoardType::kUnknown;
+  bool ExitInfoConverted = false;  // ConvertExitInfo converted at start
+
+  bool MessageBaseLockTimedOut = false;  // a post of this call waited out the base's lock
+};
+
+inline CallFacts Call;

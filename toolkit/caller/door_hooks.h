@@ -1,0 +1,22 @@
+#pragma once
+// What the door installs for the toolkit to call: the exit hook, the low-time hook and the
+// sysop's hot keys, run from inside a key wait.
+
+#include <array>
+#include <string>
+
+/// A hot key: the two-character key text (#0 and the scan code of an extended key) and the
+/// procedure run from inside a key wait when the sysop presses it on the local keyboard.
+struct HotKey {
+  std::string key;
+  void (*procedure)() = nullptr;
+};
+
+struct ToolkitHooks {
+  void (*ExitHook)() = nullptr;
+  void (*LowTimeHook)() = nullptr;
+  std::array<HotKey, 10> HotKeyTable;
+  bool HotKeysOn = false;
+};
+
+inline ToolkitHooks Hooks;
