@@ -148,10 +148,10 @@ double NodesAtOnce(const std::string& door) {
       char go;
       if (::read(start[0], &go, 1) != 0) ::_exit(2);
       StartUpSettings().DoorDir = door + "/";
-      Program.HomeDir = door + "/";
-      Program.NodeText = std::to_string(100 + node);
-      Switches.DebugLogOn = true;
-      DoorLog().Open(door + "/VARO_" + Program.NodeText + ".LOG");
+      StartUpProgram().HomeDir = door + "/";
+      StartUpProgram().NodeText = std::to_string(100 + node);
+      StartUpSwitches().DebugLogOn = true;
+      DoorLog().Open(door + "/VARO_" + Program().NodeText + ".LOG");
       ActiveListScan scan = MarkSidUsed(SidKind::k10, Sid(kEntries - 1 - node), "PAT CALLER");
       ::_exit(scan.matches == 1 ? 0 : 2);
     }

@@ -12,22 +12,22 @@ void ApplySwitch(char letter, DoorSettings& settings) {
       settings.AddSecurity = true;
       break;
     case 'B':
-      Switches.BufferedOutput = true;
+      StartUpSwitches().BufferedOutput = true;
       break;
     case 'C':
-      Switches.OnlineMessageCheck = true;
+      StartUpSwitches().OnlineMessageCheck = true;
       break;
     case 'D':
-      Switches.DoorSysSwitch = true;
+      StartUpSwitches().DoorSysSwitch = true;
       break;
     case 'M':
-      Switches.MultiNodeSwitch = true;
+      StartUpSwitches().MultiNodeSwitch = true;
       break;
     case 'U':
       settings.UpdateRecord = false;
       break;
     case 'Z':
-      Switches.DebugLogOn = true;
+      StartUpSwitches().DebugLogOn = true;
       break;
     default:
       break;  // any other letter is ignored without a message
@@ -39,7 +39,7 @@ bool ReadDropFileSwitch(const std::string& parameter) {
   if (parameter.size() < 3 || parameter[0] != '/' || UpperStr(parameter.substr(1, 1)) != "D" ||
       parameter[2] != ':')
     return false;
-  if (!Switches.DropFileSwitch) Switches.DropFileSwitch = parameter.substr(3);
+  if (!Switches().DropFileSwitch) StartUpSwitches().DropFileSwitch = parameter.substr(3);
   return true;
 }
 
@@ -51,14 +51,14 @@ void ReadCommandLine(DoorSettings& settings) {
   settings.AddSecurity = false;
   settings.UpdateRecord = true;
   settings.NotifySwitch = false;
-  Switches.OnlineMessageCheck = false;
-  Switches.DoorSysSwitch = false;
-  Switches.DropFileSwitch.reset();
-  Switches.MultiNodeSwitch = false;
-  Switches.RaxitCheck = false;
-  Switches.DebugLogOn = false;
+  StartUpSwitches().OnlineMessageCheck = false;
+  StartUpSwitches().DoorSysSwitch = false;
+  StartUpSwitches().DropFileSwitch.reset();
+  StartUpSwitches().MultiNodeSwitch = false;
+  StartUpSwitches().RaxitCheck = false;
+  StartUpSwitches().DebugLogOn = false;
 
-  const std::vector<std::string>& arguments = Program.Arguments;
+  const std::vector<std::string>& arguments = Program().Arguments;
   std::string node = arguments.empty() ? std::string() : LeftStr(arguments[0], 4);
   std::int32_t number = ReadNumber(node);
   if (number < 1 || number > 999) EndRun(ExitCode::kBadNodeNumber);
@@ -66,7 +66,7 @@ void ReadCommandLine(DoorSettings& settings) {
   settings.NodeNumberText = TrimTrailing(node);
   settings.NodeFileText = LeftStr(settings.NodeNumberText, 3);
   if (settings.NodeFileText.size() == 1) settings.NodeFileText = "0" + settings.NodeFileText;
-  Program.NodeText = settings.NodeFileText;
+  StartUpProgram().NodeText = settings.NodeFileText;
 
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (ReadDropFileSwitch(arguments[i])) continue;

@@ -177,9 +177,10 @@ void DeriveSwitches(DoorSettings& settings) {
   // Directories keep their case: on Linux an upper-cased path names another directory.
   settings.NotifySwitch = settings.CfgMsgBoard > 0 && settings.CfgMsgBasePath.size() > 4;
   if (settings.NotifySwitch) settings.CfgMsgBasePath = WithTrailingSlash(settings.CfgMsgBasePath);
-  Switches.RaxitCheck = settings.CfgSemaphorePath.size() > 2;
-  if (Switches.RaxitCheck) settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);
-  Switches.SemaphorePath = settings.CfgSemaphorePath;
+  StartUpSwitches().RaxitCheck = settings.CfgSemaphorePath.size() > 2;
+  if (Switches().RaxitCheck)
+    settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);
+  StartUpSwitches().SemaphorePath = settings.CfgSemaphorePath;
   // The vendor list names are upper case, as the door names its own files; they are found
   // in the door directory whatever their case.
   for (KindSettings& kind : settings.Kinds)

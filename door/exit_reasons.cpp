@@ -59,7 +59,7 @@ constexpr ExitReason kExitReasons[] = {
 std::string FilledName(std::string_view name) {
   if (name == "drop fault" && !Call.DropFileFault.empty()) return Call.DropFileFault;
   if (name == "drop fault")
-    return Switches.DoorSysSwitch ? "DOOR.SYS not found" : "DORINFO1.DEF not found";
+    return Switches().DoorSysSwitch ? "DOOR.SYS not found" : "DORINFO1.DEF not found";
   if (name == "drop fault logged" && !Call.DropFileFault.empty()) return Call.DropFileFault + ".";
   if (name == "drop fault logged") return "DORINFO1.DEF / DOOR.SYS not found.";
   if (name == "cwd") return CurrentDirectory();

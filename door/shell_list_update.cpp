@@ -100,8 +100,8 @@ int UpdateListsFromShell(bool yes) {
   DoorSettings& settings = StartUpSettings();
   settings.NodeNumberText = "SYS";
   settings.NodeFileText = "SYS";
-  Program.ErrorFilePrefix = "VARRA";
-  Program.ErrorFileExt = "ERR";
+  StartUpProgram().ErrorFilePrefix = "VARRA";
+  StartUpProgram().ErrorFileExt = "ERR";
   Call.SysopName = ShellUserName();
   Hooks.ExitHook = ShellRunEnd;
   if (!ConfigurationLoaded()) return kNotDone;

@@ -49,7 +49,7 @@ Request ReadRequest(const std::vector<std::string>& arguments) {
 }  // namespace
 
 void RunSysopCommand() {
-  const std::vector<std::string>& arguments = Program.Arguments;
+  const std::vector<std::string>& arguments = Program().Arguments;
   if (arguments.empty() || (arguments[0] != "--check" && arguments[0] != "--update-lists")) return;
   Request request = ReadRequest(arguments);
   // A directory the sysop names is taken as named; the one found from the program's place
@@ -57,7 +57,7 @@ void RunSysopCommand() {
   DoorSettings& settings = StartUpSettings();
   std::string unsafe;
   if (request.dir.empty()) {
-    settings.DoorDir = WithTrailingSlash(Program.HomeDir);
+    settings.DoorDir = WithTrailingSlash(Program().HomeDir);
     unsafe = UnsafeDoorDirectoryText();
   } else {
     settings.DoorDir = FindHomeDir(request.dir.c_str(), "", nullptr, CurrentDirectory());

@@ -27,7 +27,8 @@ enum class LocalCopy { kShown, kNotShown };
 // ended the run: the entry then goes to standard error, for the board's own log, and to
 // the local console.
 void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) {
-  std::string name = Program.ErrorFilePrefix + Settings().NodeFileText + "." + Program.ErrorFileExt;
+  std::string name =
+      Program().ErrorFilePrefix + Settings().NodeFileText + "." + Program().ErrorFileExt;
   std::string path = DoorFilePath(Settings().DoorDir, name);
   std::string text;
   if (!FileExists(path)) {

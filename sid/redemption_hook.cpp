@@ -56,7 +56,7 @@ void RunRedemptionHook(std::string_view sid,
   }
   HookOutput output;
   std::function<void(std::string_view)> take;
-  if (Switches.DebugLogOn) take = [&output](std::string_view bytes) { output.Take(bytes); };
+  if (Switches().DebugLogOn) take = [&output](std::string_view bytes) { output.Take(bytes); };
   ChildOutcome outcome = RunChild(hook, values, kHookTimeLimit, take);
   output.Flush();
   if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0)

@@ -39,8 +39,8 @@ std::string CurrentDir() {
 }  // namespace
 
 void ResetToolkit() {
-  Program = ProgramIdentity();
-  Switches = ToolkitSwitches();
+  StartUpProgram() = ProgramIdentity();
+  StartUpSwitches() = ToolkitSwitches();
   Call = CallFacts();
   Panel = StatusPanelState();
   Hooks = ToolkitHooks();
@@ -50,16 +50,16 @@ void ResetToolkit() {
 void ToolkitStartUp(int argc, char** argv) {
   ResetToolkit();
   for (int i = 1; i < argc; ++i)
-    Program.Arguments.emplace_back(argv[i]);
+    StartUpProgram().Arguments.emplace_back(argv[i]);
   const char* varora_dir = std::getenv("VARORA_DIR");
-  Program.HomeDirNamed = varora_dir && *varora_dir;
-  Program.HomeDir =
+  StartUpProgram().HomeDirNamed = varora_dir && *varora_dir;
+  StartUpProgram().HomeDir =
       FindHomeDir(varora_dir, argc > 0 ? argv[0] : "", std::getenv("PATH"), CurrentDir());
-  Switches.DebugLogOn = IsOn(std::getenv("VARORA_DEBUG"));
+  StartUpSwitches().DebugLogOn = IsOn(std::getenv("VARORA_DEBUG"));
   SetFailureNotes(DebugLog);
-  Switches.BufferedOutput = IsOn(std::getenv("OUTBUFF"));
+  StartUpSwitches().BufferedOutput = IsOn(std::getenv("OUTBUFF"));
   if (const char* semaphores = std::getenv("RASEM"); semaphores && *semaphores)
-    Switches.SemaphorePath = WithTrailingSlash(semaphores);
+    StartUpSwitches().SemaphorePath = WithTrailingSlash(semaphores);
   Session().clock = CallClock();
   InstallCarrierSignals();
   SetExitProcedure(ToolkitExitProcedure);
@@ -88,7 +88,7 @@ bool OpenComm() {
   if ((!name || !*name) && Call.DropKind == DropFileKind::kDoor32Sys)
     line = OpenDoor32Line(Call.DropSocket);
   else
-    line = OpenLine(name ? name : "", Call.Baud, !Switches.BufferedOutput);
+    line = OpenLine(name ? name : "", Call.Baud, !Switches().BufferedOutput);
   if (!line) return false;
   AttachCallerLine(std::move(line));
   return true;

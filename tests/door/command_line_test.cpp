@@ -26,17 +26,17 @@ DoorSettings settings;
 SwitchSet Read(const std::vector<std::string>& arguments, bool buffered_from_environment = false) {
   settings = DoorSettings{};
   ResetToolkit();
-  Program.Arguments = arguments;
-  Switches.BufferedOutput = buffered_from_environment;
-  Switches.DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
-  Switches.RaxitCheck = true;
+  StartUpProgram().Arguments = arguments;
+  StartUpSwitches().BufferedOutput = buffered_from_environment;
+  StartUpSwitches().DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
+  StartUpSwitches().RaxitCheck = true;
   settings.NotifySwitch = true;
   ReadCommandLine(settings);
-  EXPECT_FALSE(Switches.RaxitCheck);
+  EXPECT_FALSE(Switches().RaxitCheck);
   EXPECT_FALSE(settings.NotifySwitch);
-  return {settings.AddSecurity,   Switches.BufferedOutput,  Switches.OnlineMessageCheck,
-          Switches.DoorSysSwitch, Switches.MultiNodeSwitch, settings.UpdateRecord,
-          Switches.DebugLogOn};
+  return {settings.AddSecurity,     Switches().BufferedOutput,  Switches().OnlineMessageCheck,
+          Switches().DoorSysSwitch, Switches().MultiNodeSwitch, settings.UpdateRecord,
+          Switches().DebugLogOn};
 }
 
 TEST_F(CommandLineTest, NodeTexts) {
@@ -51,7 +51,7 @@ TEST_F(CommandLineTest, NodeTexts) {
     Read({c.argument});
     EXPECT_EQ(settings.NodeNumberText, c.number_text) << c.argument;
     EXPECT_EQ(settings.NodeFileText, c.file_text) << c.argument;
-    EXPECT_EQ(Program.NodeText, c.file_text) << c.argument;
+    EXPECT_EQ(Program().NodeText, c.file_text) << c.argument;
   }
 }
 
@@ -100,7 +100,7 @@ TEST_F(CommandLineTest, DropFilePathAsWritten) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.arguments).door_sys, c.door_sys) << testing::PrintToString(c.arguments);
-    EXPECT_EQ(Switches.DropFileSwitch, c.path) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(Switches().DropFileSwitch, c.path) << testing::PrintToString(c.arguments);
   }
 }
 

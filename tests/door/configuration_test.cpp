@@ -87,7 +87,7 @@ TEST_F(ConfigurationTest, ExampleFile) {
   EXPECT_EQ(settings.CfgMenuMode, 3);
   EXPECT_TRUE(settings.FlagsConfigured);
   EXPECT_FALSE(settings.NotifySwitch);
-  EXPECT_FALSE(Switches.RaxitCheck);
+  EXPECT_FALSE(Switches().RaxitCheck);
   EXPECT_FALSE(Kind10().SecurityEmpty);
 }
 
@@ -192,8 +192,8 @@ TEST_F(ConfigurationTest, MessageBaseAndSemaphoreSwitches) {
     EXPECT_EQ(settings.CfgMsgBoard, c.stored_board) << c.base;
     EXPECT_EQ(settings.NotifySwitch, c.notify) << c.base;
     EXPECT_EQ(settings.CfgSemaphorePath, c.stored_semaphore) << c.semaphore;
-    EXPECT_EQ(Switches.SemaphorePath, c.stored_semaphore) << c.semaphore;
-    EXPECT_EQ(Switches.RaxitCheck, c.raxit) << c.semaphore;
+    EXPECT_EQ(Switches().SemaphorePath, c.stored_semaphore) << c.semaphore;
+    EXPECT_EQ(Switches().RaxitCheck, c.raxit) << c.semaphore;
   }
 }
 

@@ -34,7 +34,7 @@ TEST_F(ExitTextsTest, MissingDropFilesNameTheCurrentDirectory) {
             "DORINFO1.DEF not found.  Current DIR is " + dir);
   EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),
             "EXITINFO.BBS not found.  Current DIR is " + dir);
-  Switches.DoorSysSwitch = true;
+  StartUpSwitches().DoorSysSwitch = true;
   EXPECT_EQ(ExitReasonText(ExitCode::kDropFileMissing),
             "DOOR.SYS not found.  Current DIR is " + dir);
   EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),

@@ -14,7 +14,7 @@ namespace {
 void CheckToolkit() {
   if (Call.UserName.size() > 35 || Call.SysopName.size() > 35) std::abort();
   if (Call.Port < 0 || Call.Port > 255 || Call.LocalMode != (Call.Port == 0)) std::abort();
-  if (Switches.PageLength < 1 || Switches.PageLength > 255) std::abort();
+  if (Switches().PageLength < 1 || Switches().PageLength > 255) std::abort();
 }
 
 }  // namespace

@@ -15,14 +15,14 @@ DropFileKind DropFileKindOfName(std::string_view name) {
 }
 
 DropFileKind ChosenDropFileKind() {
-  if (Switches.DropFileSwitch)
-    return DropFileKindOfName(SplitPath(*Switches.DropFileSwitch).second);
-  return Switches.DoorSysSwitch ? DropFileKind::kDoorSys : DropFileKind::kDorinfo;
+  if (Switches().DropFileSwitch)
+    return DropFileKindOfName(SplitPath(*Switches().DropFileSwitch).second);
+  return Switches().DoorSysSwitch ? DropFileKind::kDoorSys : DropFileKind::kDorinfo;
 }
 
 std::string NodeDirectory() {
   std::string dir;
-  if (Switches.DropFileSwitch) dir = SplitPath(*Switches.DropFileSwitch).first;
+  if (Switches().DropFileSwitch) dir = SplitPath(*Switches().DropFileSwitch).first;
   return WithTrailingSlash(dir.empty() ? CurrentDirectory() : dir);
 }
 

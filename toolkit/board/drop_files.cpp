@@ -153,7 +153,7 @@ void ReadDoorSys(const DropLines& line) {
   std::string graphics = UpperStr(Trim(line(20)));
   Call.Ansi = graphics == "GR" || graphics == "RIP";
   long page = LeadingNumber(line(21), 0);
-  if (page > 0 && page < 256) Switches.PageLength = static_cast<int>(page);
+  if (page > 0 && page < 256) StartUpSwitches().PageLength = static_cast<int>(page);
   Call.DropSubDate = Trim(line(25));
   Call.UserRecordNumber = Trim(line(26));
 }
@@ -181,7 +181,7 @@ bool ReadDoor32Sys(const DropLines& line) {
   long emulation = LeadingNumber(line(10), 0);
   Call.Ansi = emulation >= 1 && emulation <= 4;
   long node = LeadingNumber(line(11), 0);
-  if (node != LeadingNumber(Program.NodeText, 0))
+  if (node != LeadingNumber(Program().NodeText, 0))
     DebugLog("DOOR32.SYS names node " + std::to_string(node) + "; the command line's node is used");
   return true;
 }
@@ -226,7 +226,7 @@ void SeedRecord() {
 }
 
 void LoadExitInfo(std::string_view dir, bool required) {
-  if (!Switches.ExitInfoSwitch) return;
+  if (!Switches().ExitInfoSwitch) return;
   std::string path = DoorFilePath(DropDirectory(dir), "EXITINFO.BBS");
   if (!FileExists(path)) {
     if (required) EndRun(ExitCode::kExitInfoMissing);
@@ -254,14 +254,14 @@ bool ParseDoor32Sys(std::string_view text) {
 void ReadDropFiles(std::string_view node, std::string_view dir) {
   DropFileKind kind = ChosenDropFileKind();
   Call.DropKind = kind;
-  if (Switches.DropFileSwitch) {
-    Call.DropFilePath = *Switches.DropFileSwitch;
+  if (Switches().DropFileSwitch) {
+    Call.DropFilePath = *Switches().DropFileSwitch;
   } else {
     Call.DropFilePath = FindDropFile(
         dir, kind == DropFileKind::kDoorSys ? "DOOR.SYS" : "DORINFO" + std::string(node) + ".DEF");
   }
-  DropLines lines(Switches.DropFileSwitch ? OpenNamedDropFile(Call.DropFilePath, kind)
-                                          : DoorFile::Open(Call.DropFilePath, OpenMode::kRead));
+  DropLines lines(Switches().DropFileSwitch ? OpenNamedDropFile(Call.DropFilePath, kind)
+                                            : DoorFile::Open(Call.DropFilePath, OpenMode::kRead));
   switch (kind) {
     case DropFileKind::kDoor32Sys:
       if (!ReadDoor32Sys(lines))
@@ -279,15 +279,15 @@ void ReadDropFiles(std::string_view node, std::string_view dir) {
     default:
       ReadDorinfo(lines);
       LoadExitInfo(dir, true);
-      if (Switches.ExitInfoSwitch) {
+      if (Switches().ExitInfoSwitch) {
         auto screen_length = static_cast<std::uint8_t>(Call.ExitInfo.Get(exitinfo::ScreenLength));
-        if (screen_length != 0) Switches.PageLength = screen_length;
+        if (screen_length != 0) StartUpSwitches().PageLength = screen_length;
       }
   }
   // A file too short or too garbled to name the caller would make a call for nobody.
   if (Call.UserName.empty())
-    BadDropFile((Switches.DropFileSwitch ? Call.DropFilePath
-                                         : UpperStr(SplitPath(Call.DropFilePath).second)) +
+    BadDropFile((Switches().DropFileSwitch ? Call.DropFilePath
+                                           : UpperStr(SplitPath(Call.DropFilePath).second)) +
                 " is damaged: it names no caller");
   std::size_t blank = Call.UserName.find(' ');
   Call.UserFirstName = Call.UserName.substr(0, blank);

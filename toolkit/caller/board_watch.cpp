@@ -56,7 +56,7 @@ void ShowOnlineMessage(const std::vector<std::string>& lines) {
 void CheckOnlineMessage() {
   CheckState& state = State();
   if (state.online_messages_off) return;
-  std::string path = OnlineMessagePath(Switches.SemaphorePath, Program.NodeText);
+  std::string path = OnlineMessagePath(Switches().SemaphorePath, Program().NodeText);
   if (path.empty()) return;
   std::vector<std::string> lines = ReadOnlineMessage(path);
   if (sys::Unlink(path.c_str()) != 0) {
@@ -72,20 +72,20 @@ void CheckOnlineMessage() {
 
 void RunBoardChecks() {
   CheckState& state = State();
-  if (Switches.SemaphorePath.empty()) return;
-  if (!Enterable(Switches.SemaphorePath)) {
+  if (Switches().SemaphorePath.empty()) return;
+  if (!Enterable(Switches().SemaphorePath)) {
     // A board that has not made its semaphore directory yet has not asked anything of us.
     if (!state.semaphore_dir_missing_logged)
-      DebugLog("Semaphore directory " + Switches.SemaphorePath + " cannot be read");
+      DebugLog("Semaphore directory " + Switches().SemaphorePath + " cannot be read");
     state.semaphore_dir_missing_logged = true;
     return;
   }
-  if (Switches.RaxitCheck && RaxitApplies() &&
-      RaxitSemaphorePresent(Switches.SemaphorePath, Program.NodeText)) {
-    DebugLog("RAXIT semaphore found in " + Switches.SemaphorePath);
+  if (Switches().RaxitCheck && RaxitApplies() &&
+      RaxitSemaphorePresent(Switches().SemaphorePath, Program().NodeText)) {
+    DebugLog("RAXIT semaphore found in " + Switches().SemaphorePath);
     EndRun(ExitCode::kRaxitSemaphore);
   }
-  if (Switches.OnlineMessageCheck && Switches.MultiNodeSwitch) CheckOnlineMessage();
+  if (Switches().OnlineMessageCheck && Switches().MultiNodeSwitch) CheckOnlineMessage();
 }
 
 void BoardChecksTick() {

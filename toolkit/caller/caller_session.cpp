@@ -62,7 +62,7 @@ void LineGone(ExitCode code) {
 
 void CloseCallerSession() {
   CallerSession& session = Session();
-  if (session.line) session.line->Close(Switches.KeepPortOpen);
+  if (session.line) session.line->Close(Switches().KeepPortOpen);
   if (session.console_in_use) console::Restore();
 }
 

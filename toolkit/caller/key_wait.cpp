@@ -40,8 +40,8 @@ void Supervise(Clock::time_point now) {
     DebugLog("Time limit reached");
     EndRun(ExitCode::kTimeLimit);
   }
-  if (session.clock.Inactive(Switches.InactivityMinutes, now)) {
-    DebugLog("No key for " + std::to_string(Switches.InactivityMinutes) + " minutes");
+  if (session.clock.Inactive(Switches().InactivityMinutes, now)) {
+    DebugLog("No key for " + std::to_string(Switches().InactivityMinutes) + " minutes");
     EndRun(ExitCode::kInactivity);
   }
   if (session.clock.LowTimeHookDue(left) && Hooks.LowTimeHook) Hooks.LowTimeHook();

@@ -45,7 +45,7 @@ std::uint16_t SecurityLevel() {
 void FillToolkitPage1() {
   int left = MinutesLeft();
   SetStatusPage(1,
-                Program.DoorName + "  " + Call.UserName + "  Node " + Program.NodeText + "  " +
+                Program().DoorName + "  " + Call.UserName + "  Node " + Program().NodeText + "  " +
                     LineText() + "   F1-F9 Pages  F10 Off",
                 "Security " + WordToStr(SecurityLevel()) + "  " + (Call.Ansi ? "ANSI" : "ASCII") +
                     "  Time left " + LongToStr(left) + " min  Used " +

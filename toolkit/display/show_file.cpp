@@ -39,8 +39,8 @@ DisplayFields CurrentFields() {
   fields.user_name = Call.UserName;
   fields.user_first_name = Call.UserFirstName;
   fields.user_location = Call.UserLocation;
-  std::size_t digits = Program.NodeText.find_first_not_of('0');
-  fields.node = digits == std::string::npos ? "0" : Program.NodeText.substr(digits);
+  std::size_t digits = Program().NodeText.find_first_not_of('0');
+  fields.node = digits == std::string::npos ? "0" : Program().NodeText.substr(digits);
   fields.date = DateStr();
   fields.time = TimeStr().substr(0, 5);
   fields.minutes_left = MinutesLeft();
@@ -59,7 +59,7 @@ void ShowFile(int foreground, int pause_type, int pause_foreground, std::string_
   settings.foreground = foreground;
   settings.pause_foreground = pause_foreground;
   settings.paging = pause_type != 0;
-  settings.page_length = Switches.PageLength;
+  settings.page_length = Switches().PageLength;
   DoorScreen screen;
   ShowDisplayFile(screen, CurrentFields(), settings, name, dir);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Who is running and where: the program's directory, the node, the door's name and the
-// name of its error log. Start-up and the door's command line fill it; the layers read it.
+// name of its error log. Start-up and the door's start fill it; afterwards it is read only.
 
 #include <string>
 #include <vector>
@@ -15,4 +15,7 @@ struct ProgramIdentity {
   std::vector<std::string> Arguments;  // argv[1..]
 };
 
-inline ProgramIdentity Program;
+/// Who runs where, as start-up and the command line found it.
+const ProgramIdentity& Program();
+/// The identity to fill, during start-up only.
+ProgramIdentity& StartUpProgram();

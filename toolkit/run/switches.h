@@ -20,4 +20,8 @@ struct ToolkitSwitches {
   int PageLength = 24;  // lines per screen page for display files
 };
 
-inline ToolkitSwitches Switches;
+/// The switches as the run has them.
+const ToolkitSwitches& Switches();
+/// The switches to set: by the start-up, the command line, the configuration and the drop
+/// files, before the call begins.
+ToolkitSwitches& StartUpSwitches();

@@ -13,10 +13,10 @@ class BoardSignalsTest : public FreshRunTest {
   void SetUp() override {
     FreshRunTest::SetUp();
     UnsetBoardVariables();
-    Switches.SemaphorePath = semaphores_.path();
-    Program.NodeText = "07";
+    StartUpSwitches().SemaphorePath = semaphores_.path();
+    StartUpProgram().NodeText = "07";
     Call.Board = BoardType::kRemoteAccess2;
-    Switches.RaxitCheck = true;
+    StartUpSwitches().RaxitCheck = true;
   }
   void TearDown() override {
     UnsetBoardVariables();

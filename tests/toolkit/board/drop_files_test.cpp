@@ -42,7 +42,7 @@ class DropFilesTest : public FreshRunTest {
   // Also between the cases of a table.
   static void Reset() {
     ResetToolkit();
-    Switches.ExitInfoSwitch = true;
+    StartUpSwitches().ExitInfoSwitch = true;
   }
   ScratchDir dir_;
 };
@@ -69,7 +69,7 @@ TEST_F(DropFilesTest, DorinfoWithAnyLineEnd) {
     EXPECT_EQ(Call.DropMinutes, 45);
     EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
     EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
-    EXPECT_EQ(Switches.PageLength, 0x32);  // the low byte of the screen length
+    EXPECT_EQ(Switches().PageLength, 0x32);  // the low byte of the screen length
     EXPECT_EQ(Panel.StatusPages[1], (std::array<std::string, 2>{"Test BBS", "SysOp: Sam Sysop"}));
   }
 }
@@ -103,7 +103,7 @@ TEST_F(DropFilesTest, DorinfoFields) {
     dir_.Write("EXITINFO.BBS", RecordText(0));
     GetDorinfo("1", dir_.path());
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
-    EXPECT_EQ(Switches.PageLength, 24);  // a screen length of 0 leaves the page length
+    EXPECT_EQ(Switches().PageLength, 24);  // a screen length of 0 leaves the page length
   }
 }
 
@@ -166,7 +166,7 @@ std::vector<std::string> DoorSys(std::size_t count) {
 TEST_F(DropFilesTest, DoorSysOfBothLengths) {
   for (std::size_t count : {52u, 31u, 21u}) {
     Reset();
-    Switches.DoorSysSwitch = true;
+    StartUpSwitches().DoorSysSwitch = true;
     dir_.Write("DOOR.SYS", Lines(DoorSys(count)));
     GetDorinfo("1", dir_.path());
     SCOPED_TRACE(count);
@@ -179,13 +179,13 @@ TEST_F(DropFilesTest, DoorSysOfBothLengths) {
     EXPECT_EQ(Call.DropSecurity, 30);
     EXPECT_EQ(Call.DropMinutes, 22);
     EXPECT_TRUE(Call.Ansi);
-    EXPECT_EQ(Switches.PageLength, 40);
+    EXPECT_EQ(Switches().PageLength, 40);
     EXPECT_TRUE(Call.ExitInfoPath.empty());  // none beside it
   }
 }
 
 TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
-  Switches.DoorSysSwitch = true;
+  StartUpSwitches().DoorSysSwitch = true;
   std::vector<std::string> lines = DoorSys(52);
   lines[0] = "COM0:";
   lines[19] = "NG";
@@ -200,10 +200,10 @@ TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
 
 TEST_F(DropFilesTest, MissingOrShortFilesEndTheRun) {
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
-  Switches.DoorSysSwitch = true;
+  StartUpSwitches().DoorSysSwitch = true;
   dir_.Write("DORINFO1.DEF", Lines(kDorinfo));
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
-  Switches.DoorSysSwitch = false;
+  StartUpSwitches().DoorSysSwitch = false;
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 5);
   dir_.Write("EXITINFO.BBS", RecordText(0).substr(0, 1000));  // of no size a board writes
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 100);
@@ -308,7 +308,7 @@ TEST_F(DropFilesTest, NamedDropFileAndItsDirectory) {
   std::filesystem::create_directory(dir_.path() + "node 3");
   std::string node_dir = dir_.path() + "node 3/";
   std::ofstream(node_dir + "door32.sys") << Lines(kDoor32, "\n");
-  Switches.DropFileSwitch = node_dir + "door32.sys";
+  StartUpSwitches().DropFileSwitch = node_dir + "door32.sys";
   EXPECT_EQ(NodeDirectory(), node_dir);
   GetDorinfo("1", "");
   EXPECT_EQ(Call.DropKind, DropFileKind::kDoor32Sys);

@@ -226,7 +226,7 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
 TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
   EXPECT_EQ(RunToEnd([&] { ConvertExitInfo(ConvertDirection::kAtStart); }), 5);
   // Unless the drop file is DOOR.SYS, which needs no caller record.
-  Switches.DoorSysSwitch = true;
+  StartUpSwitches().DoorSysSwitch = true;
   ConvertExitInfo(ConvertDirection::kAtStart);
   EXPECT_EQ(Call.Board, BoardType::kUnknown);
   EXPECT_FALSE(Call.ExitInfoConverted);

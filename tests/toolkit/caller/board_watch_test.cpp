@@ -33,7 +33,7 @@ TEST_F(BoardWatchTest, RaxitEndsTheRunOnRemoteAccessBoards) {
   semaphores_.Write("Raxit07.Now", "");
   for (const Case& c : cases) {
     Call.Board = c.board;
-    Switches.RaxitCheck = c.raxit_check;
+    StartUpSwitches().RaxitCheck = c.raxit_check;
     if (c.ends) {
       EXPECT_EQ(RunToEnd([&] { RunBoardChecks(); }), 8) << static_cast<int>(c.board);
     } else {
@@ -55,9 +55,9 @@ TEST_F(BoardWatchTest, SemaphoreAppearingIsSeenByTheNextTick) {
 }
 
 TEST_F(BoardWatchTest, MissingSemaphoreDirectoryIsNoReasonToExit) {
-  Switches.SemaphorePath = semaphores_.path() + "not-there/";
-  Switches.OnlineMessageCheck = true;
-  Switches.MultiNodeSwitch = true;
+  StartUpSwitches().SemaphorePath = semaphores_.path() + "not-there/";
+  StartUpSwitches().OnlineMessageCheck = true;
+  StartUpSwitches().MultiNodeSwitch = true;
   RunBoardChecks();
   RunBoardChecks();
 }
@@ -69,11 +69,11 @@ TEST_F(BoardWatchTest, OnlineMessageShownOnceAndRemoved) {
   EXPECT_EQ(ReadOnlineMessage(semaphores_.path() + "NODE7.RA"),
             (std::vector<std::string>{"Sysop: system down[2J in 5 minutes", "Sorry!"}));
 
-  Switches.OnlineMessageCheck = false;  // /C without /M and /M without /C test nothing
-  Switches.MultiNodeSwitch = true;
+  StartUpSwitches().OnlineMessageCheck = false;  // /C without /M and /M without /C test nothing
+  StartUpSwitches().MultiNodeSwitch = true;
   RunBoardChecks();
-  Switches.OnlineMessageCheck = true;
-  Switches.MultiNodeSwitch = false;
+  StartUpSwitches().OnlineMessageCheck = true;
+  StartUpSwitches().MultiNodeSwitch = false;
   RunBoardChecks();
   EXPECT_TRUE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
 
@@ -81,7 +81,7 @@ TEST_F(BoardWatchTest, OnlineMessageShownOnceAndRemoved) {
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
   StartTestCall(OpenSocketLine(ends[0]));
   LinePeer caller(ends[1]);
-  Switches.MultiNodeSwitch = true;
+  StartUpSwitches().MultiNodeSwitch = true;
   RunBoardChecks();
   EXPECT_FALSE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
   RunBoardChecks();  // shown once only

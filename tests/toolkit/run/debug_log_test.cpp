@@ -13,18 +13,18 @@ class DebugLogTest : public FreshRunTest {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    Program.HomeDir = door_.path();
-    Program.NodeText = "07";
+    StartUpProgram().HomeDir = door_.path();
+    StartUpProgram().NodeText = "07";
   }
   ScratchDir door_;
 };
 
 TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
-  Switches.DebugLogOn = false;
+  StartUpSwitches().DebugLogOn = false;
   DebugLog("not written");
   EXPECT_FALSE(std::filesystem::exists(door_.path() + "DEBUG07.LOG"));
 
-  Switches.DebugLogOn = true;
+  StartUpSwitches().DebugLogOn = true;
   DebugLog("Trapexit Begin");
   DebugLog("Serial line: cannot open /dev/x\r\ny");
   EXPECT_TRUE(std::regex_match(door_.Read("DEBUG07.LOG"),
@@ -34,11 +34,11 @@ TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
 }
 
 TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
-  Switches.DebugLogOn = true;
-  Program.NodeText = "001";
+  StartUpSwitches().DebugLogOn = true;
+  StartUpProgram().NodeText = "001";
   DebugLog("start-up");
   door_.Write("debug12.log", "old\r\n");
-  Program.NodeText = "12";
+  StartUpProgram().NodeText = "12";
   DebugLog("node known");
   EXPECT_NE(door_.Read("DEBUG001.LOG").find("start-up"), std::string::npos);
   std::string node12 = door_.Read("debug12.log");
@@ -48,8 +48,8 @@ TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
 }
 
 TEST_F(DebugLogTest, UnwritableDirectoryDoesNotDisturbTheCall) {
-  Switches.DebugLogOn = true;
-  Program.HomeDir = door_.path() + "missing/";
+  StartUpSwitches().DebugLogOn = true;
+  StartUpProgram().HomeDir = door_.path() + "missing/";
   DebugLog("nowhere to go");
 }
 
