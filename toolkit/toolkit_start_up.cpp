@@ -42,7 +42,8 @@ void ResetToolkit() {
   StartUpProgram() = ProgramIdentity();
   StartUpSwitches() = ToolkitSwitches();
   Call = CallFacts();
-  Panel = StatusPanelState();
+  ResetStatusPanel();
+  ResetBoardWatch();
   Hooks = ToolkitHooks();
   console::SetMirror(true);
 }

@@ -70,6 +70,10 @@ void CheckOnlineMessage() {
 
 }  // namespace
 
+void ResetBoardWatch() {
+  State() = CheckState();
+}
+
 void RunBoardChecks() {
   CheckState& state = State();
   if (Switches().SemaphorePath.empty()) return;

@@ -62,6 +62,13 @@ void FillToolkitPage3() {
 
 }  // namespace
 
+void ResetStatusPanel() {
+  Panel = StatusPanelState();
+  g_hidden = false;
+  g_shown = false;
+  g_last_drawn = {};
+}
+
 void SetStatusPage(int page, std::string_view line1, std::string_view line2) {
   if (page < 1 || page > kStatusPages) return;
   Panel.StatusPages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};

@@ -18,6 +18,8 @@ struct StatusPanelState {
 
 inline StatusPanelState Panel;
 
+/// The panel as a fresh run has it: Panel's defaults, not hidden with F10, not drawn.
+void ResetStatusPanel();
 void SetStatusPage(int page, std::string_view line1, std::string_view line2);
 /// Redraws local rows 24-25 (or clears them when StatusLineOn is off).
 void UpdateStatusLine();
