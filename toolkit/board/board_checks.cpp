@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "toolkit/os/directory_search.h"
-#include "toolkit/os/sys_calls.h"
 #include "toolkit/os/text_file.h"
 #include "toolkit/text/text.h"
 

@@ -2,6 +2,7 @@
 // The board's files behind its signals to a running door: the RAXIT exit semaphore and the
 // node's online messages, and the directories the board names for its own files.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -8,7 +8,6 @@
 
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_layouts.h"
-#include "toolkit/os/sys_calls.h"
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/run_end.h"
 

@@ -9,7 +9,6 @@
 
 #include "toolkit/board/board_checks.h"
 #include "toolkit/os/dos_file.h"
-#include "toolkit/os/file_lock.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/run/version.h"
 #include "toolkit/text/text.h"

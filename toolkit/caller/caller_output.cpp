@@ -12,9 +12,7 @@
 #include "toolkit/board/call_facts.h"
 #include "toolkit/caller/caller_output.h"
 #include "toolkit/caller/caller_session.h"
-#include "toolkit/caller/status_panel.h"
 #include "toolkit/os/carrier_signal.h"
-#include "toolkit/run/switches.h"
 
 namespace {
 

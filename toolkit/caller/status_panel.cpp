@@ -7,7 +7,6 @@
 
 #include "toolkit/board/call_facts.h"
 #include "toolkit/caller/call_time.h"
-#include "toolkit/caller/caller_session.h"
 #include "toolkit/console/console_panel.h"
 #include "toolkit/console/local_console.h"
 #include "toolkit/console/pc_keys.h"

@@ -1,12 +1,12 @@
 #include "toolkit/display/display_file.h"
 
-#include "toolkit/os/dos_file.h"
-#include "toolkit/text/text.h"
-
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "toolkit/os/dos_file.h"
+#include "toolkit/text/text.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_file.h"
 #include "toolkit/caller/call_time.h"
-#include "toolkit/caller/caller_input.h"
 #include "toolkit/caller/caller_output.h"
 #include "toolkit/caller/key_wait.h"
 #include "toolkit/display/display_file.h"
