@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
+#include "frame/door_settings.h"
 #include "listupdate/new_list_merge.h"
-#include "sid/door_settings.h"
 
 namespace fs = std::filesystem;
 

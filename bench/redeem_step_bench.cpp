@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/activity_log.h"
+#include "frame/door_settings.h"
 #include "sid/active_list_scan.h"
-#include "sid/activity_log.h"
-#include "sid/door_settings.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 

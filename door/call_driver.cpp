@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "door/command_line.h"
-#include "door/configuration.h"
-#include "door/door_directory.h"
 #include "door/main_menu.h"
-#include "door/sysop_chat.h"
-#include "door/sysop_commands.h"
-#include "door/sysop_panel.h"
-#include "door/termination.h"
-#include "sid/activity_log.h"
-#include "sid/door_settings.h"
+#include "door/shell/sysop_commands.h"
+#include "door/sysop/sysop_chat.h"
+#include "door/sysop/sysop_panel.h"
+#include "frame/activity_log.h"
+#include "frame/configuration.h"
+#include "frame/door_directory.h"
+#include "frame/door_settings.h"
+#include "frame/termination.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/run/version.h"
 

@@ -1,6 +1,6 @@
 #include "door/command_line.h"
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/text/number_rule.h"
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "door/sysop_panel.h"
+#include "door/sysop/sysop_panel.h"
+#include "frame/activity_log.h"
 #include "listupdate/sid_database_update.h"
-#include "sid/activity_log.h"
 #include "sid/notice_boxes.h"
 #include "sid/redeem_sid.h"
 #include "toolkit/door_toolkit.h"

@@ -1,7 +1,7 @@
 #include "listupdate/new_list_merge.h"
 
+#include "frame/activity_log.h"
 #include "listupdate/vendor_list.h"
-#include "sid/activity_log.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/replacement_file.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 
 /// The path of the kind's new vendor list in the door directory, or empty when none is
 /// configured or no file of that name exists.

@@ -1,7 +1,7 @@
 #include "listupdate/sid_database_update.h"
 
+#include "frame/activity_log.h"
 #include "listupdate/new_list_merge.h"
-#include "sid/activity_log.h"
 #include "sid/notice_boxes.h"
 #include "toolkit/door_toolkit.h"
 

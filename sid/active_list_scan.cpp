@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "sid/activity_log.h"
+#include "frame/activity_log.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/replacement_file.h"

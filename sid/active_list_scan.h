@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 
 struct ActiveListScan {
   bool list_found = false;   // false: the active list was not there when the scan began

@@ -1,6 +1,6 @@
 #include "sid/caller_upgrade.h"
 
-#include "sid/activity_log.h"
+#include "frame/activity_log.h"
 #include "sid/notice_boxes.h"
 #include "sid/notifications.h"
 #include "sid/selected_flags.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 
 /// Credits, security level, group, subscription date and flags of the kind, then the
 /// thank-you messages for the redeemed sid (notify on and board above 0) and ValidatedBox.

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "sid/activity_log.h"
-#include "sid/door_settings.h"
+#include "frame/activity_log.h"
+#include "frame/door_settings.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/run/version.h"
 

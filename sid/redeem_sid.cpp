@@ -1,7 +1,7 @@
 #include "sid/redeem_sid.h"
 
+#include "frame/activity_log.h"
 #include "sid/active_list_scan.h"
-#include "sid/activity_log.h"
 #include "sid/caller_upgrade.h"
 #include "sid/notice_boxes.h"
 #include "sid/notifications.h"

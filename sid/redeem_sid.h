@@ -1,8 +1,10 @@
 #pragma once
+// sid/: the redemption of a SID: lists and kinds, the caller's upgrade and its dates, the
+// hand-over to the board, notices and message-base notifications.
 
 #include <cstdint>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 
 /// How a redemption ended.
 enum class RedeemEnd {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "sid/activity_log.h"
+#include "frame/activity_log.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/child_process.h"
 

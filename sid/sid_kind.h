@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 #include "sid/sid_list.h"
 
 struct SidKindItems {

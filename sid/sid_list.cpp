@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "sid/activity_log.h"
-#include "sid/door_settings.h"
+#include "frame/activity_log.h"
+#include "frame/door_settings.h"
 #include "sid/sid_kind.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/file_lock.h"

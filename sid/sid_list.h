@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 #include "toolkit/os/dos_file.h"
 #include "toolkit/os/text_file.h"
 

@@ -1,8 +1,7 @@
 #include "sid/upgrade_hand_over.h"
 
-#include "sid/activity_log.h"
+#include "frame/activity_log.h"
 #include "sid/redemption_hook.h"
-#include "sid/selected_flags.h"
 #include "toolkit/board/board_write_back.h"
 #include "toolkit/board/flag_letters.h"
 #include "toolkit/door_toolkit.h"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 
 /// After the record held in memory took the upgrade of a SID of the kind: writes it back
 /// for the board, logs what could not be applied there, and runs the redemption hook.

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 #include "toolkit/door_toolkit.h"
 
 class FreshRunTest : public ::testing::Test {

@@ -7,10 +7,6 @@
 
 #include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_files.h"
-#include "toolkit/caller/board_watch.h"
-#include "toolkit/caller/caller_session.h"
-#include "toolkit/caller/door_hooks.h"
-#include "toolkit/caller/status_panel.h"
 #include "toolkit/os/carrier_signal.h"
 #include "toolkit/os/current_directory.h"
 #include "toolkit/os/failure_note.h"
@@ -19,6 +15,10 @@
 #include "toolkit/run/program_identity.h"
 #include "toolkit/run/run_end.h"
 #include "toolkit/run/switches.h"
+#include "toolkit/session/board_watch.h"
+#include "toolkit/session/caller_session.h"
+#include "toolkit/session/door_hooks.h"
+#include "toolkit/session/status_panel.h"
 #include "toolkit/text/text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 #include "tests/fresh_run.h"
 #include "toolkit/door_toolkit.h"
 

@@ -10,7 +10,7 @@
 #include <regex>
 #include <tuple>
 
-#include "door/termination.h"
+#include "frame/termination.h"
 #include "tests/e2e/fault_scenarios.h"
 #include "toolkit/text/text.h"
 

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 #include "sid/sid_list.h"
 #include "tests/sid/sid_door_dir.h"
 #include "toolkit/run/run_end.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "sid/door_settings.h"
+#include "frame/door_settings.h"
 #include "tests/sid/sid_door_dir.h"
 #include "tests/toolkit/board/hudson_reader.h"
 #include "toolkit/door_toolkit.h"

@@ -1,7 +1,7 @@
 #include "tests/sid/sid_door_dir.h"
 
-#include "sid/activity_log.h"
-#include "sid/door_settings.h"
+#include "frame/activity_log.h"
+#include "frame/door_settings.h"
 #include "toolkit/door_toolkit.h"
 
 void SidDoorDirTest::SetUp() {

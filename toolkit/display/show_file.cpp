@@ -7,14 +7,14 @@
 #include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_file.h"
-#include "toolkit/caller/call_time.h"
-#include "toolkit/caller/caller_output.h"
-#include "toolkit/caller/key_wait.h"
 #include "toolkit/display/display_file.h"
 #include "toolkit/os/dos_file.h"
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/program_identity.h"
 #include "toolkit/run/switches.h"
+#include "toolkit/session/call_time.h"
+#include "toolkit/session/caller_output.h"
+#include "toolkit/session/key_wait.h"
 #include "toolkit/text/text.h"
 
 namespace {

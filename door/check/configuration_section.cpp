@@ -1,0 +1,87 @@
+#include <string>
+#include <vector>
+
+#include "door/check/sections.h"
+#include "frame/configuration.h"
+#include "frame/door_settings.h"
+#include "toolkit/door_toolkit.h"
+#include "toolkit/os/path_state.h"
+
+namespace {
+
+constexpr int kSettingLines = 23;
+
+std::string FlagsTurnedOn(const KindSettings& kind) {
+  std::string flags;
+  static constexpr char kLetters[] = {'A', 'B', 'C', 'D'};
+  for (std::size_t letter = 0; letter < kind.Flags.size(); ++letter)
+    for (int flag : FlagsOfString(kind.Flags[letter]))
+      flags += (flags.empty() ? "" : " ") + std::string(1, kLetters[letter]) + std::to_string(flag);
+  return flags.empty() ? "none" : flags;
+}
+
+std::string MenuText(int mode) {
+  switch (mode) {
+    case 1:
+      return "1: the $10-only menu";
+    case 2:
+      return "2: the $25-only menu";
+    case 3:
+      return "3: the menu for both kinds";
+    default:
+      return std::to_string(mode) + ": no menu, every call ends after the opening screen";
+  }
+}
+
+void ShowSwitches(CheckReport& report, const DoorSettings& settings) {
+  report.Section("Derived from the settings");
+  if (settings.NotifySwitch)
+    report.Item("message posting", "on: board " + std::to_string(settings.CfgMsgBoard) + " of " +
+                                       settings.CfgMsgBasePath);
+  else if (settings.CfgMsgBasePath.size() < 5)
+    report.Item("message posting",
+                "off: the message base directory (line 18) has fewer than 5 characters");
+  else
+    report.Item("message posting", "off: the message board (line 19) is 0 or less");
+  for (SidKind kind : kSidKinds)
+    report.Item(std::string(kind == SidKind::k10 ? "$10" : "$25") + " SID turns on flags",
+                FlagsTurnedOn(settings.Kind(kind)));
+  report.Item("RAXIT check", Switches().RaxitCheck ? "on: in " + settings.CfgSemaphorePath
+                                                   : "off: no semaphore directory (line 20)");
+  report.Item("menu", MenuText(settings.CfgMenuMode));
+  if (settings.CfgMenuMode > 3) report.Problem("Menu mode above 3: callers never get a menu");
+}
+
+}  // namespace
+
+bool CheckConfiguration(CheckReport& report, DoorSettings& settings) {
+  report.Section("Configuration");
+  std::string path = DoorFilePath(settings.DoorDir, "VARORA.CFG");
+  PathState state = InspectPath(path);
+  if (state.kind == PathKind::kMissing) {
+    report.Problem("VARORA.CFG is missing from " + settings.DoorDir +
+                   ": a call shows \"Configuration file MISSING ... Notify SysOp!\"");
+    return false;
+  }
+  if (state.kind != PathKind::kFile || !state.readable) {
+    report.Problem("VARORA.CFG cannot be read by this user");
+    return false;
+  }
+  std::vector<CountedLine> counted;
+  int count = LoadConfiguration(settings, &counted);
+  if (count != kSettingLines) {
+    auto [count_text, rule_text] = WrongLineCountTexts(count);
+    report.Problem(count_text + "  " + rule_text +
+                   " A call shows \"Error in Configuration File\" and ends.");
+    report.Note("The lines that count (those that begin with a capital letter A-Z):");
+    for (std::size_t i = 0; i < counted.size(); ++i)
+      report.Item(std::to_string(i + 1) + ". line " + std::to_string(counted[i].file_line),
+                  counted[i].text);
+    return false;
+  }
+  std::vector<SettingText> texts = DescribeSettings(settings, counted);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    report.Item(std::to_string(i + 1) + ". " + texts[i].name, texts[i].value);
+  ShowSwitches(report, settings);
+  return true;
+}

@@ -1,0 +1,90 @@
+#include "door/check/door_check.h"
+
+#include "door/check/sections.h"
+#include "frame/door_settings.h"
+#include "toolkit/console/shell_terminal.h"
+#include "toolkit/door_toolkit.h"
+#include "toolkit/os/path_state.h"
+#include "toolkit/run/version.h"
+
+namespace {
+
+bool CheckDirectory(CheckReport& report, const std::string& dir) {
+  report.Section("Door directory");
+  PathState state = InspectPath(dir);
+  report.Item("directory", dir + (state.writable ? " (writable)" : ""));
+  if (state.kind != PathKind::kDirectory) {
+    report.Problem(dir +
+                   (state.kind == PathKind::kMissing ? " does not exist" : " is not a directory"));
+    return false;
+  }
+  if (!state.readable) {
+    report.Problem(dir + " cannot be read by this user");
+    return false;
+  }
+  if (!state.writable)
+    report.Problem(dir +
+                   " cannot be written by this user: the door keeps its logs and rewrites "
+                   "its lists there");
+  return true;
+}
+
+void CheckSemaphoreDirectory(CheckReport& report, const DoorSettings& settings) {
+  if (!Switches().RaxitCheck) return;
+  PathState state = InspectPath(settings.CfgSemaphorePath);
+  if (state.kind != PathKind::kDirectory || !state.readable)
+    report.Problem("The semaphore directory " + settings.CfgSemaphorePath +
+                   " is not a directory this user can read: the RAXIT check finds nothing");
+  else
+    report.Item("semaphore directory", settings.CfgSemaphorePath + " (readable)");
+}
+
+// The help files of the menu form: .ASC for every caller without ANSI, .ANS for the others.
+void CheckHelpFiles(CheckReport& report, const DoorSettings& settings) {
+  std::string menu_help = settings.CfgMenuMode == 3 ? "VAROHELP" : "VAR_HELP";
+  for (const std::string& name : {menu_help, std::string("VARO_ADD")}) {
+    bool ascii = InspectPath(DoorFilePath(settings.DoorDir, name + ".ASC")).kind == PathKind::kFile;
+    bool ansi = InspectPath(DoorFilePath(settings.DoorDir, name + ".ANS")).kind == PathKind::kFile;
+    report.Item("help " + name,
+                std::string(ansi ? ".ANS" : "no .ANS") + ", " + (ascii ? ".ASC" : "no .ASC"));
+    if (!ascii)
+      report.Problem(name + ".ASC is missing: callers without ANSI are told the file is missing");
+    else if (!ansi)
+      report.Warning(name + ".ANS is missing: ANSI callers get " + name + ".ASC");
+  }
+}
+
+// A file failure while reading (a list that cannot be read to its end) is told, not hidden.
+void CheckRunEnd() {
+  const RuntimeErrorInfo& error = PendingRuntimeError();
+  if (!error.pending) return;
+  ShellErrorLn("varora: the check stopped on a file that cannot be read (error " +
+               std::to_string(error.code) + ")");
+  ClearErrorLocation();
+}
+
+}  // namespace
+
+int CheckDoorDirectory(const std::string& unsafe) {
+  Hooks.ExitHook = CheckRunEnd;
+  DoorSettings& settings = StartUpSettings();
+  CheckReport report;
+  ShellWriteLn(kDoorTitle + ": the door directory as a call finds it");
+  if (!unsafe.empty()) {
+    report.Section("Door directory");
+    report.Problem("The " + unsafe);
+    return report.Finish();
+  }
+  if (!CheckDirectory(report, settings.DoorDir)) return report.Finish();
+  bool configured = CheckConfiguration(report, settings);
+  for (SidKind kind : kSidKinds) {
+    if (configured && !settings.Offers(kind)) continue;
+    CheckSidKind(report, settings, kind);
+  }
+  if (!configured) return report.Finish();
+  CheckMessageBase(report, settings);
+  report.Section("Other files");
+  CheckSemaphoreDirectory(report, settings);
+  CheckHelpFiles(report, settings);
+  return report.Finish();
+}

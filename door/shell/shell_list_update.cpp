@@ -1,0 +1,113 @@
+#include "door/shell/shell_list_update.h"
+
+#include "frame/activity_log.h"
+#include "frame/configuration.h"
+#include "frame/door_settings.h"
+#include "frame/termination.h"
+#include "listupdate/sid_database_update.h"
+#include "sid/notice_boxes.h"
+#include "toolkit/console/shell_terminal.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+constexpr int kRefused = 2;
+constexpr int kNotDone = 1;
+constexpr int kSettingLines = 23;
+
+void ShowLogLine(std::string_view line) {
+  ShellWriteLn(line);
+}
+
+void OpenShellLog() {
+  DoorLog().Open(DoorFilePath(Settings().DoorDir, "VARO_SYS.LOG"));
+  DoorLog().WriteRaw("");
+  DoorLog().MirrorTo(ShowLogLine);
+  DoorLog().Write(" <*> ", Call.SysopName + " updating the SID lists from the shell on " +
+                               DateStr() + " at " + TimeStr());
+}
+
+// The shell's terminal: the boxes' texts as lines, the answer typed (or given by --yes),
+// and no pauses: nobody has to read a caller's screen before it changes.
+class ShellScreen final : public UpdateScreen {
+ public:
+  explicit ShellScreen(bool yes) : yes_(yes) {}
+  bool Confirm(std::string_view prompt) override {
+    for (std::string_view line : CautionLines())
+      ShellWriteLn(line);
+    std::string question(TrimLeading(prompt));
+    if (yes_) {
+      ShellWriteLn(question + " Y (--yes)");
+      confirmed_ = true;
+    } else {
+      confirmed_ = ShellYesNo(question);
+    }
+    // As with the menu key, an update answered N leaves no trace, not even in the log.
+    if (confirmed_) OpenShellLog();
+    return confirmed_;
+  }
+  void NoNewLists() override {
+    for (std::string_view line : NoNewListsLines())
+      ShellWriteLn(line);
+  }
+  void StartMerges() override {}
+  void Heading(std::string_view text, int, bool) override {
+    ShellWriteLn(text, ShellColour::kHeading);
+  }
+  void MergeDone() override {}
+  bool confirmed() const { return confirmed_; }
+
+ private:
+  bool yes_;
+  bool confirmed_ = false;
+};
+
+// A file failure is told on standard error and recorded in the error log, as a call records
+// it; the exit status is its DOS-style number.
+void ShellRunEnd() {
+  const RuntimeErrorInfo& error = PendingRuntimeError();
+  if (!error.pending) return;
+  ShellErrorLn(
+      "varora: the list update stopped: " + ErrorCodeText(static_cast<std::int16_t>(error.code)) +
+      " (error " + LongToStr(error.code) + ", see " + Settings().DoorDir + "VARRA" +
+      Settings().NodeFileText + ".ERR)");
+  WriteRuntimeErrorEntry(error);
+}
+
+bool ConfigurationLoaded() {
+  int count = LoadConfiguration(StartUpSettings());
+  if (count == kSettingLines) return true;
+  if (count < 0) {
+    ShellErrorLn("varora: VARORA.CFG is missing from " + Settings().DoorDir);
+  } else {
+    auto [count_text, rule_text] = WrongLineCountTexts(count);
+    ShellErrorLn("varora: " + count_text + "  " + rule_text);
+    ShellErrorLn("varora: varora --check " + Settings().DoorDir + " numbers the lines that count");
+  }
+  return false;
+}
+
+}  // namespace
+
+int UpdateListsFromShell(bool yes) {
+  if (!yes && !StandardInputIsTerminal()) {
+    ShellErrorLn(
+        "varora: --update-lists asks before it changes the lists, and standard input is not a "
+        "terminal: run it on a terminal, or add --yes");
+    return kRefused;
+  }
+  // The node's files of a run from the shell: VARO_SYS.LOG, VARRASYS.ERR.
+  DoorSettings& settings = StartUpSettings();
+  settings.NodeNumberText = "SYS";
+  settings.NodeFileText = "SYS";
+  StartUpProgram().ErrorFilePrefix = "VARRA";
+  StartUpProgram().ErrorFileExt = "ERR";
+  Call.SysopName = ShellUserName();
+  Hooks.ExitHook = ShellRunEnd;
+  if (!ConfigurationLoaded()) return kNotDone;
+
+  ShellScreen screen(yes);
+  UpdateSidDatabase(screen);
+  if (DoorLog().is_open()) DoorLog().Close();
+  return screen.confirmed() ? 0 : kNotDone;
+}

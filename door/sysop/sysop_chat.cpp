@@ -1,0 +1,57 @@
+#include "door/sysop/sysop_chat.h"
+
+#include "door/sysop/chat_line.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+constexpr int kSysopColour = 10;   // light green
+constexpr int kCallerColour = 11;  // light cyan
+constexpr int kNoticeColour = 14;  // yellow
+constexpr std::uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
+
+void Echo(const ChatEcho& echo, int colour) {
+  for (int i = 0; i < echo.erase_count; ++i)
+    DoorBackspace(" ");
+  if (echo.new_line) DoorNewLine();
+  if (!echo.text.empty()) DoorWrite(0, colour, Blink::kOff, echo.text);
+}
+
+}  // namespace
+
+void ChatHotKey() {
+  Hooks.HotKeysOn = false;
+  SysopChat();
+  Hooks.HotKeysOn = true;
+}
+
+void SysopChat() {
+  Hooks.HotKeysOn = false;
+  DoorGotoXY(1, 23);
+  DoorWriteLn(0, kNoticeColour, Blink::kOff, " SysOp breaking in....");
+  KeepStatusLine();
+  DoorNewLine();
+
+  ChatLine line;
+  for (;;) {
+    DoorKey key = DoorGetKey();
+    bool local = key.source == KeySource::kLocal;
+    int colour = local ? kSysopColour : kCallerColour;
+    if (!key.extended) {
+      if (key.code == kEsc && local) break;
+      if (key.code == kEnter)
+        Echo(line.Enter(), colour);
+      else if (key.code == kBackspace)
+        Echo(line.Backspace(), colour);
+      else if (key.code >= 32 && key.code <= 126)
+        Echo(line.Type(static_cast<char>(key.code)), colour);
+    }
+    if (LocalCursorRow() > 23) KeepStatusLine();
+  }
+
+  DoorWriteLocal(0, kNoticeColour, Blink::kOff, " ");
+  DoorNewLine();
+  DoorWrite(0, kNoticeColour, Blink::kOff, " SysOp exiting.  Press your <Enter> Key...");
+  Hooks.HotKeysOn = true;
+  UpdateStatusLine();
+}

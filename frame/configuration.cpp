@@ -1,0 +1,309 @@
+#include "frame/configuration.h"
+
+#include <iterator>
+
+#include "frame/activity_log.h"
+#include "frame/door_settings.h"
+#include "toolkit/door_toolkit.h"
+#include "toolkit/os/text_file.h"
+#include "toolkit/run/version.h"
+#include "toolkit/text/number_rule.h"
+
+namespace {
+
+constexpr std::size_t kLineKeep = 65;
+
+bool LineCounts(std::string_view line) {
+  return !line.empty() && line[0] >= 'A' && line[0] <= 'Z';
+}
+
+// The text after the last "="; a line of one character, or one without "=", is its own
+// value.
+std::string LineValue(const std::string& line) {
+  if (line.size() == 1) return line;
+  std::size_t equals = line.rfind('=');
+  return equals == std::string::npos ? line : line.substr(equals + 1);
+}
+
+std::uint16_t Word(std::string_view value) {
+  return static_cast<std::uint16_t>(ReadNumber(value));
+}
+
+std::int16_t Integer(std::string_view value) {
+  return static_cast<std::int16_t>(ReadNumber(TrimTrailing(value)));
+}
+
+std::string FlagText(std::string_view value) {
+  return TrimTrailing(Cut(value, 9));
+}
+
+// What a counted line sets.
+enum class Setting {
+  kReserved,  // must be present, its content is ignored
+  kSecurity,
+  kSubDays,
+  kGroup,
+  kCredits,
+  kFlags,
+  kMsgBasePath,
+  kMsgBoard,
+  kSemaphorePath,
+  kNewList,
+  kMenuMode,
+};
+
+struct SettingLine {
+  Setting setting;
+  SidKind kind = SidKind::k10;
+  std::size_t letter = 0;  // flags: A to D
+};
+
+// The counted lines in their order.
+constexpr SettingLine kSettingLines[] = {
+    {Setting::kSecurity, SidKind::k10},
+    {Setting::kSubDays, SidKind::k10},
+    {Setting::kSecurity, SidKind::k25},
+    {Setting::kSubDays, SidKind::k25},
+    {Setting::kReserved},
+    {Setting::kGroup, SidKind::k10},
+    {Setting::kGroup, SidKind::k25},
+    {Setting::kCredits, SidKind::k10},
+    {Setting::kCredits, SidKind::k25},
+    {Setting::kFlags, SidKind::k10, 0},
+    {Setting::kFlags, SidKind::k10, 1},
+    {Setting::kFlags, SidKind::k10, 2},
+    {Setting::kFlags, SidKind::k10, 3},
+    {Setting::kFlags, SidKind::k25, 0},
+    {Setting::kFlags, SidKind::k25, 1},
+    {Setting::kFlags, SidKind::k25, 2},
+    {Setting::kFlags, SidKind::k25, 3},
+    {Setting::kMsgBasePath},
+    {Setting::kMsgBoard},
+    {Setting::kSemaphorePath},
+    {Setting::kNewList, SidKind::k10},
+    {Setting::kNewList, SidKind::k25},
+    {Setting::kMenuMode},
+};
+constexpr int kSettingLineCount = static_cast<int>(std::size(kSettingLines));
+
+void StoreSetting(const SettingLine& line, const std::string& value, DoorSettings& settings) {
+  const ExitInfoRecord& record = Call.ExitInfo;
+  KindSettings& kind = settings.Kind(line.kind);
+  bool empty = value.empty();
+  switch (line.setting) {
+    case Setting::kReserved:
+      break;
+    case Setting::kSecurity:
+      kind.SecurityEmpty = empty;
+      kind.Security = empty ? record.Get(exitinfo::Security) : Word(value);
+      break;
+    case Setting::kSubDays:
+      kind.SubDays = Word(value);
+      break;
+    case Setting::kGroup:
+      kind.Group = empty ? record.Get(exitinfo::Group) : Word(value);
+      break;
+    case Setting::kCredits:
+      kind.Credits = ReadNumber(value);
+      break;
+    case Setting::kFlags:
+      kind.Flags[line.letter] = FlagText(value);
+      break;
+    // Paths and file names are never cut: a cut name names another file.
+    case Setting::kMsgBasePath:
+      settings.CfgMsgBasePath = TrimTrailing(value);
+      break;
+    case Setting::kMsgBoard:
+      settings.CfgMsgBoard = Integer(value);
+      break;
+    case Setting::kSemaphorePath:
+      settings.CfgSemaphorePath = TrimTrailing(value);
+      break;
+    case Setting::kNewList:
+      kind.NewList = TrimTrailing(value);
+      break;
+    case Setting::kMenuMode:
+      settings.CfgMenuMode = Integer(value);
+      break;
+  }
+}
+
+[[noreturn]] void WrongLineCount(int count) {
+  DoorClearScreen();
+  for (int i = 0; i < 5; ++i)
+    DoorNewLine();
+  DoorWriteLn(0, 15, Blink::kOff, CenterStr("Error in Configuration File"));
+  DoorNewLine();
+  DoorNewLine();
+  DoorWriteLocalLn(0, 14, Blink::kOff, CenterStr("Must contain only 23 lines of information!"));
+  auto [count_text, rule_text] = WrongLineCountTexts(count);
+  DoorLog().Write(" <E> ", count_text);
+  DoorLog().Write(" <!> ", rule_text);
+  DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting.");
+  DoorLog().Close();
+  Delay(1000);
+  EndRun(ExitCode::kNormal);
+}
+
+bool AnyFlagsConfigured(const DoorSettings& settings) {
+  for (const KindSettings& kind : settings.Kinds)
+    for (const std::string& text : kind.Flags)
+      if (text.size() > 1) return true;
+  return false;
+}
+
+// The counted lines' settings into settings, and the lines into counted when given; the
+// number of counted lines.
+int TakeSettings(TextReader& reader, DoorSettings& settings,
+                 std::vector<CountedLine>* counted = nullptr) {
+  int count = 0;
+  int file_line = 0;
+  std::string line;
+  while (reader.ReadLine(line, kLineKeep)) {
+    ++file_line;
+    if (!LineCounts(line)) continue;
+    std::string value = LineValue(line);
+    if (count < kSettingLineCount) StoreSetting(kSettingLines[count], value, settings);
+    if (counted) counted->push_back({file_line, line, value.empty()});
+    ++count;
+  }
+  return count;
+}
+
+void DeriveSwitches(DoorSettings& settings) {
+  settings.FlagsConfigured = AnyFlagsConfigured(settings);
+  if (settings.CfgMsgBasePath.size() < 5) settings.CfgMsgBoard = 0;
+  // Directories keep their case: on Linux an upper-cased path names another directory.
+  settings.NotifySwitch = settings.CfgMsgBoard > 0 && settings.CfgMsgBasePath.size() > 4;
+  if (settings.NotifySwitch) settings.CfgMsgBasePath = WithTrailingSlash(settings.CfgMsgBasePath);
+  StartUpSwitches().RaxitCheck = settings.CfgSemaphorePath.size() > 2;
+  if (Switches().RaxitCheck)
+    settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);
+  StartUpSwitches().SemaphorePath = settings.CfgSemaphorePath;
+  // The vendor list names are upper case, as the door names its own files; they are found
+  // in the door directory whatever their case.
+  for (KindSettings& kind : settings.Kinds)
+    kind.NewList = UpperStr(kind.NewList);
+  if (settings.CfgMenuMode < 1) settings.CfgMenuMode = 3;
+}
+
+std::string KindPrefix(SidKind kind) {
+  return kind == SidKind::k10 ? "$10 " : "$25 ";
+}
+
+std::string SettingName(const SettingLine& line) {
+  static constexpr char kLetters[] = {'A', 'B', 'C', 'D'};
+  switch (line.setting) {
+    case Setting::kReserved:
+      return "reserved";
+    case Setting::kSecurity:
+      return KindPrefix(line.kind) + "security level";
+    case Setting::kSubDays:
+      return KindPrefix(line.kind) + "days added";
+    case Setting::kGroup:
+      return KindPrefix(line.kind) + "group";
+    case Setting::kCredits:
+      return KindPrefix(line.kind) + "credits added";
+    case Setting::kFlags:
+      return KindPrefix(line.kind) + "flags " + kLetters[line.letter];
+    case Setting::kMsgBasePath:
+      return "message base directory";
+    case Setting::kMsgBoard:
+      return "message board";
+    case Setting::kSemaphorePath:
+      return "semaphore directory";
+    case Setting::kNewList:
+      return KindPrefix(line.kind) + "new vendor list";
+    case Setting::kMenuMode:
+      return "menu mode";
+  }
+  return {};
+}
+
+std::string NumberText(long value, bool left_alone, std::string_view what) {
+  return LongToStr(value) + (left_alone ? " (" + std::string(what) + ")" : "");
+}
+
+std::string SettingValue(const SettingLine& line, const DoorSettings& settings, bool empty) {
+  const KindSettings& kind = settings.Kind(line.kind);
+  constexpr std::string_view kFromRecord = "the caller's own, from the caller's record";
+  switch (line.setting) {
+    case Setting::kReserved:
+      return "(its content is ignored)";
+    case Setting::kSecurity:
+      if (empty) return std::string(kFromRecord);
+      return NumberText(kind.Security, kind.Security == 0, "the level is left alone");
+    case Setting::kSubDays:
+      return NumberText(kind.SubDays, kind.SubDays == 0, "the date is left alone");
+    case Setting::kGroup:
+      if (empty) return std::string(kFromRecord);
+      return NumberText(kind.Group, kind.Group == 0, "the group is left alone");
+    case Setting::kCredits:
+      return NumberText(kind.Credits, kind.Credits <= 0, "nothing is added");
+    case Setting::kFlags: {
+      const std::string& text = kind.Flags[line.letter];
+      if (text.empty()) return "(none)";
+      std::string flags;
+      for (int flag : FlagsOfString(text))
+        flags += " " + LongToStr(flag);
+      return "\"" + text + "\"" + (flags.empty() ? " (turns nothing on)" : ": flags" + flags);
+    }
+    case Setting::kMsgBasePath:
+      return settings.CfgMsgBasePath.empty() ? "(none)" : settings.CfgMsgBasePath;
+    case Setting::kMsgBoard:
+      return LongToStr(settings.CfgMsgBoard);
+    case Setting::kSemaphorePath:
+      return settings.CfgSemaphorePath.empty() ? "(none)" : settings.CfgSemaphorePath;
+    case Setting::kNewList:
+      return kind.NewList.empty() ? "(none)" : kind.NewList;
+    case Setting::kMenuMode:
+      return LongToStr(settings.CfgMenuMode);
+  }
+  return {};
+}
+
+}  // namespace
+
+int ParseConfiguration(std::string_view text, DoorSettings& settings) {
+  settings.FlagsConfigured = false;
+  TextReader reader(text);
+  int count = TakeSettings(reader, settings);
+  if (count == kSettingLineCount) DeriveSwitches(settings);
+  return count;
+}
+
+int LoadConfiguration(DoorSettings& settings, std::vector<CountedLine>* counted) {
+  settings.FlagsConfigured = false;
+  std::string path = DoorFilePath(settings.DoorDir, "VARORA.CFG");
+  if (!FileExists(path)) return -1;
+  DoorFile file = DoorFile::Open(path, OpenMode::kRead);
+  TextReader reader(file);
+  int count = TakeSettings(reader, settings, counted);
+  file.Close();
+  if (count == kSettingLineCount) DeriveSwitches(settings);
+  return count;
+}
+
+std::pair<std::string, std::string> WrongLineCountTexts(int count) {
+  return {"Error!  Config File contains " + LongToStr(count) + " lines!",
+          "VARORA.CFG must contain no more/less than 23 lines."};
+}
+
+void ReadConfiguration(DoorSettings& settings) {
+  DoorLog().Write(" <*> ", "Reading the " + kDoorTitle + " Configuration file");
+  DoorLog().Flush();
+  int count = LoadConfiguration(settings);
+  if (count < 0) EndRun(ExitCode::kConfigurationMissing);
+  if (count != kSettingLineCount) WrongLineCount(count);
+}
+
+std::vector<SettingText> DescribeSettings(const DoorSettings& settings,
+                                          const std::vector<CountedLine>& counted) {
+  std::vector<SettingText> texts;
+  for (int i = 0; i < kSettingLineCount; ++i) {
+    bool empty = static_cast<std::size_t>(i) < counted.size() && counted[i].empty_value;
+    texts.push_back(
+        {SettingName(kSettingLines[i]), SettingValue(kSettingLines[i], settings, empty)});
+  }
+  return texts;
+}

@@ -1,0 +1,96 @@
+#include "frame/exit_reasons.h"
+
+#include "frame/door_settings.h"
+#include "toolkit/door_toolkit.h"
+
+namespace {
+
+using enum ErrorLogging;
+using enum HangUpAction;
+using enum NoticeReach;
+
+constexpr NoticeLine kBlank{kBlankLine, 0, ""};
+
+// clang-format off
+constexpr ExitReason kExitReasons[] = {
+    {ExitCode::kNormal, "Normal Termination", kNotLogged, kOwnSteps, {}, "", "", 0},
+    {ExitCode::kCarrierLost, "Carrier Lost", kLoggedAndShown, kNotice,
+     {{{kSysopOnly, 7, "Carrier Lost..."}, kBlank}},
+     " <-> ", "Carrier Lost.  User dropped carrier.", 0},
+    {ExitCode::kTimeLimit, "Time Limit Exceeded", kLoggedAndShown, kNotice,
+     {{{kSysopOnly, 7, "Sorry, you have exceeded your Time Limit..."}, kBlank}},
+     " <-> ", "Time Limit Exceeded.  User stayed too long.", 0},
+    {ExitCode::kInactivity, "User Inactivity TimeOut", kLoggedAndShown, kNotice,
+     {{{kSysopOnly, 7, "Inactivity TimeOut...."}, kBlank}},
+     " <-> ", "Inactivity TimeOut.  User went to sleep.", 0},
+    {ExitCode::kDropFileMissing, "{drop fault}.  Current DIR is {cwd}", kLoggedAndShown,
+     kNotice, {{{kSysopOnly, 7, "{drop fault}.  Notify SysOp"}, kBlank}},
+     " <E> ", "{drop fault logged}", 1000},
+    {ExitCode::kExitInfoMissing, "EXITINFO.BBS not found.  Current DIR is {cwd}", kLoggedAndShown,
+     kNotice, {{{kSysopOnly, 7, "EXITINFO.BBS not found.  Notify SysOp"}, kBlank}},
+     " <E> ", "EXITINFO.BBS not found.", 1000},
+    {ExitCode::kDirectoryError, "Directory Change/Read Error", kLoggedAndShown, kEndQuietly, {},
+     "", "", 0},
+    {ExitCode::kCtsTimeOut, "CTS TimeOut", kLoggedAndShown, kNotice,
+     {{{kSysopOnly, 7, " Modem not transmitting........"}, kBlank}},
+     " <M> ", "Modem not transmitting.", 1000},
+    {ExitCode::kRaxitSemaphore, "Forced Exit via RAXIT Semaphore!", kLoggedAndShown, kNotice,
+     {{{kBoth, 11, "Forced Exit by {bbs} Event..."}}},
+     " <S> ", "RAXIT Semaphore has forced exit...", 1000},
+    {ExitCode::kFileLockTimeOut, "File Lock TimeOut", kLoggedAndShown, kReturns, {}, "", "", 0},
+    {ExitCode::kLoggedOff, "User Logged Off", kNotLogged, kOwnSteps, {}, "", "", 0},
+    {ExitCode::kConfigurationMissing, "Cannot find Configuration file!  See Instructions.",
+     kLogged, kNotice, {{{kBothCentred, 14, "Configuration file MISSING ... Notify SysOp!"}}},
+     " <E> ", "VARORA.CFG is missing from {door}", 2000},
+    {ExitCode::kEnvironmentMissing, "Environment variable is missing!  See Instructions.",
+     kLogged, kReturns, {}, "", "", 0},
+    // The log is not open yet when the node number is read.
+    {ExitCode::kBadNodeNumber, "Node number missing or in wrong format on command line",
+     kLogged, kNotice,
+     {{{kBothCentred, 15, "*** ERROR *** ERROR *** ERROR ***"}, kBlank, kBlank,
+       {kBothCentred, 14, "Node Number missing on Command Line"}}},
+     "", "", 3000},
+    {ExitCode::kCtrlBreak, "SysOp Hit Ctrl-Break!", kNotLogged, kReturns, {}, "", "", 0},
+};
+// clang-format on
+
+// A drop file named by its path says what is wrong with it; the ones the door looks for
+// itself are simply not found.
+std::string FilledName(std::string_view name) {
+  if (name == "drop fault" && !Call.DropFileFault.empty()) return Call.DropFileFault;
+  if (name == "drop fault")
+    return Switches().DoorSysSwitch ? "DOOR.SYS not found" : "DORINFO1.DEF not found";
+  if (name == "drop fault logged" && !Call.DropFileFault.empty()) return Call.DropFileFault + ".";
+  if (name == "drop fault logged") return "DORINFO1.DEF / DOOR.SYS not found.";
+  if (name == "cwd") return CurrentDirectory();
+  if (name == "bbs") return Call.BbsName;
+  if (name == "door") return Settings().DoorDir;
+  return "{" + std::string(name) + "}";
+}
+
+}  // namespace
+
+const ExitReason* FindExitReason(ExitCode code) {
+  for (const ExitReason& reason : kExitReasons)
+    if (reason.code == code) return &reason;
+  return nullptr;
+}
+
+std::string FilledIn(std::string_view text) {
+  std::string filled;
+  for (;;) {
+    std::size_t open = text.find('{');
+    std::size_t close = text.find('}', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) break;
+    filled.append(text.substr(0, open));
+    filled.append(FilledName(text.substr(open + 1, close - open - 1)));
+    text.remove_prefix(close + 1);
+  }
+  filled.append(text);
+  return filled;
+}
+
+std::string ExitReasonText(ExitCode code) {
+  const ExitReason* reason = FindExitReason(code);
+  return reason ? FilledIn(reason->text) : LongToStr(static_cast<int>(code));
+}

@@ -1,0 +1,172 @@
+#include "frame/termination.h"
+
+#include <cerrno>
+
+#include "frame/activity_log.h"
+#include "frame/door_settings.h"
+#include "frame/exit_reasons.h"
+#include "toolkit/door_toolkit.h"
+#include "toolkit/run/version.h"
+
+namespace {
+
+std::string Stamp() {
+  return DateStr() + "  " + TimeStr() + "   ";
+}
+
+std::string Rule(char c) {
+  return " <*> " + std::string(70, c) + " <*>";
+}
+
+// Whether the lines of an error-log entry are on the local console already.
+enum class LocalCopy { kShown, kNotShown };
+
+// The node's error log, opened only while one entry is written. The lines of an entry go
+// to the file in one write, so a run that is killed leaves no half entry. A log that cannot
+// be written (a read-only or full door directory) would leave the sysop no sign of what
+// ended the run: the entry then goes to standard error, for the board's own log, and to
+// the local console.
+void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) {
+  std::string name =
+      Program().ErrorFilePrefix + Settings().NodeFileText + "." + Program().ErrorFileExt;
+  std::string path = DoorFilePath(Settings().DoorDir, name);
+  std::string text;
+  if (!FileExists(path)) {
+    text += std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #" +
+            Settings().NodeNumberText + "\r\n";
+    text += " <*> " + std::string(70, '=') + " <*>\r\n";
+    text += " \r\n";
+  }
+  for (const std::string& line : entry)
+    text += line + "\r\n";
+  if (TryAppendFile(path, text)) return;
+  std::string failure =
+      " <!> " + name + " cannot be written (error " + LongToStr(DosErrorNumber(errno)) + ")";
+  WriteStandardError(failure + "\n");
+  for (const std::string& line : entry)
+    WriteStandardError(line + "\n");
+  DoorWriteLocalLn(0, 7, Blink::kOff, failure);
+  if (local == LocalCopy::kNotShown)
+    for (const std::string& line : entry)
+      DoorWriteLocalLn(0, 7, Blink::kOff, line);
+}
+
+void RecordRuntimeError(const RuntimeErrorInfo& error) {
+  std::string stamp = " <!> " + Stamp();
+  DoorWriteLocalLn(0, 7, Blink::kOff,
+                   stamp + "Error : " + LongToStr(error.code) + " at " + HexWord(error.segment) +
+                       ":" + HexWord(error.offset));
+  DoorWriteLocalLn(0, 7, Blink::kOff, stamp + ErrorCodeText(static_cast<std::int16_t>(error.code)));
+  WriteRuntimeErrorEntry(error);
+}
+
+// The last lines of the activity log; nothing is written to it afterwards.
+void CloseLog(std::string_view marker, std::string_view reason) {
+  DoorLog().Write(marker, reason);
+  DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting...");
+  DoorLog().Close();
+}
+
+// The notice of an end: the cleared screen, its lines, the activity log's last lines.
+void ShowEndNotice(const ExitReason& reason) {
+  DoorClearScreen();
+  for (int i = 0; i < 4; ++i)
+    DoorNewLine();
+  for (const NoticeLine& line : reason.notice) {
+    switch (line.reach) {
+      case NoticeReach::kUnused:
+        break;
+      case NoticeReach::kBlankLine:
+        DoorNewLine();
+        break;
+      case NoticeReach::kSysopOnly:
+        DoorWriteLocalLn(0, line.colour, Blink::kOff, FilledIn(line.text));
+        break;
+      case NoticeReach::kBoth:
+        DoorWriteLn(0, line.colour, Blink::kOff, FilledIn(line.text));
+        break;
+      case NoticeReach::kBothCentred:
+        DoorWriteLn(0, line.colour, Blink::kOff, CenterStr(FilledIn(line.text)));
+        break;
+    }
+  }
+  if (!reason.log_marker.empty()) CloseLog(reason.log_marker, FilledIn(reason.log_text));
+  if (reason.pause_milliseconds > 0) Delay(reason.pause_milliseconds);
+}
+
+}  // namespace
+
+void WriteRuntimeErrorEntry(const RuntimeErrorInfo& error) {
+  std::string stamp = " <!> " + Stamp();
+  WriteErrorLogEntry({stamp + "Error : " + LongToStr(error.code) + " (" + HexWord(error.segment) +
+                          ":" + HexWord(error.offset) + ")",
+                      stamp + ErrorCodeText(static_cast<std::int16_t>(error.code)), Rule('-')},
+                     LocalCopy::kShown);
+  ClearErrorLocation();
+}
+
+void Trapexit() {
+  DebugLog("Trapexit Begin");
+  if (Call.ExitInfoConverted) ConvertExitInfo(ConvertDirection::kAtEnd);
+  const RuntimeErrorInfo& error = PendingRuntimeError();
+  if (error.pending) {
+    RecordRuntimeError(error);
+    return;
+  }
+  ExitCode code = ExitCodeInForce();
+  const ExitReason* row = FindExitReason(code);
+  ErrorLogging logging = row ? row->error_log : ErrorLogging::kLogged;
+  if (logging == ErrorLogging::kNotLogged) {
+    HangUp(code);
+    return;
+  }
+  std::string stamp = " <!> " + Stamp();
+  std::string reason = ExitReasonText(code);
+  if (logging == ErrorLogging::kLoggedAndShown) DoorWriteLocalLn(0, 7, Blink::kOff, stamp + reason);
+  WriteErrorLogEntry({stamp + reason, Rule('-')}, logging == ErrorLogging::kLoggedAndShown
+                                                      ? LocalCopy::kShown
+                                                      : LocalCopy::kNotShown);
+  HangUp(code);
+  Delay(1000);
+}
+
+void HangUp(ExitCode code) {
+  const ExitReason* reason = FindExitReason(code);
+  switch (reason ? reason->hang_up : HangUpAction::kReturns) {
+    case HangUpAction::kReturns:
+      return;
+    case HangUpAction::kEndQuietly:
+      break;
+    case HangUpAction::kNotice:
+      ShowEndNotice(*reason);
+      break;
+    case HangUpAction::kOwnSteps:
+      if (code == ExitCode::kNormal) {
+        DoorNewLine();
+        Delay(1000);
+        DoorClearScreen();
+      } else {
+        DoorLog().Write(" <-> ", "Return from HangUp procedure.");
+        DoorLog().Flush();
+      }
+      break;
+  }
+  EndRun(ExitCode::kNormal);
+}
+
+void EndOfCall(bool record_changed) {
+  DoorClearScreen();
+  for (int i = 0; i < 8; ++i)
+    DoorNewLine();
+  DoorWriteLn(0, 11, Blink::kOff,
+              CenterStr("Thanks " + ProperName(Call.UserFirstName) + ", for using " + kDoorTitle));
+  DoorLog().Write(" <*> ", Call.UserName + " exited VaroRA Door at " + TimeStr());
+  if (record_changed) {
+    DoorLog().Write(" <*> ", "ReWriting EXITINFO.BBS");
+    DoorLog().Write(" <*> ", "The record of " + Call.UserName + " has been UpDated.");
+  }
+  DoorLog().Close();
+  Delay(750);
+  Panel.StatusLineOn = false;
+  UpdateStatusLine();
+}

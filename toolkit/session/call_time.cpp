@@ -1,0 +1,10 @@
+#include "toolkit/session/call_time.h"
+
+#include <chrono>
+
+#include "toolkit/board/call_facts.h"
+#include "toolkit/session/caller_session.h"
+
+int MinutesLeft() {
+  return Session().clock.MinutesLeft(Call.DropMinutes, std::chrono::steady_clock::now());
+}

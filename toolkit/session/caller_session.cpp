@@ -1,0 +1,75 @@
+#include "toolkit/session/caller_session.h"
+
+#include <chrono>
+
+#include "toolkit/board/call_facts.h"
+#include "toolkit/run/debug_log.h"
+#include "toolkit/run/run_end.h"
+#include "toolkit/run/switches.h"
+
+CallerSession& Session() {
+  static CallerSession session;
+  return session;
+}
+
+int Door32Socket() {
+  return Call.DropKind == DropFileKind::kDoor32Sys ? Call.DropSocket : -1;
+}
+
+void PrepareScreens() {
+  CallerSession& session = Session();
+  console::Source wanted = Call.LocalMode ? console::Source::kStandardIo
+                           : LineOnStandardIo(Door32Socket())
+                               ? console::Source::kControllingTerminal
+                               : console::Source::kTerminalBesideTheLine;
+  if (session.console_source == wanted) return;
+  session.console_source = wanted;
+  if (session.console_in_use) {
+    // Output before the drop file was read went to standard I/O. When that now carries the
+    // caller, the console is given back and the call goes on without one.
+    console::Restore();
+    session.console_in_use = false;
+    if (wanted != console::Source::kTerminalBesideTheLine) return;
+  }
+  session.console_in_use = console::Open(wanted);
+}
+
+bool ConsoleInUse() {
+  return Session().console_in_use && console::IsOpen();
+}
+
+void AttachCallerLine(std::unique_ptr<Line> line) {
+  CallerSession& session = Session();
+  if (session.line) session.line->Close(true);
+  session.line = std::move(line);
+  session.line_dead = false;
+  session.input_ended = false;
+  session.attribute.Forget();
+  session.column = CallerColumn();
+  session.keys.Clear();
+}
+
+void LineGone(ExitCode code) {
+  if (InExitProcedure()) {
+    if (!Session().line_dead) DebugLog("Line gone while exiting: output to the caller dropped");
+    Session().line_dead = true;
+    return;
+  }
+  DebugLog(code == ExitCode::kCtsTimeOut ? "Line would not take output for the stall timeout"
+                                         : "Carrier lost");
+  EndRun(code);
+}
+
+void CloseCallerSession() {
+  CallerSession& session = Session();
+  if (session.line) session.line->Close(Switches().KeepPortOpen);
+  if (session.console_in_use) console::Restore();
+}
+
+void StartTestCall(std::unique_ptr<Line> line) {
+  Call.LocalMode = false;
+  Session().console_source = console::Source::kControllingTerminal;
+  Session().console_in_use = false;
+  AttachCallerLine(std::move(line));
+  Session().clock = CallClock();
+}
