@@ -1,7 +1,8 @@
 // The power cut just before each file-system call of every fault scenario: what the files
-// hold is what had been flushed, renames not flushed with their directory may be undone and
-// the last write may be torn at a sector boundary, and the files must still be in a state
-// the door and the sysop can go on from. Each point takes one of the three cuts in turn;
+// hold is what had been flushed, renames not flushed with their directory may be undone, the
+// last write may be torn at a sector boundary, and writes not flushed may land for some
+// files and not for others; the files must still be in a state the door and the sysop can
+// go on from. Each point takes one of the five cuts in turn;
 // VARORA_POWER_LOSS_ALL=1 runs every cut at every point.
 #include <gtest/gtest.h>
 
@@ -15,12 +16,15 @@ namespace {
 struct PowerCut {
   const FaultScenario* scenario;
   const char* cut;  // as VARORA_FAULT names it
-  int turn;         // of the points, those whose number modulo 3 is turn; -1 all
+  int turn;         // of the points, those whose number modulo the cuts is turn
 };
 
 void PrintTo(const PowerCut& cut, std::ostream* out) {
   *out << cut.scenario->name << " " << cut.cut;
 }
+
+constexpr const char* kCuts[] = {"power", "power-renamed", "power-torn", "power-some",
+                                 "power-others"};
 
 class PowerLossTest : public ::testing::TestWithParam<PowerCut> {};
 
@@ -36,16 +40,17 @@ TEST_P(PowerLossTest, EveryPointLeavesConsistentFiles) {
         EXPECT_EQ(result.signal, SIGKILL) << where << ", exit code " << result.exit_code;
         EXPECT_EQ(cut.scenario->check(door, Outcome::kCrashed), "") << where;
       },
-      [&](std::size_t point) { return every_point || static_cast<int>(point % 3) == cut.turn; });
+      [&](std::size_t point) {
+        return every_point || static_cast<int>(point % std::size(kCuts)) == cut.turn;
+      });
   std::printf("%s, %s: %zu of %zu points\n", cut.scenario->name, cut.cut, tried, points);
 }
 
 std::vector<PowerCut> Cuts() {
   std::vector<PowerCut> cuts;
-  const char* const names[] = {"power", "power-renamed", "power-torn"};
   for (const FaultScenario& scenario : FaultScenarios())
-    for (int turn = 0; turn < 3; ++turn)
-      cuts.push_back({&scenario, names[turn], turn});
+    for (std::size_t turn = 0; turn < std::size(kCuts); ++turn)
+      cuts.push_back({&scenario, kCuts[turn], static_cast<int>(turn)});
   return cuts;
 }
 

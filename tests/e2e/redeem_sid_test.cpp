@@ -2,6 +2,9 @@
 // the caller record it leaves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -128,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The file-system calls of a redemption from a list in the door's form: the SID's seven
 // bytes written in place and flushed, no copy of the list, and the whole upgrade (credits,
-// security, subscription date, two flags) in one write of the record and one flush.
+// security, subscription date, two flags) in one write of the record into a copy of
+// EXITINFO.BBS, one flush, and one rename of the copy over the board's file.
 TEST(RedemptionCallsTest, SevenBytesInPlaceAndOneWriteOfTheRecord) {
   ScratchDoor door;
   door.SetUpCall(SampleRecord());
@@ -141,13 +145,69 @@ TEST(RedemptionCallsTest, SevenBytesInPlaceAndOneWriteOfTheRecord) {
   std::map<std::string, int> calls;
   std::istringstream trace(door.ReadDoorFile("trace.txt"));
   std::string number, name, path;
-  while (trace >> number >> name >> path)
-    calls[name + " " + path.substr(path.rfind('/') + 1)]++;
+  while (trace >> number >> name >> path) {
+    std::string file = path.substr(path.rfind('/') + 1);
+    if (file.starts_with("EXITINFO.BBS.")) file = "EXITINFO.BBS copy";
+    calls[name + " " + file]++;
+  }
   EXPECT_EQ(calls["pwrite ACTIVE10.DAT"], 1);
   EXPECT_EQ(calls["fdatasync ACTIVE10.DAT"], 1);
   EXPECT_EQ(calls["write ACTIVE10.DAT"] + calls["open TEMP.10"], 0);
-  EXPECT_EQ(calls["pwrite EXITINFO.BBS"] + calls["write EXITINFO.BBS"], 1);
-  EXPECT_EQ(calls["fsync EXITINFO.BBS"], 1);
+  EXPECT_EQ(calls["pwrite EXITINFO.BBS"] + calls["write EXITINFO.BBS"], 0);
+  EXPECT_EQ(calls["write EXITINFO.BBS copy"], 1);
+  EXPECT_EQ(calls["fsync EXITINFO.BBS copy"], 1);
+  EXPECT_EQ(calls["rename EXITINFO.BBS copy"], 1);
+}
+
+// The copy that replaces EXITINFO.BBS keeps what the board keeps behind the first record
+// and the file's mode; where the node directory refuses the copy, the record is written
+// in place and the log says so.
+TEST(RedemptionCallsTest, RecordReplacedWholeOrWrittenInPlace) {
+  const std::string tail = "behind the record\r\n";
+  auto run = [&](bool refuse_copy) {
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()) + tail);
+    ::chmod((door.node_dir() + "EXITINFO.BBS").c_str(), 0640);
+    door.WriteDoorFile("ACTIVE10.DAT", "1111111\r\n7654321\r\n");
+    RunOptions options;
+    options.program = "varora-faulty";
+    if (refuse_copy) {
+      // The call that creates the copy, found in a traced run of the same call.
+      ScratchDoor traced_door;
+      traced_door.SetUpCall(SampleRecord());
+      traced_door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()) + tail);
+      traced_door.WriteDoorFile("ACTIVE10.DAT", "1111111\r\n7654321\r\n");
+      RunOptions traced = options;
+      traced.env["VARORA_FAULT_TRACE"] = traced_door.door_dir() + "trace.txt";
+      EXPECT_EQ(traced_door.Run({"1"}, Redeem("1", {"7654321"}), traced).exit_code, 0);
+      std::istringstream trace(traced_door.ReadDoorFile("trace.txt"));
+      std::string number, name, path;
+      while (trace >> number >> name >> path)
+        if (name == "open" && path.find("/EXITINFO.BBS.") != std::string::npos) break;
+      options.env["VARORA_FAULT"] = number + ":EACCES";
+    }
+    EXPECT_EQ(door.Run({"1"}, Redeem("1", {"7654321"}), options).exit_code, 0);
+    ExitInfoRecord expected = SampleRecord();
+    expected.Set(exitinfo::Credit, std::int32_t{200});
+    expected.Set(exitinfo::Security, std::uint16_t{50});
+    expected.Set(exitinfo::SubDate, "07-01-10");
+    expected.SetFlag(1, true);
+    expected.SetFlag(2, true);
+    EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(expected) + tail);
+    struct stat info {};
+    ::stat((door.node_dir() + "EXITINFO.BBS").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    std::string log = door.ReadDoorFile("VARO_01.LOG");
+    EXPECT_EQ(log.find(" <E> EXITINFO.BBS written in place: no copy of it can be made in ") !=
+                  std::string::npos,
+              refuse_copy)
+        << log;
+    for (const auto& entry : std::filesystem::directory_iterator(door.node_dir()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("EXITINFO.BBS.")) << entry.path();
+  };
+  run(false);
+  run(true);
 }
 
 }  // namespace

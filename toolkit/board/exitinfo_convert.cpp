@@ -195,13 +195,13 @@ ExitInfoRecord ReadBoardRecord(DoorFile& file) {
   return DecodeBoardRecord(Call.Board, bytes);
 }
 
-void WriteBoardRecord(DoorFile& file, const ExitInfoRecord& record) {
+std::string BoardRecordBytes(DoorFile& file, const ExitInfoRecord& record) {
   std::string bytes;
   if (LayoutOf(Call.Board)) {
     bytes.resize(BoardRecordSize(Call.Board));
     file.ReadAt(bytes.data(), bytes.size(), 0);
   }
-  file.WriteAt(EncodeBoardRecord(Call.Board, record, std::move(bytes)), 0);
+  return EncodeBoardRecord(Call.Board, record, std::move(bytes));
 }
 
 void ConvertExitInfo(ConvertDirection direction) {

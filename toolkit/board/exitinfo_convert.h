@@ -41,7 +41,7 @@ std::string EncodeBoardRecord(BoardType board, const ExitInfoRecord& record,
 /// (runtime error 100 when the file is too short).
 ExitInfoRecord ReadBoardRecord(DoorFile& file);
 
-/// Writes record over record 0 of an open EXITINFO.BBS (opened kReadWrite) in one write,
-/// in Call.Board's layout: for the converted boards only the changed fields' bytes
-/// change.
-void WriteBoardRecord(DoorFile& file, const ExitInfoRecord& record);
+/// The bytes of record 0 of an open EXITINFO.BBS with record written over it, in
+/// Call.Board's layout: for the converted boards only the changed fields' bytes differ
+/// from the file's.
+std::string BoardRecordBytes(DoorFile& file, const ExitInfoRecord& record);

@@ -1,14 +1,21 @@
 // EXITINFO.BBS on disk: only record 0, its first 2363 bytes, is ever read or written;
-// anything behind it stays as the board left it. Every open is read-write on the existing
-// file, never creating or truncating it.
-#include <string>
-
+// anything behind it stays as the board left it.
 #include "toolkit/board/exitinfo_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_convert.h"
 #include "toolkit/os/dos_file.h"
+#include "toolkit/os/failure_note.h"
+#include "toolkit/os/file_error.h"
+#include "toolkit/os/replacement_file.h"
 #include "toolkit/run/run_end.h"
 
 namespace {
@@ -18,26 +25,54 @@ std::string ExitInfoPath() {
   return NodeExitInfoPath();
 }
 
-DoorFile OpenExitInfo() {
+DoorFile OpenExitInfo(OpenMode mode) {
   std::string path = ExitInfoPath();
   if (!FileExists(path)) EndRun(ExitCode::kExitInfoMissing);
-  return DoorFile::Open(path, OpenMode::kReadWrite);
+  return DoorFile::Open(path, mode);
+}
+
+// The board's bytes behind the record go to the copy as they are.
+void CopyRest(DoorFile& from, std::uint64_t offset, DoorFile& to) {
+  std::string chunk;
+  for (std::uint64_t size = from.Size(); offset < size; offset += chunk.size()) {
+    chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, 65536)));
+    from.ReadAt(chunk.data(), chunk.size(), offset);
+    to.Write(chunk);
+  }
 }
 
 }  // namespace
 
 // Another board's file is read and written through its own layout (see exitinfo_convert.h).
 void ReadExitInfo() {
-  DoorFile file = OpenExitInfo();
+  DoorFile file = OpenExitInfo(OpenMode::kRead);
   Call.ExitInfo = ReadBoardRecord(file);
   file.Close();
 }
 
-// One write of the whole record, forced to the disk: the board reads it back after the
-// door exits, and a redeemed SID must not be lost with it.
+// The record spans several disk sectors: written in place, a power cut could leave it half
+// upgraded (the credits in, the subscription date not). So a copy of the whole file with
+// the new record, flushed to the disk, replaces it in one step; the board reads it back
+// after the door exits. Only a node directory that cannot take the copy gets the record
+// in place, in one write, flushed.
 void WriteExitInfo() {
-  DoorFile file = OpenExitInfo();
-  WriteBoardRecord(file, Call.ExitInfo);
-  file.Sync();
-  file.Close();
+  std::string path = ExitInfoPath();
+  DoorFile board_file = OpenExitInfo(OpenMode::kRead);
+  std::string record = BoardRecordBytes(board_file, Call.ExitInfo);
+  std::optional<ReplacementFile> copy;
+  try {
+    copy.emplace(path);
+  } catch (const FileError&) {
+    NoteFailure("EXITINFO.BBS written in place: no copy of it can be made in " +
+                SplitPath(path).first + " (" + std::strerror(errno) + ")");
+    board_file = OpenExitInfo(OpenMode::kReadWrite);
+    board_file.WriteAt(record, 0);
+    board_file.Sync();
+    board_file.Close();
+    return;
+  }
+  copy->file().Write(record);
+  CopyRest(board_file, record.size(), copy->file());
+  board_file.Close();
+  copy->Commit();
 }

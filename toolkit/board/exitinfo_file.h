@@ -3,6 +3,7 @@
 
 /// Re-reads record 0 of EXITINFO.BBS into Call.ExitInfo (ShowFile does this).
 void ReadExitInfo();
-/// Writes Call.ExitInfo over record 0 at Call.ExitInfoPath in one write, flushed to
-/// the disk.
+/// Writes Call.ExitInfo over record 0 at Call.ExitInfoPath: a copy of the file with the
+/// new record, flushed to the disk, replaces it in one step (in place, in one write, where
+/// the node directory cannot take the copy).
 void WriteExitInfo();

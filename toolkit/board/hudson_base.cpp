@@ -1,5 +1,6 @@
 #include "toolkit/board/hudson_base.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -178,18 +179,15 @@ bool WriteRecord(int fd, std::string_view data, std::uint64_t offset) {
          static_cast<ssize_t>(data.size());
 }
 
-// The appended files' old sizes, to cut them back to when a later step fails.
+// The appended files' old sizes, to cut them back to when a later step fails. Each append
+// is flushed before the next file is written: writes not flushed reach the disk in any
+// order, and a power cut must never leave a later file's record without an earlier one's.
 class Appends {
  public:
   explicit Appends(const OpenBase& base) : base_(base) {}
   bool Append(FileRole role, std::string_view data, std::uint64_t offset, std::uint64_t old_size) {
     done_.push_back({role, old_size});
-    return WriteRecord(base_.fd(role), data, offset);
-  }
-  bool Sync() const {
-    for (const Done& d : done_)
-      if (sys::Fsync(base_.fd(d.role)) != 0) return false;
-    return true;
+    return WriteRecord(base_.fd(role), data, offset) && sys::Fsync(base_.fd(role)) == 0;
   }
   void Undo() const {
     for (const Done& d : done_)
@@ -214,12 +212,12 @@ struct BaseLayout {
 };
 
 // A writer killed in the middle of an append (this one writes MSGHDR, MSGIDX, MSGTOIDX and
-// MSGINFO.BBS in that order) leaves one message's records on the first of the three parallel
-// files, or on all three with MSGINFO.BBS not yet counting it: a number above HighMsg. A
-// power cut can also leave the last of them torn, part of a record. That message never
-// appeared; its records are left out of layout.records, to be cut off before the next
-// append, so the base reads as before and the append lines up. Any other disagreement is
-// an index mismatch.
+// MSGINFO.BBS in that order) leaves one message's records on some of the three parallel
+// files (after a power cut, and with other writers, in any order), or on all three with
+// MSGINFO.BBS not yet counting it: a number above HighMsg. A power cut can also leave any
+// of them torn, part of a record. That message never appeared; its records are left out of
+// layout.records, to be cut off before the next append, so the base reads as before and
+// the append lines up. Any other disagreement is an index mismatch.
 HudsonResult ReadLayout(const OpenBase& base, BaseLayout& layout) {
   std::optional<std::uint64_t> info_size = base.Size(FileRole::kInfo);
   std::optional<std::uint64_t> index_size = base.Size(FileRole::kIndex);
@@ -244,9 +242,10 @@ HudsonResult ReadLayout(const OpenBase& base, BaseLayout& layout) {
   std::uint64_t headers = *header_size / kHeaderSize;
   std::uint64_t index = *index_size / kIndexSize;
   std::uint64_t to_index = *to_index_size / kToIndexSize;
-  if (headers < index || index < to_index || headers - to_index > 1) return kIndexMismatch;
-  layout.records = to_index;
-  if (headers == layout.records && layout.records > 0) {
+  std::uint64_t fewest = std::min({headers, index, to_index});
+  if (std::max({headers, index, to_index}) - fewest > 1) return kIndexMismatch;
+  layout.records = fewest;
+  if (headers == fewest && index == fewest && to_index == fewest && layout.records > 0) {
     std::string last(kIndexSize, '\0');
     if (sys::PRead(base.fd(FileRole::kIndex), last.data(), kIndexSize,
                    static_cast<off_t>((layout.records - 1) * kIndexSize)) !=
@@ -334,12 +333,10 @@ HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<
   // Text, header, indexes, and MSGINFO.BBS last: until its counts change, readers and
   // packers that go by them do not see the message.
   Appends appends(base);
-  bool written =
-      appends.Append(FileRole::kText, blocks, start_block * kBlockSize, text_size) &&
-      appends.Append(FileRole::kHeaders, header_record, header_size, header_size) &&
-      appends.Append(FileRole::kIndex, index_record, index_size, index_size) &&
-      appends.Append(FileRole::kToIndex, to_index_record, to_index_size, to_index_size) &&
-      appends.Sync();
+  bool written = appends.Append(FileRole::kText, blocks, start_block * kBlockSize, text_size) &&
+                 appends.Append(FileRole::kHeaders, header_record, header_size, header_size) &&
+                 appends.Append(FileRole::kIndex, index_record, index_size, index_size) &&
+                 appends.Append(FileRole::kToIndex, to_index_record, to_index_size, to_index_size);
   if (!written) {
     appends.Undo();
     return kInputOutput;

@@ -110,6 +110,9 @@ std::optional<DoorFile> DoorFile::TryOpen(const std::string& path, OpenMode mode
     case OpenMode::kCreate:
       flags = O_WRONLY | O_CREAT | O_TRUNC;
       break;
+    case OpenMode::kCreateNew:
+      flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+      break;
     case OpenMode::kAppend:
       flags = O_WRONLY | O_CREAT | O_APPEND;
       break;

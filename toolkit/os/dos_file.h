@@ -27,6 +27,7 @@ enum class OpenMode {
   kRead,       // existing file, read only
   kReadWrite,  // existing file, never created or truncated
   kCreate,     // created or truncated, write only
+  kCreateNew,  // created, write only; never an existing name, never through a symbolic link
   kAppend,     // created when missing, writes go to the end
 };
 

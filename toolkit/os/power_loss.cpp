@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <string>
@@ -23,6 +24,7 @@ struct Journal {
   int fd = -1;  // the model's own descriptor, whatever name the file has by then
   off_t flushed_size = 0;
   std::vector<std::pair<off_t, std::string>> overwritten;
+  long written_since_flush = 0;  // when the file was first changed since its flush, or 0
 };
 
 struct Rename {
@@ -43,6 +45,7 @@ struct Model {
   off_t last_offset = 0;
   std::string last_bytes;
   long names = 0;
+  long changes = 0;
 };
 
 // Never destroyed: files held in statics are closed through the seam after exit begins.
@@ -83,6 +86,7 @@ Journal* JournalOf(int fd) {
 
 // Keeps the bytes in [from, to) of the flushed length that are about to be lost.
 void Keep(Journal& journal, off_t from, off_t to) {
+  if (journal.written_since_flush == 0) journal.written_since_flush = ++TheModel().changes;
   to = std::min(to, journal.flushed_size);
   if (from < to) journal.overwritten.emplace_back(from, ReadAt(journal.fd, from, to - from));
 }
@@ -101,6 +105,8 @@ Cut CutNamed(std::string_view name) {
   if (name == "power") return Cut::kAll;
   if (name == "power-renamed") return Cut::kRenamesStand;
   if (name == "power-torn") return Cut::kTornWrite;
+  if (name == "power-some") return Cut::kOddFilesLand;
+  if (name == "power-others") return Cut::kEvenFilesLand;
   return Cut::kNone;
 }
 
@@ -174,6 +180,7 @@ void Flushed(int fd) {
   if (found == model.files.end()) return;
   found->second.flushed_size = info.st_size;
   found->second.overwritten.clear();
+  found->second.written_since_flush = 0;
   if (model.last_file == key) model.last_valid = false;
 }
 
@@ -199,7 +206,20 @@ void PowerFails() {
   Model& model = TheModel();
   // A model that cannot put a file back says so by its exit code instead of the signal.
   constexpr int kModelFailed = 125;
+  // Which files' unflushed writes land, for the cuts that let some of them.
+  std::vector<const Journal*> changed;
+  for (const auto& [key, journal] : model.files)
+    if (journal.written_since_flush != 0) changed.push_back(&journal);
+  std::sort(changed.begin(), changed.end(), [](const Journal* a, const Journal* b) {
+    return a->written_since_flush < b->written_since_flush;
+  });
+  auto lands = [&](const Journal& journal) {
+    if (model.cut != Cut::kOddFilesLand && model.cut != Cut::kEvenFilesLand) return false;
+    auto rank = std::find(changed.begin(), changed.end(), &journal) - changed.begin();
+    return (rank % 2 == 0) == (model.cut == Cut::kOddFilesLand);
+  };
   for (auto& [key, journal] : model.files) {
+    if (lands(journal)) continue;
     for (auto at = journal.overwritten.rbegin(); at != journal.overwritten.rend(); ++at)
       if (::pwrite(journal.fd, at->second.data(), at->second.size(), at->first) < 0)
         ::_exit(kModelFailed);

@@ -11,6 +11,10 @@
 //   VARORA_FAULT=N:power-renamed the same, but the renames stand
 //   VARORA_FAULT=N:power-torn    as power, but the last write not yet flushed reached the
 //                                disk up to the first 512-byte sector boundary it crosses
+//   VARORA_FAULT=N:power-some    as power, but writes not flushed reach the disk in any
+//                                order: of the files written since their last flush, the
+//                                first, third, fifth... keep every such write
+//   VARORA_FAULT=N:power-others  the same with the second, fourth... files
 // Only regular files and renames are modelled; a created or deleted name stands.
 
 #include <sys/types.h>
@@ -20,7 +24,7 @@
 
 namespace power_loss {
 
-enum class Cut { kNone, kAll, kRenamesStand, kTornWrite };
+enum class Cut { kNone, kAll, kRenamesStand, kTornWrite, kOddFilesLand, kEvenFilesLand };
 
 /// The cut named by the text after "N:" of VARORA_FAULT, kNone for any other text.
 Cut CutNamed(std::string_view name);

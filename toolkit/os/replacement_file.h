@@ -13,6 +13,10 @@ class ReplacementFile {
   /// Creates (or truncates) scratch, with the target's mode when the target exists.
   ReplacementFile(std::string target, std::string scratch,
                   CodeLocation where = CodeLocation::Here());
+  /// Creates a scratch file beside the target under a name no other account can guess
+  /// or plant beforehand (for directories others may write, and files several processes
+  /// may replace at once), with the target's mode when the target exists.
+  explicit ReplacementFile(std::string target, CodeLocation where = CodeLocation::Here());
   /// A replacement not committed (the run ended on the way) leaves the target as it was
   /// and removes the scratch file.
   ~ReplacementFile();
@@ -24,6 +28,8 @@ class ReplacementFile {
   void Commit(CodeLocation where = CodeLocation::Here());
 
  private:
+  void KeepMode();
+
   std::string target_;
   std::string scratch_;
   DoorFile file_;

@@ -199,9 +199,9 @@ int Fchmod(int fd, mode_t mode) {
   return RetryInterrupted([&] { return ::fchmod(fd, mode); });
 }
 
-int FchownGroup(int fd, gid_t group) {
+int Fchown(int fd, uid_t owner, gid_t group) {
   if (!Step("fchown", nullptr, fd)) return -1;
-  return RetryInterrupted([&] { return ::fchown(fd, static_cast<uid_t>(-1), group); });
+  return RetryInterrupted([&] { return ::fchown(fd, owner, group); });
 }
 
 int Access(const char* path, int mode) {

@@ -44,8 +44,8 @@ int Flock(int fd, int operation);
 /// fcntl(2) with a struct flock (F_OFD_SETLK, F_OFD_SETLKW, F_OFD_GETLK).
 int LockRecord(int fd, int command, struct flock* lock);
 int Fchmod(int fd, mode_t mode);
-/// fchown(2) of the group only.
-int FchownGroup(int fd, gid_t group);
+/// fchown(2); -1 leaves the owner or the group as it is.
+int Fchown(int fd, uid_t owner, gid_t group);
 int Access(const char* path, int mode);
 /// The names in a directory (opendir(3), readdir(3), closedir(3)) as one call: 0 with
 /// every name but "." and "..", or -1 with errno and the names read so far.

@@ -245,11 +245,11 @@ TEST_F(ExitInfoBoardFileTest, QuickBbsFileTakesFlagsAndSecurityBack) {
   ExitInfoRecord record = ReadBoardRecord(file);
   EXPECT_EQ(record.Get(x::Security), 10);
   record.Set(x::Security, std::uint16_t{100});
-  WriteBoardRecord(file, record);
+  file.WriteAt(BoardRecordBytes(file, record), 0);
   ExitInfoRecord scratch = ReadBoardRecord(file);
   scratch.SetFlag(1, true);
   scratch.SetFlag(3, true);
-  WriteBoardRecord(file, scratch);
+  file.WriteAt(BoardRecordBytes(file, scratch), 0);
   file.Close();
 
   std::string expected = board;

@@ -262,8 +262,8 @@ TEST_F(HudsonBaseTest, BadBasesAreRefusedAndLeftAsTheyWere) {
       {"MSGIDX.BBS two records short",
        [](const std::string& d) { WriteBytes(d + "MSGHDR.BBS", std::string(2 * 187, '\0')); }, 1,
        kIndexMismatch},
-      {"MSGTOIDX.BBS one record long",
-       [](const std::string& d) { WriteBytes(d + "MSGTOIDX.BBS", std::string(36, '\0')); }, 1,
+      {"MSGTOIDX.BBS two records long",
+       [](const std::string& d) { WriteBytes(d + "MSGTOIDX.BBS", std::string(2 * 36, '\0')); }, 1,
        kIndexMismatch},
       {"no message number left",
        [&](const std::string& d) { WriteBytes(d + "MSGINFO.BBS", info(0, 65534, 0)); }, 1,
@@ -295,8 +295,9 @@ TEST_F(HudsonBaseTest, BadBasesAreRefusedAndLeftAsTheyWere) {
 
 // What a writer killed in the middle of an append leaves: the message's header alone, its
 // header and index entry, or all three records with MSGINFO.BBS not yet counting it; after
-// a power cut the last of them may be torn, part of its record. The next append cuts them
-// off and the base reads as before, plus the new message.
+// a power cut (writes not flushed land in any order) any of them, and any may be torn, part
+// of its record. The next append cuts them off and the base reads as before, plus the new
+// message.
 TEST_F(HudsonBaseTest, AppendCutShortIsCutOff) {
   struct Case {
     std::vector<std::string> whole;  // the files holding the cut-short message's record
@@ -309,6 +310,10 @@ TEST_F(HudsonBaseTest, AppendCutShortIsCutOff) {
       {{}, "MSGHDR.BBS"},
       {{"MSGHDR.BBS"}, "MSGIDX.BBS"},
       {{"MSGHDR.BBS", "MSGIDX.BBS"}, "MSGTOIDX.BBS"},
+      {{"MSGTOIDX.BBS"}, ""},
+      {{"MSGIDX.BBS", "MSGTOIDX.BBS"}, ""},
+      {{"MSGHDR.BBS", "MSGTOIDX.BBS"}, "MSGIDX.BBS"},
+      {{"MSGTOIDX.BBS"}, "MSGHDR.BBS"},
   };
   for (const Case& c : cases) {
     std::string what = "left on";
