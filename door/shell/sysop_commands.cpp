@@ -2,6 +2,7 @@
 
 #include "door/check/door_check.h"
 #include "door/shell/shell_list_update.h"
+#include "door/shell/shell_report.h"
 #include "frame/door_directory.h"
 #include "frame/door_settings.h"
 #include "toolkit/console/shell_terminal.h"
@@ -48,20 +49,24 @@ Request ReadRequest(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-void RunSysopCommand() {
-  const std::vector<std::string>& arguments = Program().Arguments;
-  if (arguments.empty() || (arguments[0] != "--check" && arguments[0] != "--update-lists")) return;
-  Request request = ReadRequest(arguments);
+std::string ChooseCommandDoorDirectory(const std::string& named) {
   // A directory the sysop names is taken as named; the one found from the program's place
   // must not be a directory of programs.
   DoorSettings& settings = StartUpSettings();
-  std::string unsafe;
-  if (request.dir.empty()) {
-    settings.DoorDir = WithTrailingSlash(Program().HomeDir);
-    unsafe = UnsafeDoorDirectoryText();
-  } else {
-    settings.DoorDir = FindHomeDir(request.dir.c_str(), "", nullptr, CurrentDirectory());
+  if (!named.empty()) {
+    settings.DoorDir = FindHomeDir(named.c_str(), "", nullptr, CurrentDirectory());
+    return "";
   }
+  settings.DoorDir = WithTrailingSlash(Program().HomeDir);
+  return UnsafeDoorDirectoryText();
+}
+
+void RunSysopCommand() {
+  const std::vector<std::string>& arguments = Program().Arguments;
+  if (!arguments.empty() && arguments[0] == "--report") ReportFromShell(arguments);
+  if (arguments.empty() || (arguments[0] != "--check" && arguments[0] != "--update-lists")) return;
+  Request request = ReadRequest(arguments);
+  std::string unsafe = ChooseCommandDoorDirectory(request.dir);
   if (request.command == Command::kCheck) EndShellCommand(CheckDoorDirectory(unsafe));
   if (!unsafe.empty()) {
     ShellErrorLn("varora: " + unsafe);
