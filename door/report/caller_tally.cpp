@@ -7,24 +7,44 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
 
-// Names are short (at most 35 bytes): eight bytes at a time, mixed by a multiply.
+std::uint64_t Word(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Names are short (at most 35 bytes): taken as whole words from the start, the last one the
+// name's last eight bytes (overlapping the one before), so that no load reaches past the name.
 std::uint32_t NameHash(std::string_view name) {
   constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-  std::uint64_t hash = name.size() * kMix;
-  std::size_t at = 0;
-  for (; at + 8 <= name.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, name.data() + at, 8);
+  std::uint64_t hash = (name.size() + 1) * kMix;
+  auto mix = [&](std::uint64_t word) {
     hash = (hash ^ word) * kMix;
     hash ^= hash >> 29;
-  }
-  if (at < name.size()) {
+  };
+  if (name.size() < 8) {
     std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + at, name.size() - at);
-    hash = (hash ^ word) * kMix;
-    hash ^= hash >> 29;
+    std::memcpy(&word, name.data(), name.size());
+    mix(word);
+  } else {
+    for (std::size_t at = 0; at + 8 < name.size(); at += 8)
+      mix(Word(name.data() + at));
+    mix(Word(name.data() + name.size() - 8));
   }
-  return static_cast<std::uint32_t>(hash >> 32);
+  // A word's high bytes reach only the product's high bits: folded down before use.
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  return static_cast<std::uint32_t>(hash);
+}
+
+// Two names of one length, word by word as NameHash takes them.
+bool SameName(const char* a, const char* b, std::size_t length) {
+  if (length < 8) return std::memcmp(a, b, length) == 0;
+  std::uint64_t differ = Word(a + length - 8) ^ Word(b + length - 8);
+  for (std::size_t at = 0; at + 8 < length; at += 8)
+    differ |= Word(a + at) ^ Word(b + at);
+  return differ == 0;
 }
 
 }  // namespace
@@ -38,7 +58,7 @@ void CallerTally::Add(std::string_view name) {
     Slot& slot = slots_[i];
     if (slot.count == 0) break;
     if (slot.hash == hash && slot.length == name.size() &&
-        std::memcmp(names_.data() + slot.offset, name.data(), name.size()) == 0) {
+        SameName(names_.data() + slot.offset, name.data(), name.size())) {
       ++slot.count;
       return;
     }

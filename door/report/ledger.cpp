@@ -17,9 +17,9 @@ std::optional<LedgerFault> Readable(const std::string& path, const std::string& 
   PathState state = InspectPath(path);
   present = state.kind != PathKind::kMissing;
   if (!present) return std::nullopt;
-  if (state.kind != PathKind::kFile) return LedgerFault{name + " is not a plain file", kNoInputStatus};
-  if (!state.readable)
-    return LedgerFault{name + " cannot be read by this user", kNoInputStatus};
+  if (state.kind != PathKind::kFile)
+    return LedgerFault{name + " is not a plain file", kNoInputStatus};
+  if (!state.readable) return LedgerFault{name + " cannot be read by this user", kNoInputStatus};
   return std::nullopt;
 }
 
@@ -83,7 +83,8 @@ std::optional<LedgerFault> ReadLedger(const std::string& door_dir, const LedgerD
   ledger.door_dir = door_dir;
   ledger.dates = dates;
   PathState state = InspectPath(door_dir);
-  if (state.kind == PathKind::kMissing) return LedgerFault{door_dir + " does not exist", kNoInputStatus};
+  if (state.kind == PathKind::kMissing)
+    return LedgerFault{door_dir + " does not exist", kNoInputStatus};
   if (state.kind != PathKind::kDirectory)
     return LedgerFault{door_dir + " is not a directory", kNoInputStatus};
   if (!state.readable)
@@ -94,7 +95,8 @@ std::optional<LedgerFault> ReadLedger(const std::string& door_dir, const LedgerD
     entry.kind = kind;
     if (auto fault = ReadActiveList(door_dir, SidFiles(kind).active, entry.list)) return fault;
     if (auto fault = ReadRegister(door_dir, dates, entry)) return fault;
-    if (entry.list.present) entry.projection = ProjectList(entry.list.active(), entry.sales.rate_weeks);
+    if (entry.list.present)
+      entry.projection = ProjectList(entry.list.active(), entry.sales.rate_weeks);
     anything = anything || entry.list.present || entry.register_present;
   }
   if (!anything)

@@ -53,7 +53,8 @@ void ShowSkipped(Section& section, const RegisterFigures& sales) {
   std::string skipped;
   if (sales.foreign_lines > 0)
     skipped = Count(sales.foreign_lines, "line", "lines") + " the door did not write";
-  if (sales.torn_last_line) skipped += (skipped.empty() ? "" : "; ") + std::string("a torn last line");
+  if (sales.torn_last_line)
+    skipped += (skipped.empty() ? "" : "; ") + std::string("a torn last line");
   if (!skipped.empty()) section.Item("skipped", skipped);
 }
 
@@ -73,8 +74,8 @@ void ShowCallers(Section& section, const KindLedger& kind) {
     label = "";
   }
   if (kind.untallied > 0)
-    section.Item(label, "(among the first " + std::to_string(CallerTally::kRoom) +
-                            " names; " + Count(kind.untallied, "redemption", "redemptions") +
+    section.Item(label, "(among the first " + std::to_string(CallerTally::kRoom) + " names; " +
+                            Count(kind.untallied, "redemption", "redemptions") +
                             " of later names not counted)");
 }
 
@@ -105,8 +106,9 @@ void ShowProjection(Section& section, const KindLedger& kind, LedgerDay today) {
   }
   section.Item("rate", Count(projection.sold, "sale", "sales") + " in the last 8 weeks, " +
                            WeeklyRateText(projection.sold) + " a week");
-  section.Item("runs out", *projection.runs_out_in == 0 ? "now: no active entries left"
-                                                        : DaysAhead(today, *projection.runs_out_in));
+  section.Item("runs out", *projection.runs_out_in == 0
+                               ? "now: no active entries left"
+                               : DaysAhead(today, *projection.runs_out_in));
   section.Item("low-list mark (" + std::to_string(kLowListCount) + ")",
                *projection.low_list_in == 0
                    ? "reached: " + std::to_string(kind.list.active()) + " active"

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-
 struct Projection {
   std::int64_t sold = 0;  // in the 8 weeks to today; 0: nothing to project
   // Days from today until the list is empty and until it is down to the low-list mark; 0

@@ -67,6 +67,7 @@ void RegisterTally::Feed(std::string_view bytes) {
       skipping_ = false;
     } else {
       Line(carry_.data(), carry_.size());
+      KeepLastLine();
       carry_.clear();
     }
     p = taken;
@@ -75,6 +76,7 @@ void RegisterTally::Feed(std::string_view bytes) {
     Line(p, line_end + 1 - p);
     p = line_end + 1;
   }
+  KeepLastLine();
   if (end - p > static_cast<std::ptrdiff_t>(kLongestKept))
     skipping_ = true;
   else
@@ -108,46 +110,55 @@ bool RegisterTally::Redemption(const char* line, std::size_t length) {
   if (std::memcmp(line, " <$> ", 5) != 0 || std::memcmp(line + 12, " - ", 3) != 0 ||
       std::memcmp(tail, " on ", 4) != 0 || std::memcmp(tail + 12, " at ", 4) != 0)
     return false;
-  std::optional<LedgerDay> day = Day(tail + 4);
+  // A register's lines come in the order of the days: the day of the line before is the
+  // likely one.
+  std::uint64_t date_bytes;
+  std::memcpy(&date_bytes, tail + 4, sizeof date_bytes);
+  if (date_bytes != date_bytes_) {
+    std::optional<LedgerDay> day = ReadDoorDate(std::string_view(tail + 4, 8));
+    if (!day) return false;
+    date_bytes_ = date_bytes;
+    date_day_ = *day;
+  }
+  const LedgerDay day = date_day_;
   int second = SecondOfDay(tail + 16);
-  if (!day || second < 0) return false;
+  if (second < 0) return false;
 
   ++figures_.redemptions;
-  if (*day >= dates_.since) ++figures_.since;
-  LedgerDay age = dates_.today - *day;
+  figures_.since += day >= dates_.since;
+  LedgerDay age = dates_.today - day;
   if (age >= 0 && age < 7 * kChartWeeks) ++figures_.weeks[kChartWeeks - 1 - age / 7];
-  if (age >= 0 && age < 7 * kRateWeeks) ++figures_.rate_weeks;
+  figures_.rate_weeks += age >= 0 && age < 7 * kRateWeeks;
   std::size_t caller_length = length - kShortest;
   callers_.Add(std::string_view(line + kHead, caller_length));
 
-  auto keep = [&](Moment& moment) {
-    moment.day = *day;
-    moment.second = second;
-    std::memcpy(moment.sid, line + 5, kSidLength);
-    std::memcpy(moment.caller, line + kHead, caller_length);
-    moment.caller_length = caller_length;
-  };
-  // Ties go to the earlier line for the first and to the later one for the last.
-  if (!any_first_ || *day < first_.day || (*day == first_.day && second < first_.second))
-    keep(first_);
-  if (!any_first_ || *day > last_.day || (*day == last_.day && second >= last_.second))
-    keep(last_);
+  // Ties go to the earlier line for the first and to the later one for the last. The last
+  // moves on nearly every line: its line is copied once the block is done.
+  if (!any_first_ || day < first_.day || (day == first_.day && second < first_.second))
+    Keep(first_, line, day, second, caller_length);
+  if (!any_first_ || day > last_.day || (day == last_.day && second >= last_.second)) {
+    last_.day = day;
+    last_.second = second;
+    last_line_ = line;
+    last_caller_length_ = caller_length;
+  }
   any_first_ = true;
   return true;
 }
 
-std::optional<LedgerDay> RegisterTally::Day(const char* date) {
-  // A register's lines come in the order of the days: the day of the line before is the
-  // likely one.
-  std::uint64_t bytes;
-  std::memcpy(&bytes, date, sizeof bytes);
-  if (bytes == date_bytes_ && date_bytes_ != 0) return date_day_;
-  std::optional<LedgerDay> day = ReadDoorDate(std::string_view(date, 8));
-  if (day) {
-    date_bytes_ = bytes;
-    date_day_ = *day;
-  }
-  return day;
+void RegisterTally::Keep(Moment& moment, const char* line, LedgerDay day, int second,
+                         std::size_t caller_length) {
+  moment.day = day;
+  moment.second = second;
+  std::memcpy(moment.sid, line + 5, kSidLength);
+  std::memcpy(moment.caller, line + kHead, caller_length);
+  moment.caller_length = caller_length;
+}
+
+void RegisterTally::KeepLastLine() {
+  if (last_line_ == nullptr) return;
+  Keep(last_, last_line_, last_.day, last_.second, last_caller_length_);
+  last_line_ = nullptr;
 }
 
 bool RegisterTally::IsHeader(std::string_view line) const {

@@ -38,8 +38,8 @@ struct RegisterFigures {
   // Weeks of 7 days ending today, the oldest first: the last is the 7 days to today.
   std::array<std::int64_t, kChartWeeks> weeks{};
   std::optional<RegisteredRedemption> first, last;  // by date and time
-  std::int64_t foreign_lines = 0;  // lines not in the form the door writes
-  bool torn_last_line = false;     // the last line lacks its line end (being written, or cut)
+  std::int64_t foreign_lines = 0;                   // lines not in the form the door writes
+  bool torn_last_line = false;  // the last line lacks its line end (being written, or cut)
 };
 
 /// Takes a register's bytes in blocks of any size. A line in the door's form is
@@ -69,17 +69,22 @@ class RegisterTally {
   void Line(const char* line, std::size_t size);
   bool Redemption(const char* line, std::size_t length);
   bool IsHeader(std::string_view line) const;
-  std::optional<LedgerDay> Day(const char* date);
+  static void Keep(Moment& moment, const char* line, LedgerDay day, int second,
+                   std::size_t caller_length);
+  // Copies the line of the last redemption while it is still in the block.
+  void KeepLastLine();
   static RegisteredRedemption Told(const Moment& moment);
 
   LedgerDates dates_;
   std::string_view title_;
   RegisterFigures figures_;
   CallerTally callers_;
-  std::string carry_;     // the start of a line the last block cut
-  bool skipping_ = false;  // inside a line too long to be the door's
-  std::uint64_t date_bytes_ = 0;  // the last date read, and its day
+  std::string carry_;             // the start of a line the last block cut
+  bool skipping_ = false;         // inside a line too long to be the door's
+  std::uint64_t date_bytes_ = 0;  // the last date read (0: none), and its day
   LedgerDay date_day_ = 0;
   bool any_first_ = false;
   Moment first_, last_;
+  const char* last_line_ = nullptr;  // the last's line when not copied yet
+  std::size_t last_caller_length_ = 0;
 };

@@ -29,8 +29,8 @@ std::vector<std::string> WeeklyChart(const std::array<std::int64_t, kChartWeeks>
   std::vector<std::string> lines{std::string(kIndent) + "week from   redemptions, 7 days each; " +
                                  "the last week ends today"};
   std::size_t label = kIndent.size() + first_day_shown.size() + 2;
-  std::int64_t width = static_cast<std::int64_t>(kColumns - label - 1 -
-                                                 std::to_string(widest).size());
+  std::int64_t width =
+      static_cast<std::int64_t>(kColumns - label - 1 - std::to_string(widest).size());
   for (int week = 0; week < kChartWeeks; ++week) {
     LedgerDay first_day = today - 7 * (kChartWeeks - week) + 1;
     std::int64_t count = weeks[static_cast<std::size_t>(week)];
