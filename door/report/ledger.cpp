@@ -82,7 +82,10 @@ std::optional<LedgerFault> ReadLedger(const std::string& door_dir, const LedgerD
                                       Ledger& ledger) {
   ledger.door_dir = door_dir;
   ledger.dates = dates;
-  PathState state = InspectPath(door_dir);
+  // Without its trailing "/", a file named as the directory shows as a file.
+  PathState state = InspectPath(door_dir.size() > 1 && door_dir.ends_with('/')
+                                    ? door_dir.substr(0, door_dir.size() - 1)
+                                    : door_dir);
   if (state.kind == PathKind::kMissing)
     return LedgerFault{door_dir + " does not exist", kNoInputStatus};
   if (state.kind != PathKind::kDirectory)
