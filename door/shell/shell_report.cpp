@@ -2,7 +2,7 @@
 
 #include "door/report/ledger.h"
 #include "door/report/ledger_report.h"
-#include "door/shell/sysop_commands.h"
+#include "door/shell/command_door_directory.h"
 #include "toolkit/console/shell_terminal.h"
 #include "toolkit/door_toolkit.h"
 

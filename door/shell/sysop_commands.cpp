@@ -1,13 +1,11 @@
 #include "door/shell/sysop_commands.h"
 
 #include "door/check/door_check.h"
+#include "door/shell/command_door_directory.h"
 #include "door/shell/shell_list_update.h"
 #include "door/shell/shell_report.h"
-#include "frame/door_directory.h"
-#include "frame/door_settings.h"
 #include "toolkit/console/shell_terminal.h"
 #include "toolkit/door_toolkit.h"
-#include "toolkit/os/home_dir.h"
 
 namespace {
 
@@ -48,18 +46,6 @@ Request ReadRequest(const std::vector<std::string>& arguments) {
 }
 
 }  // namespace
-
-std::string ChooseCommandDoorDirectory(const std::string& named) {
-  // A directory the sysop names is taken as named; the one found from the program's place
-  // must not be a directory of programs.
-  DoorSettings& settings = StartUpSettings();
-  if (!named.empty()) {
-    settings.DoorDir = FindHomeDir(named.c_str(), "", nullptr, CurrentDirectory());
-    return "";
-  }
-  settings.DoorDir = WithTrailingSlash(Program().HomeDir);
-  return UnsafeDoorDirectoryText();
-}
 
 void RunSysopCommand() {
   const std::vector<std::string>& arguments = Program().Arguments;
