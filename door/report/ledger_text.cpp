@@ -74,9 +74,8 @@ void ShowCallers(Section& section, const KindLedger& kind) {
     label = "";
   }
   if (kind.untallied > 0)
-    section.Item(label, "(among the first " + std::to_string(CallerTally::kRoom) + " names; " +
-                            Count(kind.untallied, "redemption", "redemptions") +
-                            " of later names not counted)");
+    section.Item(label, "(the first " + std::to_string(CallerTally::kRoom) + " names only: " +
+                            Count(kind.untallied, "more redemption", "more redemptions") + ")");
 }
 
 void ShowRegister(Section& section, const KindLedger& kind, const LedgerDates& dates) {
@@ -89,9 +88,8 @@ void ShowRegister(Section& section, const KindLedger& kind, const LedgerDates& d
   section.Item("used register", name + ": " + Count(sales.lines, "line", "lines"));
   ShowSkipped(section, sales);
   section.Item("redemptions", std::to_string(sales.redemptions) + " in all, " +
-                                  std::to_string(sales.since) + " since " + Day(dates.since) +
-                                  ", " + std::to_string(sales.weeks.back()) +
-                                  " in the last 7 days");
+                                  std::to_string(sales.since) + " since " + Day(dates.since));
+  section.Item("in the last 7 days", std::to_string(sales.weeks.back()));
   ShowRedemption(section, "first", sales.first);
   ShowRedemption(section, "last", sales.last);
   ShowCallers(section, kind);

@@ -10,7 +10,8 @@
 inline void CopyDemoFiles(const ScratchDoor& door) {
   namespace fs = std::filesystem;
   for (const auto& entry : fs::directory_iterator(std::string(VARORA_SOURCE_DIR) + "/demo"))
-    if (entry.is_regular_file() && entry.path().filename().string().find('.') != std::string::npos &&
+    if (entry.is_regular_file() &&
+        entry.path().filename().string().find('.') != std::string::npos &&
         entry.path().extension() != ".cpp" && entry.path().extension() != ".h" &&
         entry.path().extension() != ".sh")
       fs::copy_file(entry.path(), door.door_dir() + entry.path().filename().string());

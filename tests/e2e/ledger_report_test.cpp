@@ -28,9 +28,9 @@ class LedgerReportTest : public ::testing::Test {
   }
   ShellResult Report(std::vector<std::string> args, const std::string& lang = "C") const {
     args.insert(args.begin(), "--report");
-    return RunShellCommand(door_.door_dir() + "varora", args, door_.node_dir(),
-                           {.input = "", .env = {{"LANG", lang}, {"LC_ALL", ""}, {"LC_CTYPE", ""}},
-                            .argv0 = ""});
+    return RunShellCommand(
+        door_.door_dir() + "varora", args, door_.node_dir(),
+        {.input = "", .env = {{"LANG", lang}, {"LC_ALL", ""}, {"LC_CTYPE", ""}}, .argv0 = ""});
   }
   ScratchDoor door_;
 };
@@ -46,10 +46,10 @@ TEST_F(LedgerReportTest, TheDemoAfterTwoRedemptions) {
   for (const char* shown :
        {"$10 SIDs", "  active list         ACTIVE10.DAT: 11 active, 1 used marker, 12 entries",
         "  used register       USED10.DAT: 5 lines",
-        "  redemptions         1 in all, 1 since 01-01-1980, 1 in the last 7 days",
+        "  redemptions         1 in all, 1 since 01-01-1980\n  in the last 7 days  1\n",
         "  top callers         PAT CALLER                          1",
-        "  rate                1 sale in the last 8 weeks, 0.125 a week",
-        "  runs out            ", "  low-list mark (15)  reached: 11 active", "$25 SIDs",
+        "  rate                1 sale in the last 8 weeks, 0.125 a week", "  runs out            ",
+        "  low-list mark (15)  reached: 11 active", "$25 SIDs",
         "  active list         ACTIVE25.DAT: 11 active, 1 used marker, 12 entries",
         "  week from   redemptions, 7 days each; the last week ends today"})
     EXPECT_NE(text.out.find(shown), std::string::npos) << shown << "\n" << text.out;
@@ -69,31 +69,31 @@ TEST_F(LedgerReportTest, TheDemoAfterTwoRedemptions) {
   ShellResult json = Report({door_.door_dir(), "--json", "--since", "01-01-80"});
   ASSERT_EQ(json.exit_code, 0) << json.err;
   std::map<std::string, std::string> values = ParsedJson(json.out);
-  for (const auto& [path, value] : std::map<std::string, std::string>{
-           {"format", "1"},
-           {"door_directory", "\"" + door_.door_dir() + "\""},
-           {"since", "\"1980-01-01\""},
-           {"kinds.10.amount", "\"$10\""},
-           {"kinds.10.active_list.present", "true"},
-           {"kinds.10.active_list.active", "11"},
-           {"kinds.10.active_list.used_markers", "1"},
-           {"kinds.10.register.lines", "5"},
-           {"kinds.10.register.header_lines", "4"},
-           {"kinds.10.register.foreign_lines", "0"},
-           {"kinds.10.register.torn_last_line", "false"},
-           {"kinds.10.redemptions.all", "1"},
-           {"kinds.10.redemptions.since", "1"},
-           {"kinds.10.redemptions.last_7_days", "1"},
-           {"kinds.10.redemptions.first.sid", "\"1000000\""},
-           {"kinds.10.redemptions.last.caller", "\"PAT CALLER\""},
-           {"kinds.10.top_callers.0.name", "\"PAT CALLER\""},
-           {"kinds.10.top_callers.0.redemptions", "1"},
-           {"kinds.10.weekly.11.redemptions", "1"},
-           {"kinds.10.projection.per_week", "0.125"},
-           {"kinds.10.projection.low_list_in_days", "0"},
-           {"kinds.10.projection.runs_out_in_days", "616"},
-           {"kinds.25.redemptions.first.sid", "\"2500000\""},
-           {"kinds.25.active_list.active", "11"}})
+  for (const auto& [path, value] :
+       std::map<std::string, std::string>{{"format", "1"},
+                                          {"door_directory", "\"" + door_.door_dir() + "\""},
+                                          {"since", "\"1980-01-01\""},
+                                          {"kinds.10.amount", "\"$10\""},
+                                          {"kinds.10.active_list.present", "true"},
+                                          {"kinds.10.active_list.active", "11"},
+                                          {"kinds.10.active_list.used_markers", "1"},
+                                          {"kinds.10.register.lines", "5"},
+                                          {"kinds.10.register.header_lines", "4"},
+                                          {"kinds.10.register.foreign_lines", "0"},
+                                          {"kinds.10.register.torn_last_line", "false"},
+                                          {"kinds.10.redemptions.all", "1"},
+                                          {"kinds.10.redemptions.since", "1"},
+                                          {"kinds.10.redemptions.last_7_days", "1"},
+                                          {"kinds.10.redemptions.first.sid", "\"1000000\""},
+                                          {"kinds.10.redemptions.last.caller", "\"PAT CALLER\""},
+                                          {"kinds.10.top_callers.0.name", "\"PAT CALLER\""},
+                                          {"kinds.10.top_callers.0.redemptions", "1"},
+                                          {"kinds.10.weekly.11.redemptions", "1"},
+                                          {"kinds.10.projection.per_week", "0.125"},
+                                          {"kinds.10.projection.low_list_in_days", "0"},
+                                          {"kinds.10.projection.runs_out_in_days", "616"},
+                                          {"kinds.25.redemptions.first.sid", "\"2500000\""},
+                                          {"kinds.25.active_list.active", "11"}})
     EXPECT_EQ(values[path], value) << path;
   EXPECT_EQ(values["today"], values["kinds.10.weekly.11.to"]);
   EXPECT_EQ(values.count("kinds.10.top_callers.1.name"), 0u);

@@ -24,8 +24,9 @@ inline std::map<std::string, std::string> ParsedJson(const std::string& json) {
       "value = json.load(sys.stdin)\n"
       "assert isinstance(value, dict)\n"
       "walk([], value)\n";
-  ShellResult parsed = RunShellCommand("/usr/bin/env", {"python3", "-c", flatten}, "/",
-                                       {.input = json, .env = {{"PYTHONIOENCODING", "utf-8"}}, .argv0 = ""});
+  ShellResult parsed =
+      RunShellCommand("/usr/bin/env", {"python3", "-c", flatten}, "/",
+                      {.input = json, .env = {{"PYTHONIOENCODING", "utf-8"}}, .argv0 = ""});
   EXPECT_EQ(parsed.exit_code, 0) << parsed.err << json;
   std::map<std::string, std::string> values;
   std::istringstream lines(parsed.out);

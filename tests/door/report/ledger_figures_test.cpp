@@ -12,12 +12,12 @@ TEST(LedgerDateTest, TheDoorsDatesWithYearsFrom1980To2079) {
     const char* text;
     const char* iso;  // nullptr: not a date
   };
-  for (const Case& c : {Case{"12-25-26", "2026-12-25"}, Case{"01-01-80", "1980-01-01"},
-                        Case{"12-31-79", "2079-12-31"}, Case{"02-29-00", "2000-02-29"},
-                        Case{"02-29-80", "1980-02-29"}, Case{"02-29-81", nullptr},
-                        Case{"00-10-20", nullptr}, Case{"04-31-20", nullptr},
-                        Case{"1-1-2020", nullptr}, Case{"01/01/20", nullptr},
-                        Case{"01-01-2O", nullptr}, Case{"01-01-200", nullptr}}) {
+  for (const Case& c :
+       {Case{"12-25-26", "2026-12-25"}, Case{"01-01-80", "1980-01-01"},
+        Case{"12-31-79", "2079-12-31"}, Case{"02-29-00", "2000-02-29"},
+        Case{"02-29-80", "1980-02-29"}, Case{"02-29-81", nullptr}, Case{"00-10-20", nullptr},
+        Case{"04-31-20", nullptr}, Case{"1-1-2020", nullptr}, Case{"01/01/20", nullptr},
+        Case{"01-01-2O", nullptr}, Case{"01-01-200", nullptr}}) {
     std::optional<LedgerDay> day = ReadDoorDate(c.text);
     ASSERT_EQ(day.has_value(), c.iso != nullptr) << c.text;
     if (day) {
@@ -36,13 +36,13 @@ TEST(ProjectionTest, DaysAtTheRateOfTheLastEightWeeks) {
     std::optional<std::int64_t> runs_out, low_list;
     const char* rate;
   };
-  for (const Case& c : {Case{100, 0, std::nullopt, std::nullopt, "0"},
-                        Case{100, 56, 100, 85, "7"},    // one a day
-                        Case{100, 8, 700, 595, "1"},    // one a week
-                        Case{1, 3, 19, 0, "0.375"},     // 56 / 3 days, rounded up
-                        Case{15, 1, 840, 0, "0.125"},   // at the mark already
-                        Case{0, 9, 0, 0, "1.125"},      // empty
-                        Case{16, 112, 8, 1, "14"}}) {
+  for (const Case& c :
+       {Case{100, 0, std::nullopt, std::nullopt, "0"}, Case{100, 56, 100, 85, "7"},  // one a day
+        Case{100, 8, 700, 595, "1"},                                                 // one a week
+        Case{1, 3, 19, 0, "0.375"},    // 56 / 3 days, rounded up
+        Case{15, 1, 840, 0, "0.125"},  // at the mark already
+        Case{0, 9, 0, 0, "1.125"},     // empty
+        Case{16, 112, 8, 1, "14"}}) {
     Projection projection = ProjectList(c.active, c.sold);
     SCOPED_TRACE(std::to_string(c.active) + " active, " + std::to_string(c.sold) + " sold");
     EXPECT_EQ(projection.runs_out_in, c.runs_out);

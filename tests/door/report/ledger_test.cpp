@@ -39,8 +39,9 @@ class LedgerTest : public ::testing::Test {
 // come out as their characters.
 TEST_F(LedgerTest, NamesOfAnyBytesInJsonAndSkippedLinesInText) {
   Write("ACTIVE10.DAT", "1111111\r\n *USED*\r\n\r\n");
-  Write("USED10.DAT", " <$> 1234567 - J\x94RG \"Q\" \\ \x01 on 12-24-26 at 10:00:00\r\n"
-                      "hand-written\r\n <$> 1234568 - PAT on 12-2");
+  Write("USED10.DAT",
+        " <$> 1234567 - J\x94RG \"Q\" \\ \x01 on 12-24-26 at 10:00:00\r\n"
+        "hand-written\r\n <$> 1234568 - PAT on 12-2");
   Ledger ledger = Read();
   std::string text = Text(ledger);
   EXPECT_NE(text.find("  skipped             1 line the door did not write; a torn last line"),

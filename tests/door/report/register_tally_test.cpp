@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     Registers, RegisterTallyTest,
     ::testing::Values(
         RegisterCase{"Empty", SidKind::k10, "", {}},
-        RegisterCase{"HeaderOnly", SidKind::k10, Header(SidKind::k10), {.lines = 4, .header_lines = 4}},
+        RegisterCase{
+            "HeaderOnly", SidKind::k10, Header(SidKind::k10), {.lines = 4, .header_lines = 4}},
         RegisterCase{"OneLine",
                      SidKind::k10,
                      Header(SidKind::k10) + Line("1234567", "PAT CALLER", "12-24-26", "23:59:59"),
@@ -121,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"TornLines",
                      SidKind::k25,
                      Header(SidKind::k25) + " <$> 7654321 - PAT CAL\r\n" +
-                         Line("7654322", "PAT CALLER", "12-02-26") + " <$> 7654323 - PAT CALLER on 1",
+                         Line("7654322", "PAT CALLER", "12-02-26") +
+                         " <$> 7654323 - PAT CALLER on 1",
                      {.lines = 6,
                       .header_lines = 4,
                       .redemptions = 1,
@@ -183,7 +185,8 @@ TEST(RegisterTallyCutTest, EveryLengthOfARegister) {
   std::string whole = Header(SidKind::k10);
   std::vector<std::size_t> ends;
   for (int i = 0; i < 3; ++i) {
-    whole += Line("100000" + std::to_string(i), "CALLER " + std::to_string(i), "12-2" + std::to_string(i) + "-26");
+    whole += Line("100000" + std::to_string(i), "CALLER " + std::to_string(i),
+                  "12-2" + std::to_string(i) + "-26");
     ends.push_back(whole.size());
   }
   for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
@@ -191,9 +194,9 @@ TEST(RegisterTallyCutTest, EveryLengthOfARegister) {
     tally.Feed(std::string_view(whole).substr(0, cut));
     tally.Finish();
     const RegisterFigures& f = tally.figures();
-    std::int64_t whole_lines = std::count(ends.begin(), ends.end(), 0) +
-                               std::count_if(ends.begin(), ends.end(),
-                                             [&](std::size_t end) { return end <= cut; });
+    std::int64_t whole_lines =
+        std::count(ends.begin(), ends.end(), 0) +
+        std::count_if(ends.begin(), ends.end(), [&](std::size_t end) { return end <= cut; });
     bool at_line_end = cut == 0 || whole[cut - 1] == '\n';
     SCOPED_TRACE("cut at " + std::to_string(cut));
     EXPECT_EQ(f.redemptions, whole_lines);
@@ -209,7 +212,8 @@ TEST(RegisterTallyWeeksTest, DaysFallInTheirWeeks) {
   for (int age : {0, 6, 7, 14, 55, 56, 83, 84, -1}) {
     LedgerDay day = kToday - age;
     std::string iso = *IsoDateText(day);  // YYYY-MM-DD
-    bytes += Line("1234567", "PAT", iso.substr(5, 2) + "-" + iso.substr(8, 2) + "-" + iso.substr(2, 2));
+    bytes +=
+        Line("1234567", "PAT", iso.substr(5, 2) + "-" + iso.substr(8, 2) + "-" + iso.substr(2, 2));
   }
   RegisterTally tally(SidKind::k10, {kToday, kToday});
   tally.Feed(bytes);
