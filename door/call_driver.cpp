@@ -41,6 +41,8 @@ constexpr std::string_view kUsage =
     "\n"
     "  varora --check [DIR]                 check the door directory as a call would find it\n"
     "  varora --update-lists [--yes] [DIR]  merge the new vendor lists, as the menu key U does\n"
+    "  varora --report [DIR] [--since MM-DD-YY] [--json]\n"
+    "                                       the ledger: what sold, when the lists run out\n"
     "  varora --help                        show this text\n"
     "  varora --version                     show the door's name and version\n";
 

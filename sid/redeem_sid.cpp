@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::int64_t kLowListCount = 15;
-
 void LogStep(std::string_view marker, std::string_view text) {
   DoorLog().Write(marker, text);
   DoorLog().Flush();

@@ -13,6 +13,9 @@ enum class RedeemEnd {
   kListMissing,  // the active list is missing (shown and logged): the call ends
 };
 
+/// The active count at or below which each redemption warns that the list runs low.
+inline constexpr std::int64_t kLowListCount = 15;
+
 struct Redemption {
   RedeemEnd end = RedeemEnd::kQuit;
   bool record_updated = false;  // the caller record was written

@@ -20,11 +20,6 @@ constexpr std::chrono::seconds kLockWait{60};
 constexpr int kLockRetryMilliseconds = 100;
 constexpr int kLockTimeOutError = 5;  // access denied, as DOS gave for a locked file
 
-constexpr std::string_view kRegisterHeader =
-    " <:> --------------------------------------------------- <:>\r\n"
-    " <:>  SID NO - Caller Name      /   Date   /   Time      <:>\r\n"
-    " <:> =================================================== <:>\r\n";
-
 DoorFile OpenLockFile(const std::string& path) {
   // Read access is enough for flock; a lock file another node's user created may be
   // read-only to this one.
@@ -244,6 +239,17 @@ DoorFormScan SidListReader::ScanDoorForm(std::string_view sid) {
     }
     text_.Take(position);
   }
+}
+
+SidListEntries CountListEntries(DoorFile& file) {
+  SidListEntries counts;
+  SidListReader reader(file);
+  std::string_view entry;
+  while (reader.Next(entry)) {
+    ++counts.entries;
+    if (entry == kUsedMarker) ++counts.used;
+  }
+  return counts;
 }
 
 SidListWriter::SidListWriter(DoorFile& file)

@@ -21,6 +21,11 @@
 inline constexpr std::string_view kUsedMarker = " *USED*";
 inline constexpr std::size_t kEntryLength = 7;
 inline constexpr std::size_t kSidListBlockSize = 1 << 16;
+/// The used register's header lines after its title (the kind's register_title).
+inline constexpr std::string_view kRegisterHeader =
+    " <:> --------------------------------------------------- <:>\r\n"
+    " <:>  SID NO - Caller Name      /   Date   /   Time      <:>\r\n"
+    " <:> =================================================== <:>\r\n";
 
 /// The files of one kind, by role.
 struct SidFileNames {
@@ -115,6 +120,13 @@ class SidListReader {
   TextReader text_;
   std::string line_;  // an entry TextReader read
 };
+
+/// What a list holds, read as the redemption reads it.
+struct SidListEntries {
+  std::int64_t entries = 0;
+  std::int64_t used = 0;  // entries that are the used marker
+};
+SidListEntries CountListEntries(DoorFile& file);
 
 /// Writes entries as lines of at most seven characters ending in CR LF, in large blocks.
 class SidListWriter {

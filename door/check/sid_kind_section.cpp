@@ -1,30 +1,12 @@
 #include <string>
 
 #include "door/check/sections.h"
+#include "sid/redeem_sid.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/path_state.h"
 
 namespace {
-
-constexpr std::int64_t kLowList = 15;
-
-struct ListCounts {
-  std::int64_t entries = 0;
-  std::int64_t used = 0;
-};
-
-// One pass over the list as the redemption reads it.
-ListCounts CountEntries(DoorFile& file) {
-  ListCounts counts;
-  SidListReader reader(file);
-  std::string_view entry;
-  while (reader.Next(entry)) {
-    ++counts.entries;
-    if (entry == kUsedMarker) ++counts.used;
-  }
-  return counts;
-}
 
 // Whether the file can be read as a list; a problem otherwise. missing_is_fine when a call
 // creates or skips it.
@@ -68,12 +50,12 @@ void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kin
                  "a caller who picks the kind is told the list is missing (an empty file "
                  "will do until the first list is merged)")) {
     if (std::optional<DoorFile> file = DoorFile::TryOpen(active_path, OpenMode::kRead)) {
-      ListCounts counts = CountEntries(*file);
+      SidListEntries counts = CountListEntries(*file);
       std::int64_t left = counts.entries - counts.used;
       report.Item("active list " + names.active, Number(counts.entries) + " entries, " +
                                                      Number(counts.used) + " used, " +
                                                      Number(left) + " active");
-      if (left <= kLowList)
+      if (left <= kLowListCount)
         report.Warning("The " + amount + " SID list contains " + Number(left) +
                        " numbers! Each try of a SID logs it and posts the low-list warning.");
     } else {
@@ -109,5 +91,5 @@ void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kin
     return;
   }
   report.Item("new vendor list " + vendor,
-              "present, " + Number(CountEntries(*file).entries) + " entries to merge");
+              "present, " + Number(CountListEntries(*file).entries) + " entries to merge");
 }

@@ -1,12 +1,11 @@
 #include "door/shell/sysop_commands.h"
 
 #include "door/check/door_check.h"
+#include "door/shell/command_door_directory.h"
 #include "door/shell/shell_list_update.h"
-#include "frame/door_directory.h"
-#include "frame/door_settings.h"
+#include "door/shell/shell_report.h"
 #include "toolkit/console/shell_terminal.h"
 #include "toolkit/door_toolkit.h"
-#include "toolkit/os/home_dir.h"
 
 namespace {
 
@@ -50,18 +49,10 @@ Request ReadRequest(const std::vector<std::string>& arguments) {
 
 void RunSysopCommand() {
   const std::vector<std::string>& arguments = Program().Arguments;
+  if (!arguments.empty() && arguments[0] == "--report") ReportFromShell(arguments);
   if (arguments.empty() || (arguments[0] != "--check" && arguments[0] != "--update-lists")) return;
   Request request = ReadRequest(arguments);
-  // A directory the sysop names is taken as named; the one found from the program's place
-  // must not be a directory of programs.
-  DoorSettings& settings = StartUpSettings();
-  std::string unsafe;
-  if (request.dir.empty()) {
-    settings.DoorDir = WithTrailingSlash(Program().HomeDir);
-    unsafe = UnsafeDoorDirectoryText();
-  } else {
-    settings.DoorDir = FindHomeDir(request.dir.c_str(), "", nullptr, CurrentDirectory());
-  }
+  std::string unsafe = ChooseCommandDoorDirectory(request.dir);
   if (request.command == Command::kCheck) EndShellCommand(CheckDoorDirectory(unsafe));
   if (!unsafe.empty()) {
     ShellErrorLn("varora: " + unsafe);

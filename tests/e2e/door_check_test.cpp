@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "tests/e2e/demo_door.h"
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/shell_command.h"
 
@@ -15,14 +16,7 @@ namespace fs = std::filesystem;
 
 // A scratch door directory holding a copy of the demo's files.
 struct DemoDoor {
-  DemoDoor() {
-    for (const auto& entry : fs::directory_iterator(std::string(VARORA_SOURCE_DIR) + "/demo"))
-      if (entry.is_regular_file() &&
-          entry.path().filename().string().find('.') != std::string::npos &&
-          entry.path().extension() != ".cpp" && entry.path().extension() != ".h" &&
-          entry.path().extension() != ".sh")
-        fs::copy_file(entry.path(), door_.door_dir() + entry.path().filename().string());
-  }
+  DemoDoor() { CopyDemoFiles(door_); }
 
   ShellResult Check(const std::string& dir) const {
     return RunShellCommand(door_.door_dir() + "varora", {"--check", dir}, door_.node_dir());

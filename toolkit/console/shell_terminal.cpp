@@ -14,13 +14,6 @@ namespace {
 
 constexpr char kEscape = 27;
 
-bool LocaleIsUtf8() {
-  static const bool utf8 =
-      console::CharsetFromLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                 std::getenv("LANG")) == console::Charset::kUtf8;
-  return utf8;
-}
-
 // Text from the sysop's files may hold any byte: none of them may move the terminal's cursor
 // or start a sequence.
 std::string Shown(std::string_view text) {
@@ -30,7 +23,7 @@ std::string Shown(std::string_view text) {
     auto byte = static_cast<unsigned char>(c);
     if (byte < 32 || byte == 127)
       out += '?';
-    else if (byte >= 128 && LocaleIsUtf8())
+    else if (byte >= 128 && ShellLocaleIsUtf8())
       AppendUtf8(out, cp437::kCodePoints[byte]);
     else
       out += c;
@@ -65,6 +58,13 @@ void WriteLine(std::FILE* stream, std::string_view text, ShellColour colour) {
 }
 
 }  // namespace
+
+bool ShellLocaleIsUtf8() {
+  static const bool utf8 =
+      console::CharsetFromLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                 std::getenv("LANG")) == console::Charset::kUtf8;
+  return utf8;
+}
 
 bool StandardInputIsTerminal() {
   return ::isatty(STDIN_FILENO) == 1;

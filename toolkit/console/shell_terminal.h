@@ -12,6 +12,8 @@ enum class ShellColour { kPlain, kHeading, kGood, kWarning, kProblem };
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
 
+/// Whether the locale (LC_ALL, LC_CTYPE, LANG) says the terminal takes UTF-8.
+bool ShellLocaleIsUtf8();
 /// Writes code page 437 text and a line end to standard output: the PC's characters as
 /// UTF-8 when the locale says UTF-8, control characters as "?".
 void ShellWriteLn(std::string_view text, ShellColour colour = ShellColour::kPlain);

@@ -1,0 +1,18 @@
+#include "door/shell/command_door_directory.h"
+
+#include "frame/door_directory.h"
+#include "frame/door_settings.h"
+#include "toolkit/door_toolkit.h"
+#include "toolkit/os/home_dir.h"
+
+std::string ChooseCommandDoorDirectory(const std::string& named) {
+  // A directory the sysop names is taken as named; the one found from the program's place
+  // must not be a directory of programs.
+  DoorSettings& settings = StartUpSettings();
+  if (!named.empty()) {
+    settings.DoorDir = FindHomeDir(named.c_str(), "", nullptr, CurrentDirectory());
+    return "";
+  }
+  settings.DoorDir = WithTrailingSlash(Program().HomeDir);
+  return UnsafeDoorDirectoryText();
+}
