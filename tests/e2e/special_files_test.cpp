@@ -70,19 +70,24 @@ TEST_P(SpecialFileTest, IsRefusedWithoutHangingOrWritingThroughIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SpecialFileTest,
-    ::testing::Values(
-        SpecialFileCase{"DorinfoFifo", Dir::kNode, "DORINFO1.DEF", Plant::kFifo, {}},
-        SpecialFileCase{"ExitInfoFifo", Dir::kNode, "EXITINFO.BBS", Plant::kFifo, {}},
-        SpecialFileCase{"ConfigurationFifo", Dir::kDoor, "VARORA.CFG", Plant::kFifo,
-                        {{"Hit <Enter> Key", "\r"}}},
-        SpecialFileCase{"ActiveListDevZero", Dir::kDoor, "ACTIVE10.DAT", Plant::kDevZero,
-                        Redeem("1", {"7654321"})},
-        SpecialFileCase{"HelpFileDevZero", Dir::kDoor, "VAROHELP.ASC", Plant::kDevZero,
-                        {{"Hit <Enter> Key", "\r"}, {"Select [", "h"}}},
-        SpecialFileCase{"ActivityLogLinked", Dir::kDoor, "VARO_01.LOG", Plant::kLinkToVictim,
-                        {}},
-        SpecialFileCase{"RegisterLinked", Dir::kDoor, "USED10.DAT", Plant::kLinkToVictim,
-                        Redeem("1", {"7654321"})}),
+    ::testing::Values(SpecialFileCase{"DorinfoFifo", Dir::kNode, "DORINFO1.DEF", Plant::kFifo, {}},
+                      SpecialFileCase{"ExitInfoFifo", Dir::kNode, "EXITINFO.BBS", Plant::kFifo, {}},
+                      SpecialFileCase{"ConfigurationFifo",
+                                      Dir::kDoor,
+                                      "VARORA.CFG",
+                                      Plant::kFifo,
+                                      {{"Hit <Enter> Key", "\r"}}},
+                      SpecialFileCase{"ActiveListDevZero", Dir::kDoor, "ACTIVE10.DAT",
+                                      Plant::kDevZero, Redeem("1", {"7654321"})},
+                      SpecialFileCase{"HelpFileDevZero",
+                                      Dir::kDoor,
+                                      "VAROHELP.ASC",
+                                      Plant::kDevZero,
+                                      {{"Hit <Enter> Key", "\r"}, {"Select [", "h"}}},
+                      SpecialFileCase{
+                          "ActivityLogLinked", Dir::kDoor, "VARO_01.LOG", Plant::kLinkToVictim, {}},
+                      SpecialFileCase{"RegisterLinked", Dir::kDoor, "USED10.DAT",
+                                      Plant::kLinkToVictim, Redeem("1", {"7654321"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
