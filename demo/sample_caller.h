@@ -10,7 +10,7 @@
 struct SampleCaller {
   std::string name = "PAT CALLER";
   std::string location = "Springfield, OR";
-  std::string sub_date = "06-01-10";
+  std::string sub_date = "06-01-30";
   std::int32_t credit = 100;
 };
 

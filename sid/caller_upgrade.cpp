@@ -34,7 +34,14 @@ void ApplySettings(const KindSettings& settings) {
       record.Set(exitinfo::Security,
                  static_cast<std::uint16_t>(record.Get(exitinfo::Security) + security));
   } else if (security != 0) {
-    record.Set(exitinfo::Security, security);
+    // A paid upgrade never lowers the caller's level.
+    if (std::uint16_t level = record.Get(exitinfo::Security); level > security) {
+      DoorLog().Write(" <*> ", Call.UserName + " keeps security level " + WordToStr(level) +
+                                   ", above the SID's level " + WordToStr(security));
+      DoorLog().Flush();
+    } else {
+      record.Set(exitinfo::Security, security);
+    }
   }
   if (std::uint16_t group = settings.Group; group != 0) record.Set(exitinfo::Group, group);
 }
@@ -42,9 +49,7 @@ void ApplySettings(const KindSettings& settings) {
 }  // namespace
 
 void ExtendSubDate(std::string_view date, std::uint16_t days) {
-  std::string base = TrimTrailing(date);
-  if (base.size() < 8) base = DateStr();
-  Call.ExitInfo.Set(exitinfo::SubDate, Cut(AddDaysToDate(base, days), 8));
+  Call.ExitInfo.Set(exitinfo::SubDate, ExtendedSubDate(date, days));
 }
 
 bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::int16_t board) {

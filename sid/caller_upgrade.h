@@ -12,6 +12,6 @@
 /// Under /U nothing changes: the two log lines and ValidatedLaterBox only. True when the
 /// caller record was written.
 bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::int16_t board);
-/// Sets date (or today, when it is short) plus days as the subscription date of the record
-/// held in memory.
+/// Sets the subscription date of the record held in memory to date extended by days
+/// (ExtendedSubDate: from today when date is past or no date).
 void ExtendSubDate(std::string_view date, std::uint16_t days);

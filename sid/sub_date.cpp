@@ -1,49 +1,36 @@
 #include "sid/sub_date.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "toolkit/text/number_rule.h"
+#include "toolkit/text/short_date.h"
 #include "toolkit/text/text.h"
 
 namespace {
 
-constexpr std::int64_t kDayNumberBase = 1721119;
-
-std::int64_t DayNumber(std::int64_t month, std::int64_t day, std::int64_t year) {
-  std::int64_t m = month > 2 ? month - 3 : month + 9;
-  std::int64_t y = month > 2 ? year : year - 1;
-  std::int64_t c = y / 100;
-  std::int64_t a = y % 100;
-  return (146097 * c) / 4 + (1461 * a) / 4 + (153 * m + 2) / 5 + day + kDayNumberBase;
+ShortDate Today() {
+  return *ReadShortDate(DateStr());
 }
 
-std::string TwoDigits(std::int64_t value) {
-  value %= 100;
-  return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
-std::string DateOfDayNumber(std::int64_t number) {
-  std::int64_t j = number - kDayNumberBase;
-  std::int64_t t = 4 * j - 1;
-  std::int64_t y = t / 146097;
-  std::int64_t d = (t % 146097) / 4;
-  t = 4 * d + 3;
-  std::int64_t a = t / 1461;
-  d = ((t % 1461) + 4) / 4;
-  t = 5 * d - 3;
-  std::int64_t m = t / 153;
-  std::int64_t day = ((t % 153) + 5) / 5;
-  std::int64_t year = 100 * y + a;
-  std::int64_t month = m < 10 ? m + 3 : m - 9;
-  if (m >= 10) ++year;
-  return TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year);
+// The date as the record holds it, each part read by the door's number rule.
+std::optional<ShortDate> RecordDate(std::string_view text) {
+  std::string date = TrimTrailing(text);
+  if (date.size() < 8) return std::nullopt;
+  int year = ReadNumber(date.substr(6, 2));
+  ShortDate read{FullYear(year), ReadNumber(date.substr(0, 2)), ReadNumber(date.substr(3, 2))};
+  if (year < 0 || read.month < 1 || read.month > 12 || read.day < 1 || read.day > 31)
+    return std::nullopt;
+  return read;
 }
 
 }  // namespace
 
 std::string AddDaysToDate(std::string_view date, std::uint16_t days) {
-  std::string base = TrimTrailing(date);
-  if (base.size() < 8) base = DateStr();
-  // Each part is read by the door's number rule: not a number reads as 0.
-  std::int64_t number = DayNumber(ReadNumber(base.substr(0, 2)), ReadNumber(base.substr(3, 2)),
-                                  2000 + std::int64_t{ReadNumber(base.substr(6, 2))});
-  return DateOfDayNumber(number + days);
+  return ShortDateText(AddDays(RecordDate(date).value_or(Today()), days));
+}
+
+std::string ExtendedSubDate(std::string_view date, std::uint16_t days) {
+  ShortDate today = Today();
+  return ShortDateText(AddDays(std::max(RecordDate(date).value_or(today), today), days));
 }

@@ -13,7 +13,7 @@
 namespace {
 
 // A board's file: random bytes, with the caller's credit 100, security 20, no flags, and
-// for RemoteAccess 1.1x group 1 and a subscription to 06-01-10.
+// for RemoteAccess 1.1x group 1 and a subscription to 06-01-30.
 std::string BoardFile(std::size_t size) {
   std::mt19937 random(static_cast<unsigned>(size));
   std::string bytes(size, '\0');
@@ -26,7 +26,7 @@ std::string BoardFile(std::size_t size) {
   PutWord(bytes, 389, 24);
   if (size == 1493) {
     bytes[393] = 1;
-    PutText(bytes, 1089, "06-01-10");
+    PutText(bytes, 1089, "06-01-30");
   }
   return bytes;
 }
@@ -67,7 +67,7 @@ TEST_P(OtherBoardTest, RedemptionLandsInTheBoardsLayout) {
   PutWord(expected, 365, 200);
   PutWord(expected, 373, 50);
   expected[361] = '\x03';
-  if (GetParam().size == 1493) PutText(expected, 1089, "07-01-10");
+  if (GetParam().size == 1493) PutText(expected, 1089, "07-01-30");
   EXPECT_EQ(Changes(before, door.ReadNodeFile("EXITINFO.BBS")), Changes(before, expected));
 }
 

@@ -73,6 +73,21 @@ TEST(WriteBackCallTest, DoorSysOfABoardWithoutRecord) {
   }
 }
 
+// A DOOR.SYS far larger than any board writes is not read into memory whole at the
+// write-back, and is left as it is.
+TEST(WriteBackCallTest, OversizedDoorSysLeftAlone) {
+  ScratchDoor door;
+  SetUpLists(door);
+  auto lines = CallerLines();
+  lines.push_back({15, "20"});
+  std::string before = DoorSys(52, "\n", lines) + std::string(1 << 20, 'x') + "\n";
+  door.WriteNodeFile("DOOR.SYS", before);
+  RunResult result = door.Run({"7", "/D:" + door.node_dir() + "DOOR.SYS"}, RedeemBoth());
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_TRUE(door.ReadNodeFile("DOOR.SYS") == before);
+  EXPECT_NE(door.ReadDoorFile("VARRA07.ERR").find("Error"), std::string::npos);
+}
+
 // A RemoteAccess-style board under /D: EXITINFO.BBS is written as before, and the short
 // DOOR.SYS beside it gets its level without gaining lines.
 TEST(WriteBackCallTest, ShortDoorSysBesideTheRecord) {

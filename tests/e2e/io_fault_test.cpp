@@ -50,10 +50,11 @@ std::string LastErrorLogLine(const ScratchDoor& door) {
 // unwinds through their owners.
 std::string LeftScratchFiles(const ScratchDoor& door) {
   std::string left;
-  for (const auto& entry : std::filesystem::directory_iterator(door.door_dir())) {
-    std::string name = entry.path().filename().string();
-    if (name.starts_with("TEMP") || name.ends_with(".$$$")) left += " " + name;
-  }
+  for (const std::string& dir : {door.door_dir(), door.node_dir()})
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      if (name.starts_with("TEMP") || name.find(".$$$") != std::string::npos) left += " " + name;
+    }
   return left;
 }
 

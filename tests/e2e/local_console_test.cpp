@@ -58,7 +58,7 @@ TEST_F(LocalConsoleTest, PanelPagesFollowTheFunctionKeys) {
     std::string line1, line2;
   };
   const Page pages[] = {
-      {"\eOQ", "Users SubDate: 06-01-10              BirthDate: 07-04-70",
+      {"\eOQ", "Users SubDate: 06-01-30              BirthDate: 07-04-70",
        "            Press Alt-C to Chat"},
       {"\eOR", "Flags A ---X----   B --------", "Flags C --------   D --------"},
       {"\e[14~", "Pat Caller is on BBS Node #1", "VaroRA Directory: " + door_.door_dir()},

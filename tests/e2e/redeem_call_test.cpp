@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "sid/sub_date.h"
 #include "tests/e2e/redeem_checks.h"
 #include "tests/support/occurrences.h"
+#include "toolkit/text/text.h"
 
 namespace {
 
@@ -39,13 +41,52 @@ TEST(RedeemCallTest, SecondRedemptionBuildsOnTheFirst) {
   expected.Set(exitinfo::Credit, std::int32_t{100 + 100 + 300});
   expected.Set(exitinfo::Security, std::uint16_t{100});
   expected.Set(exitinfo::Group, std::uint16_t{2});
-  expected.Set(exitinfo::SubDate, "09-29-10");  // 06-01-10 + 30 + 90
+  expected.Set(exitinfo::SubDate, "09-29-30");  // 06-01-30 + 30 + 90
   for (int flag : {1, 2, 3, 15, 16, 20, 21})
     expected.SetFlag(flag, true);
   EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(expected));
   std::string log = door.ReadDoorFile("VARO_01.LOG");
   EXPECT_EQ(Occurrences(log, " <$> PAT CALLER used SID #"), 2u);
   EXPECT_EQ(Occurrences(log, " <*> The record of PAT CALLER has been UpDated."), 1u);
+}
+
+// What the caller pays for is what the caller gets: a lapsed subscription renews from
+// today, and a level already above the kind's is kept, never lowered.
+TEST(RedeemCallTest, LapsedSubscriptionFromTodayAndNoLevelLowered) {
+  struct Case {
+    const char* name;
+    std::string sub_date;
+    std::uint16_t security;
+    std::string expected_date;
+    std::uint16_t expected_security;
+  };
+  const Case cases[] = {
+      {"Lapsed", "01-01-25", 20, AddDaysToDate(DateStr(), 30), 50},
+      {"NeverSet", "", 20, AddDaysToDate(DateStr(), 30), 50},
+      {"Running", "06-01-30", 80, "07-01-30", 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDoor door;
+    ExitInfoRecord record = SampleRecord();
+    record.Set(exitinfo::SubDate, c.sub_date);
+    record.Set(exitinfo::Security, c.security);
+    door.SetUpCall(record);
+    door.WriteDoorFile("ACTIVE10.DAT", "1000001\r\n");
+    EXPECT_EQ(door.Run({"1"}, Redeem("1", {"1000001"})).exit_code, 0);
+    ExitInfoRecord expected = record;
+    expected.Set(exitinfo::Credit, std::int32_t{200});
+    expected.Set(exitinfo::Security, c.expected_security);
+    expected.Set(exitinfo::SubDate, c.expected_date);
+    expected.SetFlag(1, true);
+    expected.SetFlag(2, true);
+    EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(expected));
+    std::string log = door.ReadDoorFile("VARO_01.LOG");
+    EXPECT_EQ(log.find(" <*> PAT CALLER keeps security level 80, above the SID's level 50") !=
+                  std::string::npos,
+              c.security == 80)
+        << log;
+  }
 }
 
 TEST(RedeemCallTest, WithoutRecordUpdateTheSidIsStillUsedAndNothingElseChanges) {

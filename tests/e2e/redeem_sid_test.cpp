@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](ExitInfoRecord& r) {
                                        r.Set(exitinfo::Credit, std::int32_t{200});
                                        r.Set(exitinfo::Security, std::uint16_t{50});
-                                       r.Set(exitinfo::SubDate, "07-01-10");
+                                       r.Set(exitinfo::SubDate, "07-01-30");
                                        r.SetFlag(1, true);
                                        r.SetFlag(2, true);
                                      },
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        r.Set(exitinfo::Credit, std::int32_t{400});
                                        r.Set(exitinfo::Security, std::uint16_t{100});
                                        r.Set(exitinfo::Group, std::uint16_t{2});
-                                       r.Set(exitinfo::SubDate, "08-30-10");
+                                       r.Set(exitinfo::SubDate, "08-30-30");
                                        for (int flag : {1, 2, 3, 15, 16})
                                          r.SetFlag(flag, true);
                                      },
@@ -191,7 +191,7 @@ TEST(RedemptionCallsTest, RecordReplacedWholeOrWrittenInPlace) {
     ExitInfoRecord expected = SampleRecord();
     expected.Set(exitinfo::Credit, std::int32_t{200});
     expected.Set(exitinfo::Security, std::uint16_t{50});
-    expected.Set(exitinfo::SubDate, "07-01-10");
+    expected.Set(exitinfo::SubDate, "07-01-30");
     expected.SetFlag(1, true);
     expected.SetFlag(2, true);
     EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(expected) + tail);

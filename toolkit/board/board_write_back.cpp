@@ -1,10 +1,14 @@
 #include "toolkit/board/board_write_back.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/flag_letters.h"
+#include "toolkit/os/dos_file.h"
+#include "toolkit/os/file_error.h"
 #include "toolkit/os/replacement_file.h"
 #include "toolkit/text/text.h"
 
@@ -74,8 +78,16 @@ std::string FlagsInFormOf(std::string_view line, std::uint32_t flags_on) {
   return line.size() == 26 ? FlagPositions(flags) : FlagLetters(flags);
 }
 
+// A board's DOOR.SYS is a few hundred bytes; anything far larger is not one, and is not
+// read into memory whole.
+constexpr std::uint64_t kDropFileLimit = 64 * 1024;
+
 std::string ReadWholeFile(const std::string& path) {
   DoorFile file = DoorFile::Open(path, OpenMode::kRead);
+  if (file.Size() > kDropFileLimit) {
+    errno = EFBIG;
+    throw FileError{DosErrorNumber(errno), CodeLocation::Here()};
+  }
   std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
   if (!bytes.empty()) file.ReadAt(bytes.data(), bytes.size(), 0);
   file.Close();

@@ -117,13 +117,19 @@ std::optional<DoorFile> DoorFile::TryOpen(const std::string& path, OpenMode mode
       flags = O_WRONLY | O_CREAT | O_APPEND;
       break;
   }
-  int fd = sys::Open(path.c_str(), flags);
+  // A file the door writes is never reached through a symbolic link: in a directory other
+  // accounts may write, one planted there would turn the write on another file.
+  if (mode != OpenMode::kRead) flags |= O_NOFOLLOW;
+  // Nothing the door opens may hang it: a FIFO opens at once and is then refused below
+  // (on a regular file the flag changes nothing).
+  int fd = sys::Open(path.c_str(), flags | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
-  // A directory opens for reading on Linux; DOS refused it.
+  // Only regular files: a directory opens for reading on Linux (DOS refused it), and a
+  // FIFO or a device would block a read, or stream without end.
   struct stat info {};
-  if (sys::Fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (sys::Fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
     sys::Close(fd);
-    errno = EISDIR;
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return std::nullopt;
   }
   return DoorFile(fd, path);

@@ -26,7 +26,7 @@ void LinkFile(const std::string& existing, const std::string& new_name, CodeLoca
   // FAT and some network file systems (a door directory shared with DOS) have no hard
   // links: the copy is complete on disk before it takes the name.
   DoorFile from = DoorFile::Open(existing, OpenMode::kRead, where);
-  ReplacementFile copy(new_name, new_name + ".$$$", where);
+  ReplacementFile copy(new_name, where);
   std::string buffer(kCopyBlock, '\0');
   while (std::size_t got = from.Read(buffer.data(), buffer.size(), where))
     copy.file().Write(std::string_view(buffer.data(), got), where);

@@ -39,7 +39,11 @@ void KeepOwnerAndGroup(int fd, const struct stat& old_info, const std::string& t
 
 ReplacementFile::ReplacementFile(std::string target, std::string scratch, CodeLocation where)
     : target_(std::move(target)), scratch_(std::move(scratch)) {
-  file_ = DoorFile::Open(scratch_, OpenMode::kCreate, where);
+  // A scratch file left by a run cut short goes first; the new one is created, never
+  // opened through a name planted meanwhile.
+  if (sys::Unlink(scratch_.c_str()) != 0 && errno != ENOENT)
+    throw FileError{DosErrorNumber(errno), where};
+  file_ = DoorFile::Open(scratch_, OpenMode::kCreateNew, where);
   KeepMode();
 }
 
@@ -50,7 +54,7 @@ ReplacementFile::ReplacementFile(std::string target, CodeLocation where)
   std::random_device random;
   std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
   for (int tries = 0;; ++tries) {
-    scratch_ = target_ + ".";
+    scratch_ = target_ + ".$$$";
     for (int i = 0; i < 8; ++i)
       scratch_ += kLetters[letter(random)];
     std::optional<DoorFile> file = DoorFile::TryOpen(scratch_, OpenMode::kCreateNew);
@@ -88,7 +92,7 @@ void ReplacementFile::Commit(CodeLocation where) {
 }
 
 void ReplaceFile(const std::string& path, std::string_view contents, CodeLocation where) {
-  ReplacementFile replacement(path, path + ".$$$", where);
+  ReplacementFile replacement(path, where);
   replacement.file().Write(contents, where);
   replacement.Commit(where);
 }

@@ -10,12 +10,14 @@
 
 class ReplacementFile {
  public:
-  /// Creates (or truncates) scratch, with the target's mode when the target exists.
+  /// Creates scratch (a fixed name, for files replaced under a lock), removing one left
+  /// behind first, with the target's mode when the target exists.
   ReplacementFile(std::string target, std::string scratch,
                   CodeLocation where = CodeLocation::Here());
-  /// Creates a scratch file beside the target under a name no other account can guess
-  /// or plant beforehand (for directories others may write, and files several processes
-  /// may replace at once), with the target's mode when the target exists.
+  /// Creates a scratch file beside the target, target + ".$$$" and eight random letters, a
+  /// name no other account can guess or plant beforehand (for directories others may
+  /// write, and files several processes may replace at once), with the target's mode when
+  /// the target exists.
   explicit ReplacementFile(std::string target, CodeLocation where = CodeLocation::Here());
   /// A replacement not committed (the run ended on the way) leaves the target as it was
   /// and removes the scratch file.
@@ -36,6 +38,6 @@ class ReplacementFile {
   bool committed_ = false;
 };
 
-/// Writes contents to path through the scratch file path + ".$$$".
+/// Writes contents to path through a scratch file of an unpredictable name beside it.
 void ReplaceFile(const std::string& path, std::string_view contents,
                  CodeLocation where = CodeLocation::Here());
