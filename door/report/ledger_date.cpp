@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "toolkit/text/short_date.h"
+
 namespace {
 
 using std::chrono::day;
@@ -39,7 +41,7 @@ std::optional<LedgerDay> ReadDoorDate(std::string_view text) {
   if (text.size() != 8 || text[2] != '-' || text[5] != '-') return std::nullopt;
   int mm = TwoDigits(text, 0), dd = TwoDigits(text, 3), yy = TwoDigits(text, 6);
   if (mm < 0 || dd < 0 || yy < 0) return std::nullopt;
-  year_month_day date{year{yy >= 80 ? 1900 + yy : 2000 + yy}, month{static_cast<unsigned>(mm)},
+  year_month_day date{year{FullYear(yy)}, month{static_cast<unsigned>(mm)},
                       day{static_cast<unsigned>(dd)}};
   if (!date.ok()) return std::nullopt;
   return sys_days{date}.time_since_epoch().count();

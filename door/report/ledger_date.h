@@ -11,7 +11,8 @@
 /// A date as a day number (1970-01-01 is 0).
 using LedgerDay = std::int64_t;
 
-/// The door's "MM-DD-YY" (exactly eight characters), the year read as 1980 to 2079; none
+/// The door's "MM-DD-YY" (exactly eight characters), the year read by the door's one
+/// two-digit-year rule (FullYear: 1980 to 2079); none
 /// when it is not a date of the calendar.
 std::optional<LedgerDay> ReadDoorDate(std::string_view text);
 /// The first day of the month of day.
