@@ -88,6 +88,7 @@ struct FailingHook {
   mode_t mode;
   std::string reason;  // in the log line; empty: the hook ran
   bool debug_log = false;
+  std::string arguments = "";  // after the hook's path in VARORA_ON_REDEEM
   friend void PrintTo(const FailingHook& hook, std::ostream* out) { *out << hook.name; }
 };
 
@@ -102,7 +103,7 @@ TEST_P(FailingHookTest, IsLoggedAndTheRedemptionStands) {
                                              : WriteHook(door, "hook.sh", hook.script, hook.mode);
   if (hook.name == "Relative") WriteHook(door, "hook.sh", hook.script);
   RunResult result = RedeemWithHook(
-      door, path, hook.debug_log ? std::vector<std::string>{"/Z"} : std::vector<std::string>{});
+      door, path + hook.arguments, hook.debug_log ? std::vector<std::string>{"/Z"} : std::vector<std::string>{});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(StripAnsi(result.screen).find("Thanks Pat, for using"), std::string::npos);
   std::string log = door.ReadDoorFile("VARO_07.LOG");
@@ -115,10 +116,14 @@ TEST_P(FailingHookTest, IsLoggedAndTheRedemptionStands) {
   if (hook.debug_log) {
     for (const auto& entry : std::filesystem::directory_iterator(door.door_dir())) {
       if (!entry.path().filename().string().starts_with("DEBUG")) continue;
-      // The first 64 KiB of its output, not megabytes.
+      // The last 64 KiB of its output, not megabytes: the error at its end is there.
       EXPECT_LT(entry.file_size(), 256u * 1024u);
       std::string debug = door.ReadDoorFile(entry.path().filename().string());
       EXPECT_NE(debug.find("Redemption hook: xxxxxxxx"), std::string::npos);
+      EXPECT_NE(debug.find("Redemption hook: (the first 3934482 bytes of its output are not "
+                           "logged)"),
+                std::string::npos);
+      EXPECT_NE(debug.find("Redemption hook: error at the end\r\n"), std::string::npos);
     }
   }
 }
@@ -130,9 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingHook{"Relative", "#!/bin/sh\nexit 0\n", 0755, "not an absolute path"},
                       FailingHook{"ExitsNonZero", "#!/bin/sh\nexit 3\n", 0755, "exit status 3"},
                       FailingHook{"KilledBySignal", "#!/bin/sh\nkill -9 $$\n", 0755, "signal 9"},
+                      FailingHook{"NoInterpreterLine", "exit 0\n", 0755,
+                                  "not started: Exec format error: a hook script needs a #! line "
+                                  "first"},
+                      FailingHook{"GivenWithArguments", "#!/bin/sh\nexit 0\n", 0755,
+                                  "not found: VARORA_ON_REDEEM names one program, with no "
+                                  "arguments",
+                                  false, " --verbose"},
                       FailingHook{"PrintsMegabytes",
-                                  "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n", 0755,
-                                  "", true},
+                                  "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n"
+                                  "echo error at the end\n",
+                                  0755, "", true},
                       FailingHook{"PrintsMegabytesDiscarded",
                                   "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n", 0755,
                                   ""},
