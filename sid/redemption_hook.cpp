@@ -87,8 +87,14 @@ void RunRedemptionHook(std::string_view sid,
   HookOutput output;
   std::function<void(std::string_view)> take;
   if (Switches().DebugLogOn) take = [&output](std::string_view bytes) { output.Take(bytes); };
-  ChildOutcome outcome = RunChild(hook, values, kHookTimeLimit, take);
+  ChildOutcome outcome = RunChild(hook, values, kHookTimeLimit, take, CallerGoneWatch());
   output.Log();
+  if (outcome.end == ChildOutcome::End::kLeft) {
+    // The board ends a door soon after a hang-up: the closing lines come first.
+    LogStep(" <!> ", "The caller hung up while the redemption hook ran for SID #" +
+                         std::string(sid) + ": it goes on alone up to its time limit");
+    EndRun(ExitCode::kCarrierLost);
+  }
   if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0)
     LogStep(" <*> ", "Redemption hook ran for SID #" + std::string(sid));
   else

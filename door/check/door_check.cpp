@@ -60,7 +60,8 @@ void CheckHelpFiles(CheckReport& report, const DoorSettings& settings) {
 void CheckLogFiles(CheckReport& report, const DoorSettings& settings) {
   auto is_log = [](std::string_view name) {
     std::string upper = UpperStr(name);
-    return ((upper.starts_with("VARO_") || upper.starts_with("DEBUG")) && upper.ends_with(".LOG")) ||
+    return ((upper.starts_with("VARO_") || upper.starts_with("DEBUG")) &&
+            upper.ends_with(".LOG")) ||
            (upper.starts_with("VARRA") && upper.ends_with(".ERR"));
   };
   for (const std::string& name : FindEntries(settings.DoorDir, is_log)) {

@@ -83,8 +83,9 @@ void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kin
     // A list the door cannot write in place is copied and renamed over, as the door
     // directory allows.
     if (!active.writable)
-      report.Note(names.active + " is read-only for this user: each redemption replaces it "
-                                 "with a copy");
+      report.Note(names.active +
+                  " is read-only for this user: each redemption replaces it "
+                  "with a copy");
   }
 
   std::string used_path = DoorFilePath(settings.DoorDir, names.used);

@@ -248,11 +248,10 @@ TEST_F(DoorCheckTest, FilesOfAnotherOwner) {
     fs::permissions(door_.door_dir() + name, fs::perms::owner_read | fs::perms::owner_write |
                                                  fs::perms::group_read | fs::perms::others_read);
   fs::permissions(door_.door_dir() + "VARO_04.LOG", fs::perms::all);
-  ShellResult result = RunShellCommand(
-      "/usr/bin/setpriv",
-      {"--reuid=40001", "--regid=40100", "--clear-groups", "--", door_.door_dir() + "varora",
-       "--check", door_.door_dir()},
-      door_.node_dir());
+  ShellResult result = RunShellCommand("/usr/bin/setpriv",
+                                       {"--reuid=40001", "--regid=40100", "--clear-groups", "--",
+                                        door_.door_dir() + "varora", "--check", door_.door_dir()},
+                                       door_.node_dir());
   EXPECT_EQ(result.exit_code, 1) << result.out;
   EXPECT_NE(result.out.find("problem: VARO_03.LOG cannot be written by this user"),
             std::string::npos)

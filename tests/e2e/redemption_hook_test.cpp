@@ -1,7 +1,11 @@
 // The sysop's redemption hook: what it gets, and that nothing it does undoes the redemption
 // or ends the call.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -82,6 +86,70 @@ TEST(RedemptionHookTest, ExampleHookGetsTheRedemption) {
             std::string::npos);
 }
 
+// A board that ignores SIGCHLD hands the door that setting: the hook is waited for all the
+// same, and its success is what the log says.
+TEST(RedemptionHookTest, RunsUnderABoardThatIgnoresChildSignals) {
+  ScratchDoor door;
+  SetUpCall(door);
+  std::string hook = WriteHook(door, "hook.sh", "#!/bin/sh\nexit 0\n");
+  RunOptions options;
+  options.env["VARORA_ON_REDEEM"] = hook;
+  options.run_as = {"/usr/bin/env", "--ignore-signal=CHLD"};
+  auto start = std::chrono::steady_clock::now();
+  RunResult result = door.Run({"7", "/D:DOOR32.SYS"},
+                              {{"Hit <Enter> Key", "\r"},
+                               {"Select [", "1"},
+                               {"SID number or [Q]uit: ", "1234567\r"},
+                               {"Hit any Key", " "},
+                               {"Select [", "q"}},
+                              options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  std::string log = door.ReadDoorFile("VARO_07.LOG");
+  EXPECT_NE(log.find(" <*> Redemption hook ran for SID #1234567\r\n"), std::string::npos) << log;
+}
+
+// A caller who hangs up while a slow hook runs ends the call at once as a lost carrier; the
+// hook goes on alone in its own group.
+TEST(RedemptionHookTest, AHangUpEndsTheWaitForTheHook) {
+  ScratchDoor door;
+  SetUpCall(door);
+  const std::string started = door.node_dir() + "hook-started";
+  std::string hook = WriteHook(door, "hook.sh",
+                               "#!/bin/sh\necho $$ >\"" + started + ".new\"\nmv \"" + started +
+                                   ".new\" \"" + started + "\"\nexec sleep 20\n");
+  RunOptions options;
+  options.env["VARORA_ON_REDEEM"] = hook;
+  auto hook_started = [&started] {
+    for (int i = 0; i < 500 && ::access(started.c_str(), F_OK) != 0; ++i)
+      ::usleep(10'000);
+  };
+  auto start = std::chrono::steady_clock::now();
+  RunResult result = door.Run({"7", "/D:DOOR32.SYS"},
+                              {{"Hit <Enter> Key", "\r"},
+                               {"Select [", "1"},
+                               {"SID number or [Q]uit: ", "1234567\r"},
+                               {"Please wait...", "", SIGHUP, hook_started}},
+                              options);
+  auto took = std::chrono::steady_clock::now() - start;
+  pid_t hook_pid = 0;
+  std::ifstream(started) >> hook_pid;
+  ASSERT_GT(hook_pid, 0);
+  EXPECT_EQ(::kill(hook_pid, 0), 0) << "the hook goes on";
+  ::kill(-hook_pid, SIGKILL);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_LT(took, std::chrono::seconds(15));
+  std::vector<std::string> log = frame::DoorLines(door, "VARO_07.LOG");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3],
+            " <!> The caller hung up while the redemption hook ran for SID #1234567: it goes on "
+            "alone up to its time limit");
+  EXPECT_EQ(log[log.size() - 2], " <-> Carrier Lost.  User dropped carrier.");
+  EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting...");
+  // The redemption stands.
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n7654321\r\n");
+}
+
 struct FailingHook {
   std::string name;
   std::string script;  // empty: no file at all
@@ -102,8 +170,9 @@ TEST_P(FailingHookTest, IsLoggedAndTheRedemptionStands) {
                      : hook.script.empty()   ? door.door_dir() + "no-such-hook"
                                              : WriteHook(door, "hook.sh", hook.script, hook.mode);
   if (hook.name == "Relative") WriteHook(door, "hook.sh", hook.script);
-  RunResult result = RedeemWithHook(
-      door, path + hook.arguments, hook.debug_log ? std::vector<std::string>{"/Z"} : std::vector<std::string>{});
+  RunResult result =
+      RedeemWithHook(door, path + hook.arguments,
+                     hook.debug_log ? std::vector<std::string>{"/Z"} : std::vector<std::string>{});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(StripAnsi(result.screen).find("Thanks Pat, for using"), std::string::npos);
   std::string log = door.ReadDoorFile("VARO_07.LOG");

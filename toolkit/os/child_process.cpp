@@ -4,9 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 extern char** environ;
@@ -39,7 +42,7 @@ std::vector<std::string> Environment(
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGHUP, SIGTERM})
+  for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGHUP, SIGTERM, SIGCHLD})
     ::signal(signal_number, SIG_DFL);
   int null_fd = ::open("/dev/null", O_RDWR);
   ::dup2(null_fd, 0);
@@ -62,12 +65,33 @@ void KillGroup(pid_t pid) {
   ::kill(pid, SIGKILL);
 }
 
+// A program the door stops waiting for is still killed at its deadline, by a process of
+// its own that outlives the door: in a session of its own, so whatever ends the door's
+// group leaves it, and holding nothing of the door's.
+void KillAtDeadline(pid_t pid, Clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::nanoseconds>(deadline - Clock::now());
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  std::int64_t at = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec +
+                    std::max<std::int64_t>(left.count(), 0);
+  timespec wake{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
+  pid_t keeper = ::fork();
+  if (keeper != 0) return;
+  ::setsid();
+  ::close_range(0, ~0U, 0);
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+  }
+  KillGroup(pid);
+  ::_exit(0);
+}
+
 }  // namespace
 
 ChildOutcome RunChild(const std::string& program,
                       const std::vector<std::pair<std::string, std::string>>& extra,
                       std::chrono::milliseconds timeout,
-                      const std::function<void(std::string_view)>& output) {
+                      const std::function<void(std::string_view)>& output,
+                      const ChildWatch& watch) {
   ChildOutcome outcome;
   std::vector<std::string> env = Environment(extra);
   std::vector<char*> envp;
@@ -104,7 +128,13 @@ ChildOutcome RunChild(const std::string& program,
   auto deadline = Clock::now() + timeout;
   int reading = out[0];
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) != pid) {
+  int wait_error = 0;
+  for (pid_t waited; (waited = ::waitpid(pid, &status, WNOHANG)) != pid;) {
+    // Not a child of the door any more (ECHILD: someone else reaped it): nothing to wait for.
+    if (waited < 0 && errno != EINTR) {
+      wait_error = errno;
+      break;
+    }
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       KillGroup(pid);
@@ -112,11 +142,17 @@ ChildOutcome RunChild(const std::string& program,
       outcome.end = ChildOutcome::End::kTimedOut;
       break;
     }
+    if (watch.leave && watch.leave()) {
+      KillAtDeadline(pid, deadline);
+      outcome.end = ChildOutcome::End::kLeft;
+      break;
+    }
     // Output is read as it comes, so a chatty program never stalls on a full pipe.
-    pollfd wait{reading, POLLIN, 0};
-    int ready =
-        ::poll(&wait, reading >= 0 ? 1 : 0, static_cast<int>(std::min<long>(left.count(), 50)));
-    if (ready > 0) {
+    std::vector<pollfd> wait{{reading, POLLIN, 0}};
+    wait.insert(wait.end(), watch.wake_on.begin(), watch.wake_on.end());
+    int ready = ::poll(wait.data() + (reading >= 0 ? 0 : 1), wait.size() - (reading >= 0 ? 0 : 1),
+                       static_cast<int>(std::min<long>(left.count(), 50)));
+    if (ready > 0 && reading >= 0 && wait[0].revents != 0) {
       char buffer[4096];
       ssize_t got = ::read(reading, buffer, sizeof buffer);
       if (got > 0) {
@@ -127,7 +163,7 @@ ChildOutcome RunChild(const std::string& program,
       }
     }
   }
-  if (reading >= 0) {
+  if (reading >= 0 && outcome.end != ChildOutcome::End::kLeft) {
     // What it wrote before it ended; a child of its own may hold the pipe open, so only
     // what is there now.
     ::fcntl(reading, F_SETFL, O_NONBLOCK);
@@ -137,6 +173,11 @@ ChildOutcome RunChild(const std::string& program,
     ::close(reading);
   }
 
+  if (outcome.end == ChildOutcome::End::kLeft) {
+    if (reading >= 0) ::close(reading);
+    ::close(report[0]);
+    return outcome;
+  }
   int error = 0;
   ssize_t got = ::read(report[0], &error, sizeof error);
   ::close(report[0]);
@@ -144,6 +185,9 @@ ChildOutcome RunChild(const std::string& program,
   if (got == static_cast<ssize_t>(sizeof error)) {
     outcome.end = ChildOutcome::End::kNotStarted;
     outcome.status = error;
+  } else if (wait_error != 0) {
+    outcome.end = ChildOutcome::End::kUnknown;
+    outcome.status = wait_error;
   } else if (WIFSIGNALED(status)) {
     outcome.end = ChildOutcome::End::kSignalled;
     outcome.status = WTERMSIG(status);
@@ -162,6 +206,10 @@ std::string ChildOutcomeText(const ChildOutcome& outcome) {
       return "signal " + std::to_string(outcome.status);
     case ChildOutcome::End::kTimedOut:
       return "time-out";
+    case ChildOutcome::End::kUnknown:
+      return std::string("end unknown: ") + std::strerror(outcome.status);
+    case ChildOutcome::End::kLeft:
+      return "left running";
     case ChildOutcome::End::kNotStarted:
       break;
   }
