@@ -22,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 // A board that ignores SIGCHLD has its children reaped for it: the wait fails at once,
 // and says so, instead of waiting out the limit for a child that is gone.
 TEST(ChildProcessTest, AWaitThatFindsNoChildIsAnError) {
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGCHLD, &ignore, &before);
   auto start = Clock::now();
@@ -38,16 +39,17 @@ TEST(ChildProcessTest, AWaitThatFindsNoChildIsAnError) {
 // Left at once: the program goes on, and its group is killed at the limit all the same.
 TEST(ChildProcessTest, AProgramLeftRunningIsKilledAtItsLimit) {
   ScratchDir dir;
-  dir.Write("slow.sh", "#!/bin/sh\necho $$ >\"$PID_FILE.new\"\nmv \"$PID_FILE.new\" \"$PID_FILE\"\n"
-                       "exec sleep 300\n");
+  dir.Write("slow.sh",
+            "#!/bin/sh\necho $$ >\"$PID_FILE.new\"\nmv \"$PID_FILE.new\" \"$PID_FILE\"\n"
+            "exec sleep 300\n");
   ::chmod((dir.path() + "slow.sh").c_str(), 0755);
   const std::string pid_file = dir.path() + "pid";
   ChildWatch watch;
   watch.leave = [&pid_file] { return ::access(pid_file.c_str(), F_OK) == 0; };
   constexpr auto kLimit = std::chrono::seconds(1);
   auto start = Clock::now();
-  ChildOutcome outcome = RunChild(dir.path() + "slow.sh", {{"PID_FILE", pid_file}}, kLimit,
-                                  [](std::string_view) {}, watch);
+  ChildOutcome outcome = RunChild(
+      dir.path() + "slow.sh", {{"PID_FILE", pid_file}}, kLimit, [](std::string_view) {}, watch);
   EXPECT_EQ(outcome.end, ChildOutcome::End::kLeft);
   EXPECT_EQ(ChildOutcomeText(outcome), "left running");
   EXPECT_LT(Clock::now() - start, kLimit);
