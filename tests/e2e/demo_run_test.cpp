@@ -18,7 +18,8 @@ TEST(DemoRunTest, WorksFromALongPath) {
   const std::string demo = door.door_dir() + deep + "share/varora/demo/";
   fs::create_directories(demo + "node");
   for (const auto& entry : fs::directory_iterator(std::string(VARORA_SOURCE_DIR) + "/demo"))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), demo + entry.path().filename().string());
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), demo + entry.path().filename().string());
   fs::copy_file(fs::path(VARORA_BINARY).parent_path() / "demo/node/EXITINFO.BBS",
                 demo + "node/EXITINFO.BBS");
   const std::string tmp = door.door_dir() + deep + "tmp/";

@@ -11,16 +11,10 @@
 #include <utility>
 #include <vector>
 
-struct ChildOutcome {
-  // kUnknown: it ran, but how it ended cannot be learned (the wait failed). kLeft: the wait
-  // was given up while it ran on.
-  enum class End { kExited, kSignalled, kNotStarted, kTimedOut, kUnknown, kLeft };
-  End end = End::kNotStarted;
-  int status = 0;  // the exit status, the signal, or the errno of a start or wait that failed
-};
+#include "toolkit/os/child_outcome.h"
 
 /// What ends the wait for a program early: the descriptors wake it (their events), and
-/// after every wake leave() says whether to stop waiting.
+/// after every wake, and every second, leave() says whether to stop waiting.
 struct ChildWatch {
   std::vector<pollfd> wake_on;
   std::function<bool()> leave;
@@ -30,9 +24,10 @@ struct ChildWatch {
 /// input from /dev/null, standard output and error to output in pieces as they come (or to
 /// /dev/null when output is empty), the door's environment with extra added (a name in extra
 /// replaces the door's). Nothing else of the door's descriptors reaches it, and signals the
-/// door ignores are the program's defaults again. After timeout the group is killed. When
-/// watch says to leave, the program goes on alone, its group still killed at timeout, even
-/// after the door has ended.
+/// door ignores are the program's defaults again. A keeper process of its own (see
+/// child_keeper.h) kills it at timeout with everything it started, also what left its group
+/// or session, and what it left running when it ended before. When watch says to leave, the
+/// program goes on alone up to its timeout, even after the door has ended.
 ChildOutcome RunChild(const std::string& program,
                       const std::vector<std::pair<std::string, std::string>>& extra,
                       std::chrono::milliseconds timeout,
