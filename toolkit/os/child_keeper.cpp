@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <utility>
 
@@ -101,11 +102,11 @@ void KillEverything(pid_t program) {
   }
 }
 
-// Closes every descriptor from 3 on but the two (-1: none).
-void CloseAllBut(int first, int second) {
-  if (first > second) std::swap(first, second);
+// Closes every descriptor from 3 on but those kept (-1: none).
+void CloseAllBut(std::array<int, 3> kept_fds) {
+  std::sort(kept_fds.begin(), kept_fds.end());
   unsigned from = 3;
-  for (int kept : {first, second}) {
+  for (int kept : kept_fds) {
     if (kept < static_cast<int>(from)) continue;
     if (static_cast<unsigned>(kept) > from) ::close_range(from, static_cast<unsigned>(kept) - 1, 0);
     from = static_cast<unsigned>(kept) + 1;
@@ -119,10 +120,15 @@ std::int64_t MsUntil(std::int64_t deadline_ns) {
 
 // Waits for the program until the deadline: its outcome, or the time-out once everything
 // is killed.
-ChildOutcome Wait(pid_t program, int exec_report, std::int64_t deadline_ns) {
+ChildOutcome Wait(pid_t program, int exec_report, const KeeperStart& start) {
+  const std::int64_t deadline_ns = start.deadline_ns;
   ChildOutcome outcome;
   // Readable once the program has ended, so the wait sleeps in poll().
   int ended_fd = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
+  // Once the door has stopped waiting (its end of the report closed), the program's output
+  // is read here and dropped, so that it can go on writing.
+  bool door_gone = false;
+  int reader = start.output_reader;
   for (;;) {
     int status = 0;
     pid_t waited = ::waitpid(program, &status, WNOHANG);
@@ -153,9 +159,21 @@ ChildOutcome Wait(pid_t program, int exec_report, std::int64_t deadline_ns) {
       outcome.end = ChildOutcome::End::kTimedOut;
       break;
     }
-    pollfd ended{ended_fd, POLLIN, 0};
-    ::poll(&ended, ended_fd >= 0 ? 1 : 0,
-           static_cast<int>(ended_fd >= 0 ? left : std::min<std::int64_t>(left, 50)));
+    // poll() passes over a descriptor of -1: once the output is at its end, only the end.
+    pollfd fds[2] = {{start.report, 0, 0}, {ended_fd, POLLIN, 0}};
+    if (door_gone) fds[0] = {reader, POLLIN, 0};
+    int sleep = static_cast<int>(ended_fd >= 0 ? left : std::min<std::int64_t>(left, 50));
+    if (::poll(fds, ended_fd >= 0 ? 2 : 1, sleep) <= 0) continue;
+    if (!door_gone && (fds[0].revents & POLLERR)) {
+      door_gone = true;
+    } else if (door_gone && fds[0].revents != 0) {
+      char dropped[4096];
+      ssize_t got = ::read(reader, dropped, sizeof dropped);
+      if (got == 0 || (got < 0 && errno != EINTR)) {
+        ::close(reader);
+        reader = -1;
+      }
+    }
   }
   if (ended_fd >= 0) ::close(ended_fd);
   return outcome;
@@ -182,7 +200,7 @@ void RunKeeper(const KeeperStart& start) {
   int null_fd = ::open("/dev/null", O_RDWR);
   for (int fd : {0, 1, 2})
     if (null_fd >= 0 && null_fd != fd) ::dup2(null_fd, fd);
-  CloseAllBut(start.output, start.report);
+  CloseAllBut({start.output, start.output_reader, start.report});
   ChildOutcome outcome;
   int exec_report[2];
   pid_t program = -1;
@@ -195,7 +213,7 @@ void RunKeeper(const KeeperStart& start) {
     ::close(exec_report[1]);
   }
   if (start.output >= 0) ::close(start.output);
-  if (program > 0) outcome = Wait(program, exec_report[0], start.deadline_ns);
+  if (program > 0) outcome = Wait(program, exec_report[0], start);
   ssize_t ignored = ::write(start.report, &outcome, sizeof outcome);
   (void)ignored;
   ::close(start.report);

@@ -11,8 +11,9 @@ struct KeeperStart {
   const char* program;
   char* const* argv;
   char* const* envp;
-  int output;  // the program's standard output and error (-1: /dev/null)
-  int report;  // takes the ChildOutcome, once
+  int output;                // the program's standard output and error (-1: /dev/null)
+  int output_reader;         // the door's end of it, emptied once the door stops reading (-1: none)
+  int report;                // takes the ChildOutcome, once
   std::int64_t deadline_ns;  // on the monotonic clock
 };
 

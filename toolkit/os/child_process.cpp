@@ -69,10 +69,13 @@ ChildOutcome RunChild(const std::string& program,
     ::close(report[1]);
     return outcome;
   }
-  KeeperStart start{
-      program.c_str(), argv,
-      envp.data(),     out[1],
-      report[1],       MonotonicNanoseconds() + std::chrono::nanoseconds(timeout).count()};
+  KeeperStart start{program.c_str(),
+                    argv,
+                    envp.data(),
+                    out[1],
+                    out[0],
+                    report[1],
+                    MonotonicNanoseconds() + std::chrono::nanoseconds(timeout).count()};
   // The keeper is a grandchild, so that the door reaps its child at once and the keeper
   // may stay past the door's end.
   pid_t pid = ::fork();

@@ -132,4 +132,26 @@ TEST_F(ChildLimitTest, AProgramLeftRunningIsKilledAtItsLimit) {
   EXPECT_GE(Clock::now() - begin, kLimit);
 }
 
+// Left while it still has much to print: its output is taken and dropped, so it goes on.
+TEST_F(ChildLimitTest, AProgramLeftRunningMayGoOnPrinting) {
+  const std::string done = dir_.path() + "done";
+  dir_.Write("chatty.sh",
+             "#!/bin/sh\necho $$ >\"$PID_FILE\"\nsleep 0.2\n"
+             "head -c 1000000 /dev/zero\ntouch \"" +
+                 done + "\"\nexec sleep 300\n");
+  ::chmod((dir_.path() + "chatty.sh").c_str(), 0755);
+  ChildWatch watch;
+  watch.leave = [this] { return ::access(pid_file_.c_str(), F_OK) == 0; };
+  ChildOutcome outcome = RunChild(
+      dir_.path() + "chatty.sh", {{"PID_FILE", pid_file_}}, std::chrono::seconds(5),
+      [](std::string_view) {}, watch);
+  EXPECT_EQ(outcome.end, ChildOutcome::End::kLeft);
+  for (int i = 0; i < 300 && ::access(done.c_str(), F_OK) != 0; ++i)
+    ::usleep(10'000);
+  EXPECT_EQ(::access(done.c_str(), F_OK), 0) << "stopped while printing";
+  pid_t pid = StartedPid();
+  ASSERT_GT(pid, 0);
+  ::kill(-pid, SIGKILL);
+}
+
 }  // namespace
