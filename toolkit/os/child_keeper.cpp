@@ -14,6 +14,10 @@
 #include <cerrno>
 #include <utility>
 
+// All of it runs in a child of the door's just forked, while other threads of the door may
+// hold locks: the system is called directly and only as async-signal-safe calls, not through
+// the file layer's wrappers, which count calls and allocate.
+
 namespace {
 
 constexpr std::int64_t kNanosecondsPerMs = 1'000'000;
@@ -44,7 +48,7 @@ void SleepMs(std::int64_t milliseconds) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGHUP, SIGTERM, SIGCHLD})
     SetSignal(signal_number, SIG_DFL);
-  int null_fd = ::open("/dev/null", O_RDWR);
+  int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   ::dup2(null_fd, 0);
   ::dup2(start.output >= 0 ? start.output : null_fd, 1);
   ::dup2(start.output >= 0 ? start.output : null_fd, 2);
