@@ -262,6 +262,23 @@ std::string SettingValue(const SettingLine& line, const DoorSettings& settings, 
   return {};
 }
 
+// A number the door reads as 0 because it is not one says so, with the text as read.
+std::string ReasonForZero(const SettingLine& line, const std::string& value) {
+  switch (line.setting) {
+    case Setting::kSecurity:
+    case Setting::kSubDays:
+    case Setting::kGroup:
+    case Setting::kCredits:
+      break;
+    case Setting::kMsgBoard:
+    case Setting::kMenuMode:
+      return NotANumberReason(TrimTrailing(value));
+    default:
+      return "";
+  }
+  return NotANumberReason(value);
+}
+
 }  // namespace
 
 int ParseConfiguration(std::string_view text, DoorSettings& settings) {
@@ -301,9 +318,13 @@ std::vector<SettingText> DescribeSettings(const DoorSettings& settings,
                                           const std::vector<CountedLine>& counted) {
   std::vector<SettingText> texts;
   for (int i = 0; i < kSettingLineCount; ++i) {
-    bool empty = static_cast<std::size_t>(i) < counted.size() && counted[i].empty_value;
-    texts.push_back(
-        {SettingName(kSettingLines[i]), SettingValue(kSettingLines[i], settings, empty)});
+    bool known = static_cast<std::size_t>(i) < counted.size();
+    bool empty = known && counted[i].empty_value;
+    std::string text = SettingValue(kSettingLines[i], settings, empty);
+    std::string value = known ? LineValue(counted[i].text) : "";
+    if (std::string reason = ReasonForZero(kSettingLines[i], value); !reason.empty())
+      text += ": \"" + value + "\" reads as 0, " + reason;
+    texts.push_back({SettingName(kSettingLines[i]), text});
   }
   return texts;
 }

@@ -1,5 +1,6 @@
 #include "sid/redemption_hook.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -10,32 +11,61 @@
 namespace {
 
 constexpr std::chrono::seconds kHookTimeLimit{30};
-// A hook that prints megabytes fills the debug log with its first 64 KiB only.
+// A hook that prints megabytes leaves its last 64 KiB in the debug log: the error that
+// made it fail comes at the end.
 constexpr std::size_t kMostOutputLogged = 64 * 1024;
 
-// The hook's output, line by line, into the debug log.
+// The end of the hook's output, logged line by line once it has ended.
 class HookOutput {
  public:
   void Take(std::string_view bytes) {
-    for (char c : bytes) {
-      if (logged_ >= kMostOutputLogged) return;
-      ++logged_;
+    kept_.append(bytes);
+    if (kept_.size() > 2 * kMostOutputLogged) Trim();
+  }
+  void Log() {
+    Trim();
+    std::string line;
+    for (char c : kept_) {
       if (c == '\n') {
-        Flush();
+        LogLine(line);
       } else if (c != '\r') {
-        line_ += c;
+        line += c;
       }
     }
-  }
-  void Flush() {
-    if (!line_.empty()) DebugLog("Redemption hook: " + line_);
-    line_.clear();
+    LogLine(line);
+    kept_.clear();
   }
 
  private:
-  std::string line_;
-  std::size_t logged_ = 0;
+  void Trim() {
+    if (kept_.size() <= kMostOutputLogged) return;
+    dropped_ += kept_.size() - kMostOutputLogged;
+    kept_.erase(0, kept_.size() - kMostOutputLogged);
+  }
+  void LogLine(std::string& line) {
+    if (dropped_ > 0) {
+      DebugLog("Redemption hook: (the first " + std::to_string(dropped_) +
+               " bytes of its output are not logged)");
+      dropped_ = 0;
+    }
+    if (!line.empty()) DebugLog("Redemption hook: " + line);
+    line.clear();
+  }
+
+  std::string kept_;
+  std::size_t dropped_ = 0;
 };
+
+// What a sysop needs to put right a hook that did not start.
+std::string FailureText(const ChildOutcome& outcome, std::string_view hook) {
+  std::string text = ChildOutcomeText(outcome);
+  if (outcome.end != ChildOutcome::End::kNotStarted) return text;
+  if (outcome.status == ENOEXEC) return text + ": a hook script needs a #! line first";
+  if ((outcome.status == ENOENT || outcome.status == ENOTDIR) &&
+      hook.find(' ') != std::string_view::npos)
+    return text + ": VARORA_ON_REDEEM names one program, with no arguments";
+  return text;
+}
 
 void LogStep(std::string_view marker, const std::string& text) {
   DoorLog().Write(marker, text);
@@ -57,10 +87,16 @@ void RunRedemptionHook(std::string_view sid,
   HookOutput output;
   std::function<void(std::string_view)> take;
   if (Switches().DebugLogOn) take = [&output](std::string_view bytes) { output.Take(bytes); };
-  ChildOutcome outcome = RunChild(hook, values, kHookTimeLimit, take);
-  output.Flush();
+  ChildOutcome outcome = RunChild(hook, values, kHookTimeLimit, take, CallerGoneWatch());
+  output.Log();
+  if (outcome.end == ChildOutcome::End::kLeft) {
+    // The board ends a door soon after a hang-up: the closing lines come first.
+    LogStep(" <!> ", "The caller hung up while the redemption hook ran for SID #" +
+                         std::string(sid) + ": it goes on alone up to its time limit");
+    EndRun(ExitCode::kCarrierLost);
+  }
   if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0)
     LogStep(" <*> ", "Redemption hook ran for SID #" + std::string(sid));
   else
-    LogStep(" <E> ", failed + ChildOutcomeText(outcome) + ")");
+    LogStep(" <E> ", failed + FailureText(outcome, hook) + ")");
 }

@@ -4,6 +4,7 @@
 #include "frame/door_settings.h"
 #include "toolkit/console/shell_terminal.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/os/directory_search.h"
 #include "toolkit/os/path_state.h"
 #include "toolkit/run/version.h"
 
@@ -54,6 +55,22 @@ void CheckHelpFiles(CheckReport& report, const DoorSettings& settings) {
   }
 }
 
+// The logs each node appends to (activity, debug, error log) and the shell's own: one this
+// user cannot write makes every run that logs there fail at its first line.
+void CheckLogFiles(CheckReport& report, const DoorSettings& settings) {
+  auto is_log = [](std::string_view name) {
+    std::string upper = UpperStr(name);
+    return ((upper.starts_with("VARO_") || upper.starts_with("DEBUG")) &&
+            upper.ends_with(".LOG")) ||
+           (upper.starts_with("VARRA") && upper.ends_with(".ERR"));
+  };
+  for (const std::string& name : FindEntries(settings.DoorDir, is_log)) {
+    PathState state = InspectPath(DoorFilePath(settings.DoorDir, name));
+    if (state.kind == PathKind::kFile && !state.writable)
+      report.Problem(name + " cannot be written by this user: a run that logs there fails");
+  }
+}
+
 // A file failure while reading (a list that cannot be read to its end) is told, not hidden.
 void CheckRunEnd() {
   const RuntimeErrorInfo& error = PendingRuntimeError();
@@ -72,7 +89,7 @@ int CheckDoorDirectory(const std::string& unsafe) {
   ShellWriteLn(kDoorTitle + ": the door directory as a call finds it");
   if (!unsafe.empty()) {
     report.Section("Door directory");
-    report.Problem("The " + unsafe);
+    report.Problem(UpperStr(unsafe.substr(0, 1)) + unsafe.substr(1));
     return report.Finish();
   }
   if (!CheckDirectory(report, settings.DoorDir)) return report.Finish();
@@ -86,5 +103,6 @@ int CheckDoorDirectory(const std::string& unsafe) {
   report.Section("Other files");
   CheckSemaphoreDirectory(report, settings);
   CheckHelpFiles(report, settings);
+  CheckLogFiles(report, settings);
   return report.Finish();
 }

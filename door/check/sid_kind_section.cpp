@@ -57,11 +57,17 @@ void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kin
                                                      Number(left) + " active");
       if (left <= kLowListCount)
         report.Warning("The " + amount + " SID list contains " + Number(left) +
-                       " numbers! Each try of a SID logs it and posts the low-list warning.");
+                       " numbers! Each try of a SID logs it" +
+                       (settings.NotifySwitch ? " and posts the low-list warning." : "."));
     } else {
       report.Problem(names.active + " cannot be opened");
     }
-    if (!active.writable) report.Problem(names.active + " cannot be written by this user");
+    // A list the door cannot write in place is copied and renamed over, as the door
+    // directory allows.
+    if (!active.writable)
+      report.Note(names.active +
+                  " is read-only for this user: each redemption replaces it "
+                  "with a copy");
   }
 
   std::string used_path = DoorFilePath(settings.DoorDir, names.used);

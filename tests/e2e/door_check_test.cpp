@@ -1,6 +1,7 @@
 // varora --check on the demo door directory and on directories broken one way each: the
 // line it prints, its exit status, and nothing changed on disk.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,21 @@ struct DemoDoor {
       door_.WriteDoorFile(std::string("msgbase/") + name, "");
     SetLine("Message base directory", door_.door_dir() + "msgbase");
     SetLine("Message board", "1");
+  }
+
+  // The report's text with its wrapped lines joined, each run of line end and indent one blank.
+  static std::string Unwrapped(const std::string& text) {
+    std::string joined;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (text[at] != '\n') {
+        joined += text[at];
+        continue;
+      }
+      joined += ' ';
+      while (at + 1 < text.size() && text[at + 1] == ' ')
+        ++at;
+    }
+    return joined;
   }
 
   static std::vector<std::string> Lines(const std::string& text) {
@@ -186,6 +202,61 @@ TEST_F(DoorCheckTest, NoDoorDirectoryAmongThePrograms) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.out.find("/usr/bin/, a directory of programs"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("set VARORA_DIR"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("problem: The program is in /usr/bin/"), std::string::npos)
+      << result.out;
+}
+
+// What the check says follows what a call does: no posting promised when posting is off, a
+// number that reads as 0 says why.
+TEST_F(DoorCheckTest, SaysWhatACallDoesWithTheSettings) {
+  SetLine("Credits for $10 SID", "100 ");
+  SetLine("Days added for $25 SID", "9O");
+  ShellResult result = Check(door_.door_dir());
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  std::string text = Unwrapped(result.out);
+  for (const char* shown : {"0 (nothing is added): \"100 \" reads as 0, a blank follows it",
+                            "0 (the date is left alone): \"9O\" reads as 0, it is not a number",
+                            "numbers! Each try of a SID logs it. used register"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << result.out;
+  EXPECT_EQ(text.find("low-list warning"), std::string::npos) << result.out;
+  MessageBase();
+  result = Check(door_.door_dir());
+  EXPECT_NE(Unwrapped(result.out).find("logs it and posts the low-list warning."),
+            std::string::npos)
+      << result.out;
+}
+
+// The check run by the board's user on a door directory the sysop (root) set up: a list it
+// can only read is redeemed from by copying, a log it cannot append to is a problem.
+TEST_F(DoorCheckTest, FilesOfAnotherOwner) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "runs the check as another user: needs root and setpriv";
+  for (fs::path dir = fs::path(door_.door_dir()).parent_path(); dir != dir.parent_path();
+       dir = dir.parent_path())
+    if (dir.string().starts_with(fs::temp_directory_path().string() + "/"))
+      fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(door_.door_dir(), fs::perms::all);
+  door_.WriteDoorFile("VARO_03.LOG", "");
+  door_.WriteDoorFile("VARO_04.LOG", "");
+  for (const char* name : {"ACTIVE25.DAT", "VARO_03.LOG"})
+    fs::permissions(door_.door_dir() + name, fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(door_.door_dir() + "VARO_04.LOG", fs::perms::all);
+  ShellResult result = RunShellCommand("/usr/bin/setpriv",
+                                       {"--reuid=40001", "--regid=40100", "--clear-groups", "--",
+                                        door_.door_dir() + "varora", "--check", door_.door_dir()},
+                                       door_.node_dir());
+  EXPECT_EQ(result.exit_code, 1) << result.out;
+  EXPECT_NE(result.out.find("problem: VARO_03.LOG cannot be written by this user"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find("VARO_04.LOG"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("ACTIVE25.DAT is read-only for this user: each redemption"),
+            std::string::npos)
+      << result.out;
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "1 problem") << result.out;
 }
 
 }  // namespace

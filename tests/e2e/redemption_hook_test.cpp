@@ -1,7 +1,11 @@
 // The sysop's redemption hook: what it gets, and that nothing it does undoes the redemption
 // or ends the call.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -82,12 +86,77 @@ TEST(RedemptionHookTest, ExampleHookGetsTheRedemption) {
             std::string::npos);
 }
 
+// A board that ignores SIGCHLD hands the door that setting: the hook is waited for all the
+// same, and its success is what the log says.
+TEST(RedemptionHookTest, RunsUnderABoardThatIgnoresChildSignals) {
+  ScratchDoor door;
+  SetUpCall(door);
+  std::string hook = WriteHook(door, "hook.sh", "#!/bin/sh\nexit 0\n");
+  RunOptions options;
+  options.env["VARORA_ON_REDEEM"] = hook;
+  options.run_as = {"/usr/bin/env", "--ignore-signal=CHLD"};
+  auto start = std::chrono::steady_clock::now();
+  RunResult result = door.Run({"7", "/D:DOOR32.SYS"},
+                              {{"Hit <Enter> Key", "\r"},
+                               {"Select [", "1"},
+                               {"SID number or [Q]uit: ", "1234567\r"},
+                               {"Hit any Key", " "},
+                               {"Select [", "q"}},
+                              options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  std::string log = door.ReadDoorFile("VARO_07.LOG");
+  EXPECT_NE(log.find(" <*> Redemption hook ran for SID #1234567\r\n"), std::string::npos) << log;
+}
+
+// A caller who hangs up while a slow hook runs ends the call at once as a lost carrier; the
+// hook goes on alone in its own group.
+TEST(RedemptionHookTest, AHangUpEndsTheWaitForTheHook) {
+  ScratchDoor door;
+  SetUpCall(door);
+  const std::string started = door.node_dir() + "hook-started";
+  std::string hook = WriteHook(door, "hook.sh",
+                               "#!/bin/sh\necho $$ >\"" + started + ".new\"\nmv \"" + started +
+                                   ".new\" \"" + started + "\"\nexec sleep 20\n");
+  RunOptions options;
+  options.env["VARORA_ON_REDEEM"] = hook;
+  auto hook_started = [&started] {
+    for (int i = 0; i < 500 && ::access(started.c_str(), F_OK) != 0; ++i)
+      ::usleep(10'000);
+  };
+  auto start = std::chrono::steady_clock::now();
+  RunResult result = door.Run({"7", "/D:DOOR32.SYS"},
+                              {{"Hit <Enter> Key", "\r"},
+                               {"Select [", "1"},
+                               {"SID number or [Q]uit: ", "1234567\r"},
+                               {"Please wait...", "", SIGHUP, hook_started}},
+                              options);
+  auto took = std::chrono::steady_clock::now() - start;
+  pid_t hook_pid = 0;
+  std::ifstream(started) >> hook_pid;
+  ASSERT_GT(hook_pid, 0);
+  EXPECT_EQ(::kill(hook_pid, 0), 0) << "the hook goes on";
+  ::kill(-hook_pid, SIGKILL);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_LT(took, std::chrono::seconds(15));
+  std::vector<std::string> log = frame::DoorLines(door, "VARO_07.LOG");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3],
+            " <!> The caller hung up while the redemption hook ran for SID #1234567: it goes on "
+            "alone up to its time limit");
+  EXPECT_EQ(log[log.size() - 2], " <-> Carrier Lost.  User dropped carrier.");
+  EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting...");
+  // The redemption stands.
+  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n7654321\r\n");
+}
+
 struct FailingHook {
   std::string name;
   std::string script;  // empty: no file at all
   mode_t mode;
   std::string reason;  // in the log line; empty: the hook ran
   bool debug_log = false;
+  std::string arguments = "";  // after the hook's path in VARORA_ON_REDEEM
   friend void PrintTo(const FailingHook& hook, std::ostream* out) { *out << hook.name; }
 };
 
@@ -101,8 +170,9 @@ TEST_P(FailingHookTest, IsLoggedAndTheRedemptionStands) {
                      : hook.script.empty()   ? door.door_dir() + "no-such-hook"
                                              : WriteHook(door, "hook.sh", hook.script, hook.mode);
   if (hook.name == "Relative") WriteHook(door, "hook.sh", hook.script);
-  RunResult result = RedeemWithHook(
-      door, path, hook.debug_log ? std::vector<std::string>{"/Z"} : std::vector<std::string>{});
+  RunResult result =
+      RedeemWithHook(door, path + hook.arguments,
+                     hook.debug_log ? std::vector<std::string>{"/Z"} : std::vector<std::string>{});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(StripAnsi(result.screen).find("Thanks Pat, for using"), std::string::npos);
   std::string log = door.ReadDoorFile("VARO_07.LOG");
@@ -115,10 +185,14 @@ TEST_P(FailingHookTest, IsLoggedAndTheRedemptionStands) {
   if (hook.debug_log) {
     for (const auto& entry : std::filesystem::directory_iterator(door.door_dir())) {
       if (!entry.path().filename().string().starts_with("DEBUG")) continue;
-      // The first 64 KiB of its output, not megabytes.
+      // The last 64 KiB of its output, not megabytes: the error at its end is there.
       EXPECT_LT(entry.file_size(), 256u * 1024u);
       std::string debug = door.ReadDoorFile(entry.path().filename().string());
       EXPECT_NE(debug.find("Redemption hook: xxxxxxxx"), std::string::npos);
+      EXPECT_NE(debug.find("Redemption hook: (the first 3934482 bytes of its output are not "
+                           "logged)"),
+                std::string::npos);
+      EXPECT_NE(debug.find("Redemption hook: error at the end\r\n"), std::string::npos);
     }
   }
 }
@@ -130,9 +204,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingHook{"Relative", "#!/bin/sh\nexit 0\n", 0755, "not an absolute path"},
                       FailingHook{"ExitsNonZero", "#!/bin/sh\nexit 3\n", 0755, "exit status 3"},
                       FailingHook{"KilledBySignal", "#!/bin/sh\nkill -9 $$\n", 0755, "signal 9"},
+                      FailingHook{"NoInterpreterLine", "exit 0\n", 0755,
+                                  "not started: Exec format error: a hook script needs a #! line "
+                                  "first"},
+                      FailingHook{"GivenWithArguments", "#!/bin/sh\nexit 0\n", 0755,
+                                  "not found: VARORA_ON_REDEEM names one program, with no "
+                                  "arguments",
+                                  false, " --verbose"},
                       FailingHook{"PrintsMegabytes",
-                                  "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n", 0755,
-                                  "", true},
+                                  "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n"
+                                  "echo error at the end\n",
+                                  0755, "", true},
                       FailingHook{"PrintsMegabytesDiscarded",
                                   "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n", 0755,
                                   ""},

@@ -40,6 +40,10 @@ void InstallCarrierSignals() {
       g_wake_write = ends[1];
     }
   }
+  struct sigaction child {};
+  child.sa_handler = SIG_DFL;
+  sigemptyset(&child.sa_mask);
+  ::sigaction(SIGCHLD, &child, nullptr);
   Ignore(SIGINT);
   Ignore(SIGQUIT);
   Ignore(SIGPIPE);

@@ -2,6 +2,8 @@
 // The board's hang-up signals. SIGHUP and SIGTERM mean the caller is gone (boards follow
 // them with SIGKILL within seconds); SIGINT, SIGQUIT and SIGPIPE are ignored, so Ctrl-C is
 // an ordinary key and a write to a dead line is an error, not the end of the process.
+// SIGCHLD is the default again whatever the board left it: a board that ignores it would
+// leave the door no child to wait for.
 
 /// Installs the handlers. A signal sets the flag and makes the wake descriptor readable, so
 /// a key wait sleeping in poll() wakes at once.

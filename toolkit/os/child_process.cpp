@@ -2,18 +2,20 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "toolkit/os/child_keeper.h"
+
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// leave() is asked at least this often, for what no descriptor shows (a modem's carrier).
+constexpr int kLongestSleepMs = 1000;
 
 std::vector<std::string> Environment(
     const std::vector<std::pair<std::string, std::string>>& extra) {
@@ -31,35 +33,12 @@ std::vector<std::string> Environment(
   return env;
 }
 
-// Between fork and execve only async-signal-safe calls; a failure is reported through the
-// pipe that execve closes.
-[[noreturn]] void StartInChild(const char* program, char* const* argv, char* const* envp,
-                               int output, int report) {
-  ::setpgid(0, 0);
-  sigset_t none;
-  ::sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGHUP, SIGTERM})
-    ::signal(signal_number, SIG_DFL);
-  int null_fd = ::open("/dev/null", O_RDWR);
-  ::dup2(null_fd, 0);
-  ::dup2(output >= 0 ? output : null_fd, 1);
-  ::dup2(output >= 0 ? output : null_fd, 2);
-  // The caller's line, the logs and the lists stay the door's.
-  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
-    for (int fd = 3; fd < 1024; ++fd)
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  ::execve(program, argv, envp);
-  int error = errno;
-  ssize_t ignored = ::write(report, &error, sizeof error);
-  (void)ignored;
-  ::_exit(127);
-}
-
-// Kills the whole group: a hook's own children go with it.
-void KillGroup(pid_t pid) {
-  ::kill(-pid, SIGKILL);
-  ::kill(pid, SIGKILL);
+// Reads what the program wrote: the size read, 0 at the pipe's end, -1 with errno.
+ssize_t TakeOutput(int fd, const std::function<void(std::string_view)>& output) {
+  char buffer[4096];
+  ssize_t got = ::read(fd, buffer, sizeof buffer);
+  if (got > 0) output(std::string_view(buffer, static_cast<std::size_t>(got)));
+  return got;
 }
 
 }  // namespace
@@ -67,7 +46,8 @@ void KillGroup(pid_t pid) {
 ChildOutcome RunChild(const std::string& program,
                       const std::vector<std::pair<std::string, std::string>>& extra,
                       std::chrono::milliseconds timeout,
-                      const std::function<void(std::string_view)>& output) {
+                      const std::function<void(std::string_view)>& output,
+                      const ChildWatch& watch) {
   ChildOutcome outcome;
   std::vector<std::string> env = Environment(extra);
   std::vector<char*> envp;
@@ -89,8 +69,27 @@ ChildOutcome RunChild(const std::string& program,
     ::close(report[1]);
     return outcome;
   }
+  KeeperStart start{program.c_str(),
+                    argv,
+                    envp.data(),
+                    out[1],
+                    out[0],
+                    report[1],
+                    MonotonicNanoseconds() + std::chrono::nanoseconds(timeout).count()};
+  // The keeper is a grandchild, so that the door reaps its child at once and the keeper
+  // may stay past the door's end.
   pid_t pid = ::fork();
-  if (pid == 0) StartInChild(program.c_str(), argv, envp.data(), out[1], report[1]);
+  if (pid == 0) {
+    pid_t keeper = ::fork();
+    if (keeper == 0) RunKeeper(start);
+    if (keeper < 0) {
+      ChildOutcome failed;
+      failed.status = errno;
+      ssize_t ignored = ::write(report[1], &failed, sizeof failed);
+      (void)ignored;
+    }
+    ::_exit(0);
+  }
   int fork_error = errno;
   ::close(report[1]);
   if (out[1] >= 0) ::close(out[1]);
@@ -100,57 +99,50 @@ ChildOutcome RunChild(const std::string& program,
     outcome.status = fork_error;
     return outcome;
   }
-
-  auto deadline = Clock::now() + timeout;
-  int reading = out[0];
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) != pid) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) {
-      KillGroup(pid);
-      ::waitpid(pid, &status, 0);
-      outcome.end = ChildOutcome::End::kTimedOut;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  // Output is read as it comes, so a chatty program never stalls on a full pipe.
+  int reading = out[0];
+  bool reported = false;
+  for (;;) {
+    if (watch.leave && watch.leave()) {
+      outcome.end = ChildOutcome::End::kLeft;
       break;
     }
-    // Output is read as it comes, so a chatty program never stalls on a full pipe.
-    pollfd wait{reading, POLLIN, 0};
-    int ready =
-        ::poll(&wait, reading >= 0 ? 1 : 0, static_cast<int>(std::min<long>(left.count(), 50)));
-    if (ready > 0) {
-      char buffer[4096];
-      ssize_t got = ::read(reading, buffer, sizeof buffer);
-      if (got > 0) {
-        output(std::string_view(buffer, static_cast<std::size_t>(got)));
-      } else if (got == 0 || errno != EINTR) {
+    std::vector<pollfd> wait{{report[0], POLLIN, 0}};
+    if (reading >= 0) wait.push_back({reading, POLLIN, 0});
+    wait.insert(wait.end(), watch.wake_on.begin(), watch.wake_on.end());
+    if (::poll(wait.data(), wait.size(), kLongestSleepMs) < 0) continue;
+    if (reading >= 0 && wait[1].revents != 0) {
+      ssize_t got = TakeOutput(reading, output);
+      if (got == 0 || (got < 0 && errno != EINTR)) {
         ::close(reading);
         reading = -1;
       }
     }
+    if (wait[0].revents != 0) {
+      ssize_t got = ::read(report[0], &outcome, sizeof outcome);
+      if (got < 0 && errno == EINTR) continue;
+      reported = got == static_cast<ssize_t>(sizeof outcome);
+      break;
+    }
   }
-  if (reading >= 0) {
+  ::close(report[0]);
+  if (outcome.end != ChildOutcome::End::kLeft && !reported) {
+    // The keeper ended without a word (killed): how the program ended is not known.
+    outcome.end = ChildOutcome::End::kUnknown;
+    outcome.status = ECHILD;
+  }
+  if (reading >= 0 && outcome.end != ChildOutcome::End::kLeft) {
     // What it wrote before it ended; a child of its own may hold the pipe open, so only
     // what is there now.
     ::fcntl(reading, F_SETFL, O_NONBLOCK);
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(reading, buffer, sizeof buffer)) > 0;)
-      output(std::string_view(buffer, static_cast<std::size_t>(got)));
-    ::close(reading);
+    while (TakeOutput(reading, output) > 0) {
+    }
   }
-
-  int error = 0;
-  ssize_t got = ::read(report[0], &error, sizeof error);
-  ::close(report[0]);
-  if (outcome.end == ChildOutcome::End::kTimedOut) return outcome;
-  if (got == static_cast<ssize_t>(sizeof error)) {
-    outcome.end = ChildOutcome::End::kNotStarted;
-    outcome.status = error;
-  } else if (WIFSIGNALED(status)) {
-    outcome.end = ChildOutcome::End::kSignalled;
-    outcome.status = WTERMSIG(status);
-  } else {
-    outcome.end = ChildOutcome::End::kExited;
-    outcome.status = WEXITSTATUS(status);
-  }
+  if (reading >= 0) ::close(reading);
   return outcome;
 }
 
@@ -162,6 +154,10 @@ std::string ChildOutcomeText(const ChildOutcome& outcome) {
       return "signal " + std::to_string(outcome.status);
     case ChildOutcome::End::kTimedOut:
       return "time-out";
+    case ChildOutcome::End::kUnknown:
+      return std::string("end unknown: ") + std::strerror(outcome.status);
+    case ChildOutcome::End::kLeft:
+      return "left running";
     case ChildOutcome::End::kNotStarted:
       break;
   }

@@ -155,6 +155,25 @@ void WatchedPause(int milliseconds) {
     LineGone(ExitCode::kCarrierLost);
 }
 
+ChildWatch CallerGoneWatch() {
+  ChildWatch watch;
+  CallerSession& session = Session();
+  bool watch_line = session.line && !InExitProcedure();
+  if (watch_line) watch.wake_on.push_back({session.line->InputDescriptor(), 0, 0});
+  if (int signal_fd = CarrierSignalDescriptor(); signal_fd >= 0)
+    watch.wake_on.push_back({signal_fd, POLLIN, 0});
+  watch.leave = [watch_line] {
+    DrainCarrierSignalDescriptor();
+    if (CarrierSignalled()) return true;
+    CallerSession& session = Session();
+    if (!watch_line || session.input_ended) return watch_line;
+    pollfd line{session.line->InputDescriptor(), 0, 0};
+    return (::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR))) ||
+           session.line->CarrierLost();
+  };
+  return watch;
+}
+
 DoorKey DoorGetKey() {
   PrepareScreens();
   Session().clock.Activity(Clock::now());
