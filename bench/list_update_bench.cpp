@@ -1,6 +1,8 @@
 // A list update merging 1,000,000 active entries with 100,000 new ones must use no more
 // than 3 times the CPU time (user + system) of cat of the two files into a third, and stay
-// under 8 MB of peak memory. Prints the figures; exits 1 when a target is missed.
+// under 8 MB of peak memory; so must the same update beside a used register of 1,000,000
+// lines, 1,000 of which name new SIDs, against cat of the three files. Prints the figures;
+// exits 1 when a target is missed.
 // Run as "list_update_bench --merge DIR" it is the merge itself, in a process of its own.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int kActiveEntries = 1000000;
 constexpr int kNewEntries = 100000;
+constexpr int kRegisteredSids = 1000000;
+constexpr int kRedeemedNewEvery = 100;  // of the new SIDs, those already in the register
 constexpr int kRounds = 5;
 constexpr double kAllowedRatio = 3.0;
 constexpr long kMemoryLimitKilobytes = 8 * 1024;
@@ -64,12 +68,66 @@ void MakeList(const std::string& path, int count, int first, int used_every) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// Register lines of count SIDs, every redeemed_every-th of them a new SID.
+void MakeRegister(const std::string& path, int count, int first_new, int redeemed_every) {
+  std::string text = " <!> VaroRA <> List of Used $10.00 SID Numbers <> VaroRA <!>\r\n";
+  text.reserve(static_cast<std::size_t>(count) * 52);
+  for (int i = 0; i < count; ++i) {
+    int sid = i % redeemed_every == 0 && i / redeemed_every < kNewEntries / kRedeemedNewEvery
+                  ? first_new + i / redeemed_every * kRedeemedNewEvery
+                  : 5000000 + i;
+    text += " <$> " + std::to_string(sid) + " - Pat Caller on 12-25-26 at 10:00:00\r\n";
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
 int Merge(const char* dir) {
   DoorSettings& settings = StartUpSettings();
   settings.DoorDir = std::string(dir) + "/";
   settings.Kind(SidKind::k10).NewList = "NEW10.TXT";
   MergeNewList(SidKind::k10);
   return 0;
+}
+
+struct Row {
+  double cat_cpu = 1e9, merge_cpu = 1e9;
+  long peak = 0;
+  std::uintmax_t merged_size = 0;
+};
+
+// The best of the rounds of cat and the merge on fresh copies of the pristine files.
+Row Measure(const std::string& pristine, const std::string& work, const std::string& self,
+            bool with_register) {
+  Row row;
+  for (int round = 0; round < kRounds; ++round) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::copy(pristine, work);
+    if (!with_register) fs::remove(work + "/USED10.DAT");
+    ::sync();
+    std::string active = work + "/ACTIVE10.DAT", vendor = work + "/NEW10.TXT";
+    std::string used = work + "/USED10.DAT";
+    const char* cat_two[] = {"/bin/cat", active.c_str(), vendor.c_str(), nullptr};
+    const char* cat_three[] = {"/bin/cat", active.c_str(), vendor.c_str(), used.c_str(), nullptr};
+    row.cat_cpu = std::min(
+        row.cat_cpu, Run(with_register ? cat_three : cat_two, work + "/THIRD.DAT").cpu_seconds);
+    const char* merge[] = {self.c_str(), "--merge", work.c_str(), nullptr};
+    Usage usage = Run(merge);
+    row.merge_cpu = std::min(row.merge_cpu, usage.cpu_seconds);
+    row.peak = std::max(row.peak, usage.peak_kilobytes);
+  }
+  row.merged_size = fs::file_size(work + "/ACTIVE10.DAT");
+  return row;
+}
+
+bool Report(const char* cat_label, const char* merge_label, const Row& row) {
+  double ratio = row.merge_cpu / row.cat_cpu;
+  std::printf("%-31s %7.1f ms CPU\n", cat_label, row.cat_cpu * 1e3);
+  std::printf("%-31s %7.1f ms CPU, peak memory %ld KB, merged list %ju bytes\n", merge_label,
+              row.merge_cpu * 1e3, row.peak, row.merged_size);
+  std::printf("CPU ratio %.2f (target <= %.1f), peak memory target < %ld KB\n", ratio,
+              kAllowedRatio, kMemoryLimitKilobytes);
+  return ratio <= kAllowedRatio && row.peak < kMemoryLimitKilobytes;
 }
 
 }  // namespace
@@ -82,31 +140,15 @@ int main(int argc, char** argv) {
   fs::create_directories(pristine);
   MakeList(pristine + "/ACTIVE10.DAT", kActiveEntries, 1000000, 20);
   MakeList(pristine + "/NEW10.TXT", kNewEntries, 3000000, 0);
+  MakeRegister(pristine + "/USED10.DAT", kRegisteredSids, 3000000,
+               kRegisteredSids / (kNewEntries / kRedeemedNewEvery));
   std::string self = fs::read_symlink("/proc/self/exe");
 
-  double cat_cpu = 1e9, merge_cpu = 1e9;
-  long peak = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::copy(pristine, work);
-    ::sync();
-    std::string active = work + "/ACTIVE10.DAT", vendor = work + "/NEW10.TXT";
-    const char* cat[] = {"/bin/cat", active.c_str(), vendor.c_str(), nullptr};
-    cat_cpu = std::min(cat_cpu, Run(cat, work + "/THIRD.DAT").cpu_seconds);
-    const char* merge[] = {self.c_str(), "--merge", work.c_str(), nullptr};
-    Usage usage = Run(merge);
-    merge_cpu = std::min(merge_cpu, usage.cpu_seconds);
-    peak = std::max(peak, usage.peak_kilobytes);
-  }
-  std::uintmax_t merged_size = fs::file_size(work + "/ACTIVE10.DAT");
+  Row plain = Measure(pristine, work, self, false);
+  Row registered = Measure(pristine, work, self, true);
   fs::remove_all(root);
-
-  double ratio = merge_cpu / cat_cpu;
-  std::printf("cat of the two lists:  %7.1f ms CPU\n", cat_cpu * 1e3);
-  std::printf("list update:           %7.1f ms CPU, peak memory %ld KB, merged list %ju bytes\n",
-              merge_cpu * 1e3, peak, merged_size);
-  std::printf("CPU ratio %.2f (target <= %.1f), peak memory target < %ld KB\n", ratio,
-              kAllowedRatio, kMemoryLimitKilobytes);
-  return ratio <= kAllowedRatio && peak < kMemoryLimitKilobytes ? 0 : 1;
+  bool met = Report("cat of the two lists:", "list update:", plain);
+  met =
+      Report("cat of the lists and register:", "list update with the register:", registered) && met;
+  return met ? 0 : 1;
 }

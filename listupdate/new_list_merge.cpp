@@ -1,14 +1,13 @@
 #include "listupdate/new_list_merge.h"
 
 #include "frame/activity_log.h"
+#include "listupdate/redeemed_sids.h"
 #include "listupdate/vendor_list.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/replacement_file.h"
 
 namespace {
-
-constexpr int kNoticeColour = 14;
 
 struct MergeTexts {
   std::string_view amount;  // "$10"
@@ -26,17 +25,28 @@ void Log(std::string_view text) {
   DoorLog().Write(" <*> ", text);
 }
 
+std::string Count(std::int64_t count, std::string_view one, std::string_view more) {
+  return LongToStr(count) + " " + std::string(count == 1 ? one : more);
+}
+
 // The active list's entries that are not used markers, then every entry of the vendor
-// list, trimmed, blank lines and duplicates included; flushed to the disk before anything
-// else is touched.
-void BuildMergedList(const std::string& active, const std::string& vendor,
-                     const VendorListCheck& check, DoorFile& merged) {
+// list, trimmed, blank lines and duplicates included, but those redeemed; flushed to the
+// disk before anything else is touched. Returns how many vendor entries were redeemed.
+std::int64_t BuildMergedList(const std::string& active, const std::string& vendor,
+                             const VendorListCheck& check, const RedeemedSids& redeemed,
+                             DoorFile& merged) {
   DoorFile old_list = DoorFile::Open(active, OpenMode::kRead);
   SidListWriter writer(merged);
   SidListReader(old_list).CopyEntries(writer, std::nullopt, UsedMarkers::kDrop);
-  CopyVendorEntries(vendor, check, writer);
+  std::int64_t left_out = CopyVendorEntries(vendor, check, redeemed, writer);
   writer.Flush();
   merged.Sync();
+  return left_out;
+}
+
+std::string Refusal(const std::string& name, const VendorListCheck& check) {
+  if (check.utf16) return name + " is UTF-16 text, not a list of plain lines: not merged";
+  return name + " is not a text file (line " + LongToStr(check.bad_line) + "): not merged";
 }
 
 }  // namespace
@@ -48,7 +58,7 @@ std::string NewListPath(SidKind kind) {
   return FileExists(path) ? path : std::string();
 }
 
-void MergeNewList(SidKind kind) {
+MergeResult MergeNewList(SidKind kind) {
   const SidFileNames& names = SidFiles(kind);
   const MergeTexts& texts = Texts(kind);
   std::string vendor = NewListPath(kind);
@@ -61,23 +71,32 @@ void MergeNewList(SidKind kind) {
   const std::string& name = Settings().Kind(kind).NewList;
   VendorListCheck check = CheckVendorList(vendor);
   if (check.bad_line > 0) {
-    std::string problem =
-        name + " is not a text file (line " + LongToStr(check.bad_line) + "): not merged";
-    DoorLog().Write(" <E> ", problem);
+    MergeResult refused{false, Refusal(name, check)};
+    DoorLog().Write(" <E> ", refused.refusal);
     DoorLog().Flush();
-    DoorWriteLn(0, kNoticeColour, Blink::kOff, CenterStr(problem));
-    return;
+    return refused;
   }
   Log("Adding new " + std::string(texts.amount) + " SID numbers to " + names.active);
+  if (check.utf8_mark) Log(name + ": UTF-8 byte-order mark left out");
   // No caller can ever redeem such a line: the sysop should see a bad purchase at once.
   if (check.short_lines > 0)
     Log(name + ": " + LongToStr(check.short_lines) +
         " lines are shorter than a SID, the first at line " + LongToStr(check.first_short));
+  if (check.used_markers > 0)
+    Log(name + ": " + Count(check.used_markers, "used marker", "used markers") + ", not added");
   DoorLog().Flush();
   SidListLock lock(kind);
   if (!FileExists(active)) RunError(2);  // before the scratch file is even created
+  // Under the lock, so that a SID redeemed on another node a moment ago is seen.
+  std::string used_register = SidFilePath(names.used);
+  RedeemedSids redeemed;
+  if (FileExists(used_register))
+    redeemed = RedeemedSids::AmongRegistered(SevenCharacterEntries(vendor, check), used_register);
   ReplacementFile merged(active, SidFilePath(names.merge_scratch));
-  BuildMergedList(active, vendor, check, merged.file());
+  std::int64_t redeemed_count = BuildMergedList(active, vendor, check, redeemed, merged.file());
+  // A SID sold once stays sold, whatever list it comes back in.
+  if (redeemed_count > 0)
+    Log(name + ": " + Count(redeemed_count, "SID", "SIDs") + " already redeemed, not added");
   // Only now that the merge has gone through are the old backups given up.
   if (FileExists(vendor_backup)) {
     DeleteFile(vendor_backup);
@@ -98,4 +117,5 @@ void MergeNewList(SidKind kind) {
   if (texts.logs_new_backups) Log("Creating new copy of " + names.vendor_backup);
   Log("New " + std::string(texts.amount) + " SID numbers successfully added to " + names.active);
   DoorLog().Flush();
+  return {true, {}};
 }

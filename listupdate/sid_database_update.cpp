@@ -57,6 +57,9 @@ class CallerScreen final : public UpdateScreen {
     DoorWriteLn(0, colour, Blink::kOn, CenterStr(text));
     if (line_after) DoorNewLine();
   }
+  void ListRefused(std::string_view refusal) override {
+    DoorWriteLn(0, kYellow, Blink::kOff, CenterStr(refusal));
+  }
   void MergeDone() override { Delay(kMergeWaitMilliseconds); }
 };
 
@@ -87,7 +90,8 @@ void UpdateSidDatabase(UpdateScreen& screen) {
       continue;
     }
     screen.Heading(update.heading, update.heading_colour, update.line_after_heading);
-    MergeNewList(update.kind);
+    MergeResult merge = MergeNewList(update.kind);
+    if (!merge.merged) screen.ListRefused(merge.refusal);
     screen.MergeDone();
   }
 }

@@ -15,6 +15,8 @@ class UpdateScreen {
   /// Before the first merge.
   virtual void StartMerges() = 0;
   virtual void Heading(std::string_view text, int colour, bool line_after) = 0;
+  /// A vendor list left as it is, and why.
+  virtual void ListRefused(std::string_view refusal) = 0;
   /// After each merge.
   virtual void MergeDone() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -14,6 +15,11 @@ constexpr char kCtrlZ = 26;
 constexpr std::size_t kBlockSize = 1 << 16;
 // Of a trimmed line, a SID's characters and one more: enough to tell a short line.
 constexpr std::size_t kKept = kEntryLength + 1;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// A UTF-16 list opens with one of these; its ASCII characters each have a NUL beside them.
+constexpr std::string_view kUtf16Marks[] = {"\xFF\xFE", "\xFE\xFF"};
+// The used marker as a trimmed line shows it.
+constexpr std::string_view kMarkerText = kUsedMarker.substr(1);
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -29,6 +35,14 @@ std::size_t FirstLowByte(const char* bytes) {
   return low == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(low)) / 8;
 }
 
+// A used marker, in any case, whatever follows it: a line no caller may ever redeem.
+bool IsUsedMarker(std::string_view kept) {
+  if (kept.size() < kMarkerText.size()) return false;
+  for (std::size_t i = 0; i < kMarkerText.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(kept[i])) != kMarkerText[i]) return false;
+  return true;
+}
+
 bool IsEndOfFileByte(char c) {
   return c == kCtrlZ || c == '\r' || c == '\n' || c == '\0';
 }
@@ -40,13 +54,22 @@ struct VendorLine {
   bool trimmed = false;   // blanks were taken off its ends
 };
 
-// The lines of a vendor list, read in large blocks. The list ends at the end of the file or
-// at a Ctrl-Z.
+// The lines of a vendor list, read in large blocks, after the UTF-8 byte-order mark when
+// one opens it. The list ends at the end of the file or at a Ctrl-Z.
 class VendorLines {
  public:
   explicit VendorLines(const std::string& path)
-      : file_(DoorFile::Open(path, OpenMode::kRead)),
-        block_(std::make_unique<char[]>(kBlockSize)) {}
+      : file_(DoorFile::Open(path, OpenMode::kRead)), block_(std::make_unique<char[]>(kBlockSize)) {
+    Fill();
+    std::string_view start(block_.get(), size_);
+    utf8_mark_ = start.starts_with(kUtf8Mark);
+    if (utf8_mark_) position_ = kUtf8Mark.size();
+    for (std::string_view mark : kUtf16Marks)
+      utf16_ = utf16_ || start.starts_with(mark);
+  }
+
+  bool utf8_mark() const { return utf8_mark_; }
+  bool utf16() const { return utf16_; }
 
   bool Next(VendorLine& line) {
     line.kept = {};
@@ -143,19 +166,42 @@ class VendorLines {
   std::int64_t mark_line_ = 0;  // the line the Ctrl-Z stands in
   bool ended_ = false;
   bool pending_cr_ = false;  // the last line ended in CR: an LF next belongs to it
+  bool utf8_mark_ = false;
+  bool utf16_ = false;
 };
+
+// Each entry of the list at path: its line trimmed and cut to seven characters, the used
+// markers left out.
+template <typename Take>
+void ForEachEntry(const std::string& path, Take take) {
+  VendorLines lines(path);
+  VendorLine line;
+  while (lines.Next(line))
+    if (!IsUsedMarker(line.kept)) take(line.kept.substr(0, kEntryLength));
+}
 
 }  // namespace
 
 VendorListCheck CheckVendorList(const std::string& path) {
   VendorListCheck check;
   VendorLines lines(path);
+  check.utf8_mark = lines.utf8_mark();
+  if (lines.utf16()) {
+    check.utf16 = true;
+    check.bad_line = 1;
+    return check;
+  }
   VendorLine line;
   for (std::int64_t number = 1; lines.Next(line); ++number) {
     if (!line.text) {
       check.bad_line = number;
       return check;
     }
+    if (IsUsedMarker(line.kept)) {
+      ++check.used_markers;
+      continue;
+    }
+    ++check.entries;
     if (!line.kept.empty() && line.kept.size() < kEntryLength && check.short_lines++ == 0)
       check.first_short = number;
     check.trimmed_lines = check.trimmed_lines || line.trimmed;
@@ -164,15 +210,40 @@ VendorListCheck CheckVendorList(const std::string& path) {
   return check;
 }
 
-void CopyVendorEntries(const std::string& path, const VendorListCheck& check, SidListWriter& out) {
-  if (!check.trimmed_lines) {
+std::vector<PackedSid> SevenCharacterEntries(const std::string& path,
+                                             const VendorListCheck& check) {
+  std::vector<PackedSid> sids;
+  sids.reserve(static_cast<std::size_t>(check.entries));
+  ForEachEntry(path, [&](std::string_view entry) {
+    if (entry.size() == kEntryLength) sids.push_back(PackSid(entry));
+  });
+  std::sort(sids.begin(), sids.end());
+  sids.erase(std::unique(sids.begin(), sids.end()), sids.end());
+  sids.shrink_to_fit();
+  return sids;
+}
+
+std::int64_t CopyVendorEntries(const std::string& path, const VendorListCheck& check,
+                               const RedeemedSids& redeemed, SidListWriter& out) {
+  if (!check.trimmed_lines && !check.utf8_mark && check.used_markers == 0 && redeemed.empty()) {
     // Every line is an entry as it stands: copied the way active lists are.
     DoorFile file = DoorFile::Open(path, OpenMode::kRead);
     SidListReader(file).CopyEntries(out, std::nullopt, UsedMarkers::kKeep);
-    return;
+    return 0;
   }
-  VendorLines lines(path);
-  VendorLine line;
-  while (lines.Next(line))
-    out.Add(line.kept);
+  std::int64_t left_out = 0;
+  ForEachEntry(path, [&](std::string_view entry) {
+    if (redeemed.Holds(entry))
+      ++left_out;
+    else
+      out.Add(entry);
+  });
+  return left_out;
+}
+
+std::int64_t CountRedeemedEntries(const std::string& path, const RedeemedSids& redeemed) {
+  std::int64_t count = 0;
+  if (!redeemed.empty())
+    ForEachEntry(path, [&](std::string_view entry) { count += redeemed.Holds(entry); });
+  return count;
 }

@@ -6,6 +6,7 @@
 #include "sid/notice_boxes.h"
 #include "sid/notifications.h"
 #include "sid/sid_kind.h"
+#include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -23,8 +24,12 @@ Redemption ListMissing(const SidKindItems& items) {
 
 enum class Entry { kSid, kQuit, kMisuse };
 
+// The used marker without its leading blank, as a trimmed entry shows it.
+constexpr std::string_view kMarkerText = kUsedMarker.substr(1);
+
 // The prompt, until the caller types seven characters (into sid), quits or types the used
-// marker.
+// marker's text. The text with a character after it is the marker too: a list may hold such
+// a line from a vendor's file or a hand edit, and no caller may redeem it.
 Entry AskForSid(const SidKindItems& items, std::string& sid) {
   for (;;) {
     DoorClearScreen();
@@ -34,7 +39,7 @@ Entry AskForSid(const SidKindItems& items, std::string& sid) {
     sid = TrimLeading(
         TrimTrailing(DoorInput("", InputType::kUpperCase, static_cast<int>(kEntryLength))));
     if (LeftStr(sid, 1) == "Q") return Entry::kQuit;
-    if (sid == "*USED*") return Entry::kMisuse;
+    if (sid.starts_with(kMarkerText)) return Entry::kMisuse;
     if (sid.size() == kEntryLength) return Entry::kSid;
   }
 }
@@ -65,7 +70,7 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
       return {RedeemEnd::kQuit};
     case Entry::kMisuse:
       DeleteLeftoverScratch(kind);
-      LogStep(" <?> ", Call.UserName + " attempted to enter \"*USED*\" as the SID");
+      LogStep(" <?> ", Call.UserName + " attempted to enter \"" + sid + "\" as the SID");
       MisuseBox();
   }
 

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "door/check/sections.h"
+#include "listupdate/redeemed_sids.h"
+#include "listupdate/vendor_list.h"
 #include "sid/redeem_sid.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
@@ -91,11 +93,36 @@ void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kin
     return;
   }
   if (!UsableFile(report, vendor, state, "")) return;
-  std::optional<DoorFile> file = DoorFile::TryOpen(vendor_path, OpenMode::kRead);
-  if (!file) {
+  if (!DoorFile::TryOpen(vendor_path, OpenMode::kRead)) {
     report.Problem(vendor + " cannot be opened");
     return;
   }
+  // What the merge will say of the list, said before it runs.
+  VendorListCheck check = CheckVendorList(vendor_path);
+  if (check.utf16) {
+    report.Problem(vendor + " is UTF-16 text: the list update refuses it (save it as plain text)");
+    return;
+  }
+  if (check.bad_line > 0) {
+    report.Problem(vendor + " is not a text file (line " + Number(check.bad_line) +
+                   "): the list update refuses it");
+    return;
+  }
   report.Item("new vendor list " + vendor,
-              "present, " + Number(CountListEntries(*file).entries) + " entries to merge");
+              "present, " + Number(check.entries) + " entries to merge");
+  if (used.kind == PathKind::kFile && used.readable) {
+    RedeemedSids found =
+        RedeemedSids::AmongRegistered(SevenCharacterEntries(vendor_path, check), used_path);
+    if (std::int64_t count = CountRedeemedEntries(vendor_path, found); count > 0)
+      report.Warning(vendor + ": " + Number(count) + " SIDs already redeemed (in " + names.used +
+                     "), the merge does not add them");
+  }
+  if (check.utf8_mark)
+    report.Note(vendor + " begins with a UTF-8 byte-order mark: the merge leaves it out");
+  if (check.used_markers > 0)
+    report.Warning(vendor + " holds " + Number(check.used_markers) +
+                   " used markers: the merge leaves them out");
+  if (check.short_lines > 0)
+    report.Warning(vendor + ": " + Number(check.short_lines) +
+                   " lines are shorter than a SID, the first at line " + Number(check.first_short));
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kRefused = 2;
 constexpr int kNotDone = 1;
+constexpr int kListRefused = 65;  // EX_DATAERR: a vendor list that cannot be merged
 constexpr int kSettingLines = 23;
 
 void ShowLogLine(std::string_view line) {
@@ -54,12 +55,18 @@ class ShellScreen final : public UpdateScreen {
   void Heading(std::string_view text, int, bool) override {
     ShellWriteLn(text, ShellColour::kHeading);
   }
+  void ListRefused(std::string_view refusal) override {
+    ShellErrorLn("varora: " + std::string(refusal));
+    list_refused_ = true;
+  }
   void MergeDone() override {}
   bool confirmed() const { return confirmed_; }
+  bool list_refused() const { return list_refused_; }
 
  private:
   bool yes_;
   bool confirmed_ = false;
+  bool list_refused_ = false;
 };
 
 // A file failure is told on standard error and recorded in the error log, as a call records
@@ -109,5 +116,6 @@ int UpdateListsFromShell(bool yes) {
   ShellScreen screen(yes);
   UpdateSidDatabase(screen);
   if (DoorLog().is_open()) DoorLog().Close();
-  return screen.confirmed() ? 0 : kNotDone;
+  if (!screen.confirmed()) return kNotDone;
+  return screen.list_refused() ? kListRefused : 0;
 }

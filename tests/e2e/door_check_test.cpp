@@ -169,6 +169,48 @@ TEST_F(DoorCheckTest, EachBrokenDirectoryShowsItsProblem) {
   }
 }
 
+// What the list update will do with each vendor list, said before it runs.
+TEST_F(DoorCheckTest, SaysWhatTheMergeWillDoWithTheVendorList) {
+  struct Case {
+    const char* what;
+    std::string vendor;
+    std::string used;  // "": no register
+    int exit_code;
+    std::string line;  // part of what the check prints
+  };
+  const Case cases[] = {
+      {"UTF-16",
+       std::string("\xff\xfe"
+                   "1\0"
+                   "6\0",
+                   6),
+       "", 1, "problem: NEW10.TXT is UTF-16 text: the list update refuses it"},
+      {"not text", "1500000\r\n15\x01\r\n", "", 1,
+       "problem: NEW10.TXT is not a text file (line 2): the list update refuses it"},
+      {"a UTF-8 byte-order mark",
+       "\xef\xbb\xbf"
+       "1500000\r\n",
+       "", 0, "NEW10.TXT begins with a UTF-8 byte-order mark: the merge leaves it out"},
+      {"used markers", "1500000\r\n *USED*\r\n*USED*OLD\r\n", "", 0,
+       "warning: NEW10.TXT holds 2 used markers: the merge leaves them out"},
+      {"SIDs already redeemed", "1500000\r\n1500001\r\n1500002\r\n",
+       " <$> 1500000 - Pat Caller on 12-25-26 at 10:00:00\r\n"
+       " <$> 1500002 - Pat Caller on 12-25-26 at 10:01:00\r\n",
+       0, "warning: NEW10.TXT: 2 SIDs already redeemed (in USED10.DAT), the merge"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DemoDoor fresh;
+    fresh.door_.WriteDoorFile("NEW10.TXT", c.vendor);
+    if (!c.used.empty()) fresh.door_.WriteDoorFile("USED10.DAT", c.used);
+    auto before = SnapshotDirectory(fresh.door_.door_dir());
+    ShellResult result = fresh.Check(fresh.door_.door_dir());
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.out;
+    EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
+    EXPECT_EQ(SnapshotDirectory(fresh.door_.door_dir()), before);
+  }
+}
+
 TEST_F(DoorCheckTest, ADirectoryThatIsNotThere) {
   ShellResult result = Check(door_.door_dir() + "missing");
   EXPECT_EQ(result.exit_code, 1);

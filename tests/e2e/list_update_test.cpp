@@ -9,6 +9,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/e2e/redeem_checks.h"
 #include "tests/support/occurrences.h"
 
 namespace {
@@ -159,7 +160,8 @@ TEST_F(ListUpdateTest, CasesThatChangeNoList) {
 }
 
 // A vendor list that is not text is left as it is, for the sysop to mend; one with lines no
-// caller can redeem is merged, and the log says where they are.
+// caller can redeem is merged, and the log says where they are; a byte-order mark and used
+// markers are left out.
 TEST_F(ListUpdateTest, VendorListsAreLookedAtFirst) {
   struct Case {
     const char* what;
@@ -167,6 +169,9 @@ TEST_F(ListUpdateTest, VendorListsAreLookedAtFirst) {
     std::string merged;  // empty: not merged
     std::vector<std::string> log;
   };
+  const std::string start = " <*> Sam Sysop is UpDating the VaroRA SID Database list.";
+  const std::string adding = " <*> Adding new $10 SID numbers to ACTIVE10.DAT";
+  const std::string added = " <*> New $10 SID numbers successfully added to ACTIVE10.DAT";
   const Case cases[] = {
       {"UTF-16",
        std::string("\xff\xfe"
@@ -174,20 +179,31 @@ TEST_F(ListUpdateTest, VendorListsAreLookedAtFirst) {
                    "6\0\r\0\n\0",
                    10),
        "",
-       {" <*> Sam Sysop is UpDating the VaroRA SID Database list.",
-        " <E> NEW10.TXT is not a text file (line 1): not merged"}},
+       {start, " <E> NEW10.TXT is UTF-16 text, not a list of plain lines: not merged"}},
+      {"UTF-16 without a byte-order mark",
+       std::string("1\0"
+                   "6\0\r\0\n\0",
+                   8),
+       "",
+       {start, " <E> NEW10.TXT is not a text file (line 1): not merged"}},
       {"control byte on line 3",
        "C000003\r\nD000004\r\nE\x01\r\n",
        "",
-       {" <*> Sam Sysop is UpDating the VaroRA SID Database list.",
-        " <E> NEW10.TXT is not a text file (line 3): not merged"}},
+       {start, " <E> NEW10.TXT is not a text file (line 3): not merged"}},
       {"blanks and short lines",
        " C000003\r\n12345\r\nD000004 \r\n\r\n1\r\n\x1a",
        "A000001\r\nC000003\r\n12345\r\nD000004\r\n\r\n1\r\n",
-       {" <*> Sam Sysop is UpDating the VaroRA SID Database list.",
-        " <*> Adding new $10 SID numbers to ACTIVE10.DAT",
-        " <*> NEW10.TXT: 2 lines are shorter than a SID, the first at line 2",
-        " <*> New $10 SID numbers successfully added to ACTIVE10.DAT"}},
+       {start, adding, " <*> NEW10.TXT: 2 lines are shorter than a SID, the first at line 2",
+        added}},
+      {"UTF-8 byte-order mark",
+       "\xef\xbb\xbf"
+       "C000003\r\nD000004\r\n",
+       "A000001\r\nC000003\r\nD000004\r\n",
+       {start, adding, " <*> NEW10.TXT: UTF-8 byte-order mark left out", added}},
+      {"used markers, in any spacing and with anything behind",
+       " *USED*\r\nC000003\r\n *USED*OLD\r\n*USED*\r\n",
+       "A000001\r\nC000003\r\n",
+       {start, adding, " <*> NEW10.TXT: 3 used markers, not added", added}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,6 +225,38 @@ TEST_F(ListUpdateTest, VendorListsAreLookedAtFirst) {
       EXPECT_EQ(door_.ReadDoorFile("VARO_10.BAK"), c.vendor);
     }
   }
+}
+
+// The vendor list put back after an update cut short (as the recovery says) and merged again:
+// the SID a caller redeemed in between is not sold a second time.
+TEST_F(ListUpdateTest, ASoldSidComesBackWithNoSecondMerge) {
+  Configure("1");
+  door_.WriteDoorFile("ACTIVE10.DAT", "");
+  const std::string vendor = "1500000\r\n1500001\r\n1500002\r\n";
+  door_.WriteDoorFile("NEW10.TXT", vendor);
+  ASSERT_EQ(Update('y').exit_code, 0);
+  for (const char* sid : {"1500000", "1500002"}) {
+    RunResult r = door_.Run({"7"}, redeem::Redeem("e", {sid}));
+    ASSERT_EQ(r.exit_code, 0) << StripAnsi(r.screen);
+  }
+  ASSERT_EQ(door_.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n1500001\r\n *USED*\r\n");
+  std::filesystem::rename(door_.door_dir() + "VARO_10.BAK", door_.door_dir() + "NEW10.TXT");
+
+  std::filesystem::remove(door_.door_dir() + "VARO_07.LOG");
+  ASSERT_EQ(Update('y').exit_code, 0);
+  EXPECT_EQ(UpdateLog(), (std::vector<std::string>{
+                             " <*> Sam Sysop is UpDating the VaroRA SID Database list.",
+                             " <*> Adding new $10 SID numbers to ACTIVE10.DAT",
+                             " <*> NEW10.TXT: 2 SIDs already redeemed, not added",
+                             " <*> Removing old copy of ACTIVE10.BAK",
+                             " <*> New $10 SID numbers successfully added to ACTIVE10.DAT",
+                         }));
+  EXPECT_EQ(door_.ReadDoorFile("ACTIVE10.DAT"), "1500001\r\n1500001\r\n");
+
+  RunResult again = door_.Run({"7"}, redeem::Redeem("e", {"1500000"}));
+  EXPECT_EQ(again.exit_code, 0);
+  EXPECT_EQ(Occurrences(door_.ReadDoorFile("VARO_07.LOG"), "entered INVALID (1500000) SID"), 1u);
+  EXPECT_EQ(Occurrences(door_.ReadDoorFile("USED10.DAT"), " <$> 1500000 - "), 1u);
 }
 
 // A merge that cannot go ahead ends the run as a runtime error, before any backup or list is

@@ -233,21 +233,35 @@ TEST(RedeemCallTest, CtrlZEndsTheListOnlyAtItsEnd) {
   }
 }
 
+// The marker's text, alone or with a seventh character, is never looked up: a list may hold
+// such a line (an old merge turned " *USED*OLD" into "*USED*O").
 TEST(RedeemCallTest, UsedMarkerTypedEndsTheRun) {
-  ScratchDoor door;
-  door.SetUpCall(SampleRecord());
-  door.WriteDoorFile("ACTIVE10.DAT", " *USED*\r\n1000002\r\n");
-  door.WriteDoorFile("TEMP.10", "left by a crash");
-  std::vector<ScriptStep> script = Redeem("1", {"*used*"}, false);
-  RunResult result = door.Run({"1"}, script);
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(StripAnsi(result.screen).find("Sorry AssHole"), std::string::npos);
-  std::vector<std::string> log = LogAfterMenu(door, "VARO_01.LOG");
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[1], " <?> PAT CALLER attempted to enter \"*USED*\" as the SID");
-  EXPECT_EQ(Occurrences(door.ReadDoorFile("VARO_01.LOG"), "exited VaroRA Door"), 0u);
-  EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
-  EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n1000002\r\n");
+  struct Case {
+    const char* typed;
+    const char* logged;
+  };
+  for (const Case& c :
+       {Case{"*used*", "*USED*"}, Case{"*used*o", "*USED*O"}, Case{" *used*", "*USED*"}}) {
+    SCOPED_TRACE(c.typed);
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    const std::string list = " *USED*\r\n*USED*O\r\n*USED*1\r\n*USED*\r\n1000002\r\n";
+    door.WriteDoorFile("ACTIVE10.DAT", list);
+    door.WriteDoorFile("TEMP.10", "left by a crash");
+    std::vector<ScriptStep> script = Redeem("1", {c.typed}, false);
+    RunResult result = door.Run({"1"}, script);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(StripAnsi(result.screen).find("Sorry AssHole"), std::string::npos);
+    std::vector<std::string> log = LogAfterMenu(door, "VARO_01.LOG");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1],
+              " <?> PAT CALLER attempted to enter \"" + std::string(c.logged) + "\" as the SID");
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("VARO_01.LOG"), " <$> "), 0u);
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("VARO_01.LOG"), "exited VaroRA Door"), 0u);
+    EXPECT_FALSE(door.DoorFileExists("TEMP.10"));
+    EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), list);
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u);
+  }
 }
 
 TEST(RedeemCallTest, MissingListEndsTheCall) {

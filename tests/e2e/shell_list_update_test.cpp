@@ -2,6 +2,7 @@
 // the same log lines, and a refusal when it cannot ask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -117,6 +118,66 @@ TEST_F(ShellListUpdateTest, MergesBothKindsAsTheMenuKeyDoes) {
   EXPECT_EQ(ShellUpdateLog(shell.out), key_log);
   EXPECT_NE(shell.out.find("C A U T I O N"), std::string::npos);
   EXPECT_NE(shell.out.find(kConfirm + " Y (--yes)"), std::string::npos);
+}
+
+// What a sysop's script goes by: the exit status, the refusal on standard error and the
+// counts among the log lines on standard output, with the same lists and log as the key's.
+TEST_F(ShellListUpdateTest, RefusedListsAndRedeemedSids) {
+  const std::string utf16(
+      "\xff\xfe"
+      "1\0"
+      "6\0\r\0\n\0",
+      10);
+  const std::string used10 =
+      " <!> VaroRA <> List of Used $10.00 SID Numbers <> VaroRA <!>\r\n"
+      " <$> 1500000 - Pat Caller on 12-25-26 at 10:00:00\r\n"
+      " <$> 1500002 - Pat Caller on 12-25-26 at 10:01:00\r\n"
+      " <$> 1500003 - Ann Other on 12-25-26 at 10:02:00\r\n";
+  struct Case {
+    const char* what;
+    std::string new10, new25, used10;
+    int exit_code;
+    std::string shown;  // a line of standard output
+    std::string error;  // part of standard error
+  };
+  const Case cases[] = {
+      {"a UTF-16 $10 list, the $25 list merged all the same", utf16, "F000006\r\n", "", 65,
+       " <E> NEW10.TXT is UTF-16 text, not a list of plain lines: not merged",
+       "varora: NEW10.TXT is UTF-16 text"},
+      {"a $25 list that is not text", "C000003\r\n", "F00\x02\r\n", "", 65,
+       " <E> NEW25.TXT is not a text file (line 1): not merged",
+       "varora: NEW25.TXT is not a text file"},
+      {"SIDs already redeemed", "1500000\r\n1500001\r\n1500002\r\n1500003\r\n", "", used10, 0,
+       " <*> NEW10.TXT: 3 SIDs already redeemed, not added", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const ScratchDoor* door : {&by_key_, &by_shell_}) {
+      for (const auto& [name, contents] : Files(*door))
+        fs::remove_all(door->door_dir() + name);
+      for (const char* log : {"VARO_07.LOG", "VARO_SYS.LOG"})
+        fs::remove(door->door_dir() + log);
+      door->WriteDoorFile("VARORA.CFG", ExampleConfig());
+      door->WriteDoorFile("ACTIVE10.DAT", "A000001\r\n");
+      door->WriteDoorFile("ACTIVE25.DAT", "E000005\r\n");
+      door->WriteDoorFile("NEW10.TXT", c.new10);
+      if (!c.new25.empty()) door->WriteDoorFile("NEW25.TXT", c.new25);
+      if (!c.used10.empty()) door->WriteDoorFile("USED10.DAT", c.used10);
+    }
+    ASSERT_EQ(UpdateByKey().exit_code, 0);
+    ShellResult shell = UpdateByShell({"--update-lists", "--yes"});
+    EXPECT_EQ(shell.exit_code, c.exit_code) << shell.err;
+    std::vector<std::string> shown = ShellUpdateLog(shell.out);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.shown), shown.end()) << shell.out;
+    if (c.error.empty()) {
+      EXPECT_EQ(shell.err, "");
+    } else {
+      EXPECT_NE(shell.err.find(c.error), std::string::npos) << shell.err;
+    }
+    EXPECT_EQ(shown, KeyUpdateLog());
+    EXPECT_EQ(Files(by_shell_), Files(by_key_));
+  }
+  EXPECT_EQ(Files(by_shell_)["ACTIVE10.DAT"], "A000001\r\n1500001\r\n");
 }
 
 // The cases that end the update early or as a runtime error, from the shell as from the key:

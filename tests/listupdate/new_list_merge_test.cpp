@@ -48,6 +48,15 @@ TEST_F(NewListMergeTest, UnusedEntriesThenTheVendorsEntries) {
        " 1600001\r\n1600002  \r\n\t1600003\t\r\n  \r\n 12 4567 89\r\n",
        "A\r\n1600001\r\n1600002\r\n1600003\r\n\r\n12 4567\r\n"},
       {"vendor list with an end-of-file mark", "A\r\n", "C\r\n\x1a", "A\r\nC\r\n"},
+      {"UTF-8 byte-order mark left out", "A\r\n",
+       "\xef\xbb\xbf"
+       "1600001\r\n1600002\r\n",
+       "A\r\n1600001\r\n1600002\r\n"},
+      {"vendor used markers left out, in any spacing and with anything behind", "A\r\n",
+       " *USED*\r\n1600001\r\n *USED*OLD\r\n*USED*\r\n\t*used*X \r\n*USED*O\r\n",
+       "A\r\n1600001\r\n"},
+      {"vendor used markers left out of a list in the door's form", "A\r\n",
+       "1600001\r\n*USED*O\r\n1600002\r\n", "A\r\n1600001\r\n1600002\r\n"},
       {"empty active list", "", "C\r\n", "C\r\n"},
       {"empty vendor list", "A\r\n", "", "A\r\n"},
   };
@@ -61,6 +70,46 @@ TEST_F(NewListMergeTest, UnusedEntriesThenTheVendorsEntries) {
     EXPECT_EQ(Read("VARO_10.BAK"), c.vendor);
     EXPECT_FALSE(Exists("NEW10.TXT"));
     EXPECT_FALSE(Exists("TEMPFILE.10"));
+  }
+}
+
+// A SID sold once never goes back into the active list, whatever vendor list brings it.
+TEST_F(NewListMergeTest, SidsTheRegisterNamesAreNotAdded) {
+  const std::string header =
+      " <!> VaroRA <> List of Used $10.00 SID Numbers <> VaroRA <!>\r\n"
+      " <:> --------------------------------------------------- <:>\r\n"
+      " <:>  SID NO - Caller Name      /   Date   /   Time      <:>\r\n"
+      " <:> =================================================== <:>\r\n";
+  struct Case {
+    const char* what;
+    std::string used;  // "": no register
+    std::string vendor;
+    std::string merged;
+  };
+  const Case cases[] = {
+      {"no register", "", "1500000\r\n1500001\r\n", "A\r\n1500000\r\n1500001\r\n"},
+      {"only the header", header, "1500000\r\n", "A\r\n1500000\r\n"},
+      {"redeemed ones left out, twice listed twice",
+       header + " <$> 1500000 - Pat Caller on 12-25-26 at 10:00:00\r\n" +
+           " <$> 1500002 - Ann Other on 12-25-26 at 10:01:00\r\n",
+       "1500000\r\n1500001\r\n 1500002 \r\n1500000\r\n1500003\r\n", "A\r\n1500001\r\n1500003\r\n"},
+      {"a torn last line, a name with control bytes, a line that is no SID line",
+       header + " <$> 1500000 - Pat\x1a\x1b Caller on 12-25-26 at 10:00:00\r\n" +
+           "1500001 was typed here by hand\r\n <$> 1500002",
+       "1500000\r\n1500001\r\n1500002\r\n150000\r\n", "A\r\n1500001\r\n150000\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ + "USED10.DAT");
+    if (!c.used.empty()) Write("USED10.DAT", c.used);
+    Write("ACTIVE10.DAT", "A\r\n");
+    Write("NEW10.TXT", c.vendor);
+    MergeNewList(SidKind::k10);
+    EXPECT_EQ(Read("ACTIVE10.DAT"), c.merged);
+    EXPECT_EQ(Read("VARO_10.BAK"), c.vendor);
+    if (!c.used.empty()) {
+      EXPECT_EQ(Read("USED10.DAT"), c.used);
+    }
   }
 }
 

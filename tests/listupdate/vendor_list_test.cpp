@@ -13,19 +13,34 @@ TEST_F(VendorListTest, TextAndShortLines) {
     const char* what;
     std::string contents;
     std::int64_t bad_line, short_lines, first_short;
+    std::int64_t entries = 0, used_markers = 0;
+    bool utf8_mark = false, utf16 = false;
   };
   const Case cases[] = {
-      {"SIDs", "1600001\r\n1600002\n1600003\r1600004", 0, 0, 0},
-      {"blanks, tabs and empty lines", " 1600001 \r\n\t1600002\r\n\r\n   \r\n", 0, 0, 0},
-      {"short lines once trimmed", "1600001\r\n 12345 \r\n1600002\r\n1\r\n1234567\r\n", 0, 2, 2},
-      {"a long line is not short", "1234567890\r\n12 4\r\n", 0, 1, 2},
-      {"end-of-file mark", std::string("1600001\r\n\x1a\r\n\0\x1a", 13), 0, 0, 0},
+      {"SIDs", "1600001\r\n1600002\n1600003\r1600004", 0, 0, 0, 4},
+      {"blanks, tabs and empty lines", " 1600001 \r\n\t1600002\r\n\r\n   \r\n", 0, 0, 0, 4},
+      {"short lines once trimmed", "1600001\r\n 12345 \r\n1600002\r\n1\r\n1234567\r\n", 0, 2, 2, 5},
+      {"a long line is not short", "1234567890\r\n12 4\r\n", 0, 1, 2, 2},
+      {"end-of-file mark", std::string("1600001\r\n\x1a\r\n\0\x1a", 13), 0, 0, 0, 1},
+      {"UTF-8 byte-order mark",
+       "\xef\xbb\xbf"
+       "1600001\r\n1600002\r\n",
+       0, 0, 0, 2, 0, true},
+      {"UTF-8 byte-order mark before a blank", "\xef\xbb\xbf 12\r\n", 0, 1, 1, 1, 0, true},
+      {"used markers in any spacing, with anything behind",
+       "1600001\r\n *USED*\r\n*USED*\r\n\t *used*OLD  \r\n*USED*O\r\n  *USED\r\n", 0, 1, 6, 2, 4},
       {"UTF-16",
        std::string("\xff\xfe"
                    "1\0"
                    "6\0\r\0\n\0",
                    10),
-       1, 0, 0},
+       1, 0, 0, 0, 0, false, true},
+      {"UTF-16, big end first",
+       std::string("\xfe\xff\0"
+                   "1\0"
+                   "6",
+                   6),
+       1, 0, 0, 0, 0, false, true},
       {"NUL byte",
        std::string("1600001\r\n1600\0"
                    "002\r\n",
@@ -48,9 +63,13 @@ TEST_F(VendorListTest, TextAndShortLines) {
     Write("NEW10.TXT", c.contents);
     VendorListCheck check = CheckVendorList(dir_ + "NEW10.TXT");
     EXPECT_EQ(check.bad_line, c.bad_line);
+    EXPECT_EQ(check.utf16, c.utf16);
     if (c.bad_line == 0) {
       EXPECT_EQ(check.short_lines, c.short_lines);
       EXPECT_EQ(check.first_short, c.first_short);
+      EXPECT_EQ(check.entries, c.entries);
+      EXPECT_EQ(check.used_markers, c.used_markers);
+      EXPECT_EQ(check.utf8_mark, c.utf8_mark);
     }
   }
 }
