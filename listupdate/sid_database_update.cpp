@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kYellow = 14;
 constexpr int kWhite = 15;
-constexpr int kMergeWaitMilliseconds = 3000;
 constexpr std::string_view kConfirmation =
     "                  Are you sure you want to continue? [Y/N]:";
 
@@ -57,7 +56,7 @@ class CallerScreen final : public UpdateScreen {
     DoorWriteLn(0, colour, Blink::kOn, CenterStr(text));
     if (line_after) DoorNewLine();
   }
-  void MergeDone() override { Delay(kMergeWaitMilliseconds); }
+  void MergeDone() override { Delay(Timings().merge); }
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::chrono::seconds kHookTimeLimit{30};
 // A hook that prints megabytes fills the debug log with its first 64 KiB only.
 constexpr std::size_t kMostOutputLogged = 64 * 1024;
 
@@ -57,7 +56,7 @@ void RunRedemptionHook(std::string_view sid,
   HookOutput output;
   std::function<void(std::string_view)> take;
   if (Switches().DebugLogOn) take = [&output](std::string_view bytes) { output.Take(bytes); };
-  ChildOutcome outcome = RunChild(hook, values, kHookTimeLimit, take);
+  ChildOutcome outcome = RunChild(hook, values, Timings().hook_limit, take);
   output.Flush();
   if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0)
     LogStep(" <*> ", "Redemption hook ran for SID #" + std::string(sid));

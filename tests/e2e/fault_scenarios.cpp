@@ -251,7 +251,6 @@ RunResult RunFaulty(const ScratchDoor& door, const std::vector<ScriptStep>& scri
                     const std::map<std::string, std::string>& env) {
   RunOptions options;
   options.env = env;
-  options.program = "varora-faulty";
   return door.Run({"1"}, script, options);
 }
 

@@ -17,8 +17,6 @@
 #include "tests/e2e/door_process.h"
 #include "toolkit/run/version.h"
 
-extern char** environ;
-
 namespace {
 
 struct LineCall {
@@ -31,13 +29,7 @@ struct LineCall {
 // the last, the caller hangs up (closes its end) once hang_up_on shows, when given.
 LineCall RunOnLine(const ScratchDoor& door, const std::string& line, int inherited, int caller,
                    const std::vector<ScriptStep>& script, const std::string& hang_up_on = "") {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry(*e);
-    if (!entry.starts_with("VARORA_") && !entry.starts_with("RASEM=")) env.push_back(entry);
-  }
-  env.push_back("VARORA_LINE=" + line);
-  env.push_back("RA=/tmp");
+  std::vector<std::string> env = DoorEnvironment({{"VARORA_LINE", line}});
   std::vector<char*> envp;
   for (std::string& e : env)
     envp.push_back(e.data());

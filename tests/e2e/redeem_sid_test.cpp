@@ -134,7 +134,6 @@ TEST(RedemptionCallsTest, SevenBytesInPlaceAndOneWriteOfTheRecord) {
   door.SetUpCall(SampleRecord());
   door.WriteDoorFile("ACTIVE10.DAT", "1111111\r\n7654321\r\n");
   RunOptions traced;
-  traced.program = "varora-faulty";
   traced.env["VARORA_FAULT_TRACE"] = door.door_dir() + "trace.txt";
   ASSERT_EQ(door.Run({"1"}, Redeem("1", {"7654321"}), traced).exit_code, 0);
   EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), "1111111\r\n *USED*\r\n");
