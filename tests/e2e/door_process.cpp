@@ -50,6 +50,13 @@ void CopyProgram(const std::string& from, const std::string& to) {
   ::close(fd);
 }
 
+// The build's program, as a second name of the same file where the file system allows: a
+// fault sweep makes a scratch door for each of hundreds of runs. Nothing writes to it.
+void PlaceProgram(const std::string& from, const std::string& to) {
+  ::unlink(to.c_str());
+  if (::link(from.c_str(), to.c_str()) != 0) CopyProgram(from, to);
+}
+
 }  // namespace
 
 std::vector<std::string> DoorEnvironment(const std::map<std::string, std::string>& extra) {
@@ -87,11 +94,11 @@ std::vector<char*> ExecVector(std::vector<std::string>& texts) {
 ScratchDoor::ScratchDoor() : door_dir_(root_.path() + "door/"), node_dir_(root_.path() + "node/") {
   fs::create_directories(door_dir_);
   fs::create_directories(node_dir_);
-  CopyProgram(VARORA_FAULTY_BINARY, door_dir_ + "varora");
+  PlaceProgram(VARORA_FAULTY_BINARY, door_dir_ + "varora");
 }
 
 void ScratchDoor::UseReleaseProgram() const {
-  CopyProgram(VARORA_BINARY, door_dir_ + "varora");
+  PlaceProgram(VARORA_BINARY, door_dir_ + "varora");
 }
 
 void ScratchDoor::WriteDoorFile(const std::string& name, const std::string& contents) const {

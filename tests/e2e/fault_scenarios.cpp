@@ -429,7 +429,7 @@ std::size_t ForEachFaultPoint(
     const std::function<bool(std::size_t point)>& chosen) {
   std::vector<TracedCall> calls = TraceScenario(scenario);
   EXPECT_FALSE(calls.empty());
-  // The doors mostly sleep in their fixed waits, so more run at once than there are cores.
+  // The runs wait on their disk writes, so more run at once than there are cores.
   unsigned threads = std::clamp(2 * std::thread::hardware_concurrency(), 4u, 16u);
   std::atomic<std::size_t> next{1};
   std::vector<std::thread> pool;
