@@ -32,10 +32,11 @@ constexpr NamedTiming kNamed[] = {
 };
 
 // A name the list does not know would leave a test waiting the program's time unawares.
+// The first wait may come inside the exit procedure: nothing more of the run is to run.
 [[noreturn]] void BadTimings(std::string_view item) {
   std::fprintf(stderr, "VARORA_TIMINGS: %.*s is not name=milliseconds\n",
                static_cast<int>(item.size()), item.data());
-  std::exit(125);
+  std::_Exit(125);
 }
 
 void Set(RunTimings& timings, std::string_view item) {
