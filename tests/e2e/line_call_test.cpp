@@ -55,6 +55,16 @@ LineCall RunOnLine(const ScratchDoor& door, const std::string& line, int inherit
   LineCall call;
   std::size_t step = 0;
   std::size_t seen = 0;  // where the text of the current step is looked for
+  // True when bytes came within the timeout.
+  auto receive = [&](int timeout_ms) {
+    pollfd wait{caller, POLLIN, 0};
+    if (caller < 0 || ::poll(&wait, 1, timeout_ms) <= 0) return false;
+    char buffer[4096];
+    ssize_t got = ::read(caller, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    call.received.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  };
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     while (step < script.size() &&
@@ -69,17 +79,16 @@ LineCall RunOnLine(const ScratchDoor& door, const std::string& line, int inherit
       ::close(caller);
       caller = -1;
     }
-    pollfd wait{caller, POLLIN, 0};
-    if (caller < 0) {
+    if (caller < 0)
       ::poll(nullptr, 0, 100);
-    } else if (::poll(&wait, 1, 100) > 0) {
-      char buffer[4096];
-      ssize_t got = ::read(caller, buffer, sizeof buffer);
-      if (got > 0) call.received.append(buffer, static_cast<std::size_t>(got));
-    }
+    else
+      receive(100);
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       call.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      // What it wrote just before its exit is still to be read.
+      while (receive(0)) {
+      }
       if (caller >= 0 && !hang_up_on.empty()) ::close(caller);
       return call;
     }
