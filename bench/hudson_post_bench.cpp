@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/board/hudson_base.h"
+#include "toolkit/run/run_timings.h"
 #include "toolkit/run/version.h"
 
 namespace {
@@ -99,7 +100,8 @@ Cost PostRound(const std::string& dir) {
                                     "  "};
   double cpu = CpuSeconds(), wall = WallSeconds();
   for (int i = 0; i < kPostsPerRound; ++i) {
-    if (AppendHudsonMessage(header, lines, dir, kHudsonLockWait) != kPosted) {
+    if (AppendHudsonMessage(header, lines, dir, kProgramTimings.message_base_lock_wait) !=
+        kPosted) {
       std::fprintf(stderr, "posting into %s failed\n", dir.c_str());
       std::exit(2);
     }

@@ -66,7 +66,7 @@ void AnswerInformationRequest(int argc, char** argv) {
   DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>   FOSSIL Driver not detected   <*!*>"));
   DoorLog().Write(" <F> ", "FOSSIL Driver not active!  Exiting VaroRA Door.");
   DoorLog().Close();
-  Delay(2000);
+  Delay(Timings().long_notice);
   EndRun(ExitCode::kNormal);
 }
 
@@ -131,7 +131,7 @@ void RunDoor(int argc, char** argv) {
   if (!Call.LocalMode && !OpenComm()) FossilMissing();
   StartUpSwitches().KeepPortOpen = true;
   Panel.StatusLineOn = true;
-  StartUpSwitches().InactivityMinutes = 4;
+  StartUpSwitches().InactivityLimit = Timings().inactivity_limit;
   ReadConfiguration(settings);
   FillSysopPanel();
   OpeningScreen();

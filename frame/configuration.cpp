@@ -141,7 +141,7 @@ void StoreSetting(const SettingLine& line, const std::string& value, DoorSetting
   DoorLog().Write(" <!> ", rule_text);
   DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting.");
   DoorLog().Close();
-  Delay(1000);
+  Delay(Timings().notice);
   EndRun(ExitCode::kNormal);
 }
 

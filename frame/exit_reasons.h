@@ -3,10 +3,12 @@
 // exit hook for the error log and by HangUp for the caller's last screen.
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 
 #include "toolkit/run/exit_code.h"
+#include "toolkit/run/run_timings.h"
 
 /// Whether an end goes to the error log, and whether the sysop's screen shows it too.
 enum class ErrorLogging { kNotLogged, kLogged, kLoggedAndShown };
@@ -37,7 +39,7 @@ struct ExitReason {
   std::array<NoticeLine, 4> notice;  // after the cleared screen
   std::string_view log_marker;       // the activity log's last line, before its closing one
   std::string_view log_text;         // (no marker: the log is not closed)
-  int pause_milliseconds;
+  std::chrono::milliseconds RunTimings::*pause;  // after the notice (nullptr: none)
 };
 
 /// The row of code; nullptr for a code without one.

@@ -91,7 +91,7 @@ void ShowEndNotice(const ExitReason& reason) {
     }
   }
   if (!reason.log_marker.empty()) CloseLog(reason.log_marker, FilledIn(reason.log_text));
-  if (reason.pause_milliseconds > 0) Delay(reason.pause_milliseconds);
+  if (reason.pause) Delay(Timings().*reason.pause);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ void Trapexit() {
                                                       ? LocalCopy::kShown
                                                       : LocalCopy::kNotShown);
   HangUp(code);
-  Delay(1000);
+  Delay(Timings().notice);
 }
 
 void HangUp(ExitCode code) {
@@ -143,7 +143,7 @@ void HangUp(ExitCode code) {
     case HangUpAction::kOwnSteps:
       if (code == ExitCode::kNormal) {
         DoorNewLine();
-        Delay(1000);
+        Delay(Timings().farewell_clear);
         DoorClearScreen();
       } else {
         DoorLog().Write(" <-> ", "Return from HangUp procedure.");
@@ -166,7 +166,7 @@ void EndOfCall(bool record_changed) {
     DoorLog().Write(" <*> ", "The record of " + Call.UserName + " has been UpDated.");
   }
   DoorLog().Close();
-  Delay(750);
+  Delay(Timings().farewell);
   Panel.StatusLineOn = false;
   UpdateStatusLine();
 }

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kYellow = 14;
 constexpr int kWhite = 15;
-constexpr int kMergeWaitMilliseconds = 3000;
 constexpr std::string_view kConfirmation =
     "                  Are you sure you want to continue? [Y/N]:";
 
@@ -60,7 +59,7 @@ class CallerScreen final : public UpdateScreen {
   void ListRefused(std::string_view refusal) override {
     DoorWriteLn(0, kYellow, Blink::kOff, CenterStr(refusal));
   }
-  void MergeDone() override { Delay(kMergeWaitMilliseconds); }
+  void MergeDone() override { Delay(Timings().merge); }
 };
 
 }  // namespace

@@ -85,7 +85,7 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
   Redemption redemption{RedeemEnd::kChecked};
   if (scan.matches > 0) {
     redemption.record_updated = UpgradeCallerRecord(kind, sid, notify, board);
-    Delay(500);
+    Delay(Timings().upgrade);
   } else {
     LogStep(" <X> ", Call.UserName + " entered INVALID (" + sid + std::string(items.invalid_close));
     InvalidSidBox();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::chrono::seconds kHookTimeLimit{30};
 // A hook that prints megabytes leaves its last 64 KiB in the debug log: the error that
 // made it fail comes at the end.
 constexpr std::size_t kMostOutputLogged = 64 * 1024;
@@ -87,7 +86,7 @@ void RunRedemptionHook(std::string_view sid,
   HookOutput output;
   std::function<void(std::string_view)> take;
   if (Switches().DebugLogOn) take = [&output](std::string_view bytes) { output.Take(bytes); };
-  ChildOutcome outcome = RunChild(hook, values, kHookTimeLimit, take, CallerGoneWatch());
+  ChildOutcome outcome = RunChild(hook, values, Timings().hook_limit, take, CallerGoneWatch());
   output.Log();
   if (outcome.end == ChildOutcome::End::kLeft) {
     // The board ends a door soon after a hang-up: the closing lines come first.

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::chrono::seconds kLockWait{60};
 constexpr int kLockRetryMilliseconds = 100;
 constexpr int kLockTimeOutError = 5;  // access denied, as DOS gave for a locked file
 
@@ -276,11 +275,13 @@ SidListLock::SidListLock(SidKind kind)
     : file_(OpenLockFile(SidFilePath(SidFiles(kind).lock))), name_(SidFiles(kind).lock) {
   // Another node holds the lock only while it rewrites the list. One that holds it this
   // long has hung, and the caller here would be left on a dead line.
-  auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  std::chrono::milliseconds wait = Timings().list_lock_wait;
+  auto deadline = std::chrono::steady_clock::now() + wait;
   while (!TryLockExclusive(file_)) {
     if (std::chrono::steady_clock::now() >= deadline) {
+      auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
       DoorLog().Write(" <E> ", SidFiles(kind).lock + " is held by another node: gave up after " +
-                                   std::to_string(kLockWait.count()) + " seconds");
+                                   std::to_string(seconds.count()) + " seconds");
       DoorLog().Flush();
       RunError(kLockTimeOutError);
     }

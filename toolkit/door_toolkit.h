@@ -19,6 +19,7 @@
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/program_identity.h"
 #include "toolkit/run/run_end.h"
+#include "toolkit/run/run_timings.h"
 #include "toolkit/run/switches.h"
 #include "toolkit/session/call_time.h"
 #include "toolkit/session/caller_input.h"

@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::string_view kBaseFiles[] = {"MSGINFO.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS",
                                            "MSGHDR.BBS", "MSGTXT.BBS"};
-constexpr std::chrono::milliseconds kReaderWait{2000};
 
 // What an append would say about the base, as the error of the activity log's line.
 std::string ResultText(HudsonResult result) {
@@ -66,7 +65,8 @@ void CheckMessageBase(CheckReport& report, const DoorSettings& settings) {
     }
   }
   if (!whole) return;
-  HudsonBaseState state = InspectHudsonBase(dir, settings.CfgMsgBoard, kReaderWait);
+  HudsonBaseState state =
+      InspectHudsonBase(dir, settings.CfgMsgBoard, Timings().message_base_check_wait);
   if (state.result != kPosted) {
     report.Problem("The next message cannot be posted: " + ResultText(state.result) + " (error " +
                    std::to_string(static_cast<int>(state.result)) + ")");

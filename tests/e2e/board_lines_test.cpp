@@ -41,7 +41,9 @@ TEST(BoardSemaphoreTest, RaxitAppearingMidCallEndsIt) {
         ::poll(nullptr, 0, 50);
       std::ofstream(semaphores + semaphore) << "";
     });
-    RunResult result = door.Run({"7"}, {{"Hit <Enter> Key", "\r"}});
+    RunOptions watched_often;
+    watched_often.env["VARORA_TIMINGS"] = "pauses=0,board-watch-interval=200";
+    RunResult result = door.Run({"7"}, {{"Hit <Enter> Key", "\r"}}, watched_often);
     done = true;
     board.join();
 

@@ -182,7 +182,6 @@ TEST(CallEndTest, ErrorLogThatCannotBeWrittenGoesToStandardError) {
   prepare(traced);
   std::string trace = traced.node_dir() + "trace.txt";
   RunOptions tracing;
-  tracing.program = "varora-faulty";
   tracing.env = {{"VARORA_FAULT_TRACE", trace}};
   ASSERT_EQ(traced.Run({"7"}, frame::QuitAtMenu(), tracing).exit_code, 0);
   long open_call = 0, write_call = 0;
@@ -215,7 +214,6 @@ TEST(CallEndTest, ErrorLogThatCannotBeWrittenGoesToStandardError) {
     ScratchDoor door;
     prepare(door);
     RunOptions options;
-    options.program = "varora-faulty";
     options.env = {{"VARORA_FAULT", std::to_string(c.call) + ":" + c.error}};
     options.error_output = door.node_dir() + "stderr.txt";
     EXPECT_EQ(door.Run({"7"}, frame::QuitAtMenu(), options).exit_code, 0);

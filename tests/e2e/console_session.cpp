@@ -128,11 +128,11 @@ void ConsoleSession::TypeCaller(std::string_view bytes) {
   if (to_caller_input_ >= 0) WriteAll(to_caller_input_, bytes);
 }
 
-void ConsoleSession::Pump(int timeout_ms) {
+bool ConsoleSession::Pump(int timeout_ms) {
   bool read_console = console_open_ && !console_frozen_;
   pollfd fds[2] = {{read_console ? master_ : -1, POLLIN, 0}, {from_caller_output_, POLLIN, 0}};
   nfds_t count = from_caller_output_ >= 0 ? 2 : 1;
-  if (::poll(fds, count, timeout_ms) <= 0) return;
+  if (::poll(fds, count, timeout_ms) <= 0) return false;
   char buffer[4096];
   if (fds[0].revents) {
     ssize_t got = ::read(master_, buffer, sizeof buffer);
@@ -147,6 +147,7 @@ void ConsoleSession::Pump(int timeout_ms) {
       from_caller_output_ = -1;
     }
   }
+  return true;
 }
 
 bool ConsoleSession::WaitUntil(const std::function<bool()>& condition,
@@ -179,6 +180,9 @@ int ConsoleSession::WaitForExit(bool hang_up) {
   while (::waitpid(pid_, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() >= deadline) return -1;
     Pump(50);
+  }
+  // What it wrote just before its exit is still to be read.
+  while (Pump(0)) {
   }
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

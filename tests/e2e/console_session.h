@@ -59,7 +59,8 @@ class ConsoleSession {
   const std::string& caller_bytes() const { return caller_; }
 
  private:
-  void Pump(int timeout_ms);
+  /// Reads what the door wrote within the timeout; false when nothing came.
+  bool Pump(int timeout_ms);
 
   CallKind kind_;
   pid_t pid_ = -1;

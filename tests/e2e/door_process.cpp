@@ -50,6 +50,13 @@ void CopyProgram(const std::string& from, const std::string& to) {
   ::close(fd);
 }
 
+// The build's program, as a second name of the same file where the file system allows: a
+// fault sweep makes a scratch door for each of hundreds of runs. Nothing writes to it.
+void PlaceProgram(const std::string& from, const std::string& to) {
+  ::unlink(to.c_str());
+  if (::link(from.c_str(), to.c_str()) != 0) CopyProgram(from, to);
+}
+
 }  // namespace
 
 std::vector<std::string> DoorEnvironment(const std::map<std::string, std::string>& extra) {
@@ -57,14 +64,13 @@ std::vector<std::string> DoorEnvironment(const std::map<std::string, std::string
   for (char** e = environ; *e; ++e) {
     std::string entry(*e);
     std::size_t eq = entry.find('=');
-    if (eq == std::string::npos) continue;
+    if (eq == std::string::npos || entry.starts_with("VARORA_")) continue;
     env[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
-  for (const char* name :
-       {"VARORA_LINE", "VARORA_DIR", "VARORA_CHARSET", "RA", "QUICK", "SBBS", "RASEM",
-        "VARORA_DEBUG", "OUTBUFF", "VARORA_FAULT", "VARORA_FAULT_TRACE"})
+  for (const char* name : {"RA", "QUICK", "SBBS", "RASEM", "OUTBUFF"})
     env.erase(name);
   env["RA"] = "/tmp";  // a RemoteAccess board has its system directory set
+  env["VARORA_TIMINGS"] = kNoPauses;
   for (const auto& [name, value] : extra) {
     if (value.empty())
       env.erase(name);
@@ -88,8 +94,11 @@ std::vector<char*> ExecVector(std::vector<std::string>& texts) {
 ScratchDoor::ScratchDoor() : door_dir_(root_.path() + "door/"), node_dir_(root_.path() + "node/") {
   fs::create_directories(door_dir_);
   fs::create_directories(node_dir_);
-  CopyProgram(VARORA_BINARY, door_dir_ + "varora");
-  CopyProgram(VARORA_FAULTY_BINARY, door_dir_ + "varora-faulty");
+  PlaceProgram(VARORA_FAULTY_BINARY, door_dir_ + "varora");
+}
+
+void ScratchDoor::UseReleaseProgram() const {
+  PlaceProgram(VARORA_BINARY, door_dir_ + "varora");
 }
 
 void ScratchDoor::WriteDoorFile(const std::string& name, const std::string& contents) const {
@@ -121,7 +130,7 @@ void ScratchDoor::SetUpCall(const ExitInfoRecord& record) const {
 
 RunResult ScratchDoor::Run(const std::vector<std::string>& args,
                            const std::vector<ScriptStep>& script, const RunOptions& options) const {
-  std::string program = door_dir_ + (options.program.empty() ? "varora" : options.program);
+  std::string program = door_dir_ + "varora";
   int to_child[2], from_child[2];
   if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe");

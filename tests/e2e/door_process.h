@@ -1,7 +1,9 @@
 #pragma once
 // Runs the real program as a board would: a scratch door directory holding a copy of the
 // program, a scratch current directory holding the drop files, the caller on standard
-// input and output (VARORA_LINE unset), no controlling terminal.
+// input and output (VARORA_LINE unset), no controlling terminal. The program is the tests'
+// build (the release program with the fault injection of VARORA_FAULT and the timings of
+// VARORA_TIMINGS), run without the fixed pauses unless a test sets VARORA_TIMINGS itself.
 
 #include <chrono>
 #include <functional>
@@ -28,7 +30,6 @@ struct RunOptions {
   InputEnd input_end = InputEnd::kKeepOpenUntilExit;
   std::map<std::string, std::string> env;  // added to (or, with an empty value, removed from)
   std::chrono::seconds timeout{60};
-  std::string program;      // empty: the normal build of the door
   std::string current_dir;  // empty: the scratch node directory
   // A connected socket the door inherits as descriptor 3, as boards hand one over, and
   // whether the caller sits at its far end (the script then runs there, not on standard I/O).
@@ -53,6 +54,9 @@ class ScratchDoor {
   ScratchDoor();
   ScratchDoor(const ScratchDoor&) = delete;
   ScratchDoor& operator=(const ScratchDoor&) = delete;
+
+  /// The release program in place of the tests' build: the door with its real timings.
+  void UseReleaseProgram() const;
 
   const std::string& door_dir() const { return door_dir_; }  // ends in "/"
   const std::string& node_dir() const { return node_dir_; }  // ends in "/"
@@ -87,9 +91,11 @@ ExitInfoRecord SampleRecord();
 /// The example VARORA.CFG, its message-base lines given (CR LF lines).
 std::string ExampleConfig(const std::string& msg_base = "", const std::string& board = "0",
                           const std::string& menu_mode = "3");
+/// The tests' build without its pauses (the limits as the program has them).
+inline constexpr char kNoPauses[] = "pauses=0";
 /// The environment a board gives the door: this process's, without the door's and the
-/// boards' own variables, RA set (a RemoteAccess board); then extra, where an empty value
-/// removes a variable.
+/// boards' own variables, RA set (a RemoteAccess board), VARORA_TIMINGS=kNoPauses; then
+/// extra, where an empty value removes a variable.
 std::vector<std::string> DoorEnvironment(const std::map<std::string, std::string>& extra);
 /// Pointers to the texts, ended by a null pointer, as execve takes them.
 std::vector<char*> ExecVector(std::vector<std::string>& texts);

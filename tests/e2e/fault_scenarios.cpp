@@ -251,7 +251,6 @@ RunResult RunFaulty(const ScratchDoor& door, const std::vector<ScriptStep>& scri
                     const std::map<std::string, std::string>& env) {
   RunOptions options;
   options.env = env;
-  options.program = "varora-faulty";
   return door.Run({"1"}, script, options);
 }
 
@@ -430,8 +429,8 @@ std::size_t ForEachFaultPoint(
     const std::function<bool(std::size_t point)>& chosen) {
   std::vector<TracedCall> calls = TraceScenario(scenario);
   EXPECT_FALSE(calls.empty());
-  // The doors mostly sleep in their fixed waits, so more run at once than there are cores.
-  unsigned threads = std::clamp(2 * std::thread::hardware_concurrency(), 4u, 16u);
+  // As many runs at once as there are cores: they no longer sleep in the door's pauses.
+  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 4u, 16u);
   std::atomic<std::size_t> next{1};
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t)

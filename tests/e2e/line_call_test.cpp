@@ -17,8 +17,6 @@
 #include "tests/e2e/door_process.h"
 #include "toolkit/run/version.h"
 
-extern char** environ;
-
 namespace {
 
 struct LineCall {
@@ -31,13 +29,7 @@ struct LineCall {
 // the last, the caller hangs up (closes its end) once hang_up_on shows, when given.
 LineCall RunOnLine(const ScratchDoor& door, const std::string& line, int inherited, int caller,
                    const std::vector<ScriptStep>& script, const std::string& hang_up_on = "") {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry(*e);
-    if (!entry.starts_with("VARORA_") && !entry.starts_with("RASEM=")) env.push_back(entry);
-  }
-  env.push_back("VARORA_LINE=" + line);
-  env.push_back("RA=/tmp");
+  std::vector<std::string> env = DoorEnvironment({{"VARORA_LINE", line}});
   std::vector<char*> envp;
   for (std::string& e : env)
     envp.push_back(e.data());
@@ -63,6 +55,16 @@ LineCall RunOnLine(const ScratchDoor& door, const std::string& line, int inherit
   LineCall call;
   std::size_t step = 0;
   std::size_t seen = 0;  // where the text of the current step is looked for
+  // True when bytes came within the timeout.
+  auto receive = [&](int timeout_ms) {
+    pollfd wait{caller, POLLIN, 0};
+    if (caller < 0 || ::poll(&wait, 1, timeout_ms) <= 0) return false;
+    char buffer[4096];
+    ssize_t got = ::read(caller, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    call.received.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  };
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     while (step < script.size() &&
@@ -77,17 +79,16 @@ LineCall RunOnLine(const ScratchDoor& door, const std::string& line, int inherit
       ::close(caller);
       caller = -1;
     }
-    pollfd wait{caller, POLLIN, 0};
-    if (caller < 0) {
+    if (caller < 0)
       ::poll(nullptr, 0, 100);
-    } else if (::poll(&wait, 1, 100) > 0) {
-      char buffer[4096];
-      ssize_t got = ::read(caller, buffer, sizeof buffer);
-      if (got > 0) call.received.append(buffer, static_cast<std::size_t>(got));
-    }
+    else
+      receive(100);
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       call.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      // What it wrote just before its exit is still to be read.
+      while (receive(0)) {
+      }
       if (caller >= 0 && !hang_up_on.empty()) ::close(caller);
       return call;
     }

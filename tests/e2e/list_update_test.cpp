@@ -317,7 +317,6 @@ TEST_F(ListUpdateTest, InterruptedUpdateNeverLeavesTheKindWithoutAList) {
   prepare();
   std::string trace = door_.door_dir() + "trace.txt";
   RunOptions traced;
-  traced.program = "varora-faulty";
   traced.env = {{"VARORA_FAULT_TRACE", trace}};
   RunResult run = door_.Run({"7"}, script, traced);
   ASSERT_NE(Occurrences(door_.ReadDoorFile("VARO_07.LOG"), "successfully added"), 0u)
@@ -343,7 +342,6 @@ TEST_F(ListUpdateTest, InterruptedUpdateNeverLeavesTheKindWithoutAList) {
     SCOPED_TRACE("killed before file operation " + std::to_string(n));
     prepare();
     RunOptions killed;
-    killed.program = "varora-faulty";
     killed.env = {{"VARORA_FAULT", std::to_string(n) + ":kill"}};
     door_.Run({"7"}, script, killed);
     ASSERT_TRUE(door_.DoorFileExists("ACTIVE10.DAT"));

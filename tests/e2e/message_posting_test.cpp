@@ -241,7 +241,6 @@ TEST_F(MessagePostingTest, FailedWriteNeverLeavesHalfAMessage) {
   };
   std::string trace = base_ + "../../trace.txt";
   RunOptions traced;
-  traced.program = "varora-faulty";
   traced.env = {{"VARORA_FAULT_TRACE", trace}};
   door_.Run({"7"}, script, traced);
   // The calls on the base's open files while the first message is appended: from the open
@@ -266,7 +265,6 @@ TEST_F(MessagePostingTest, FailedWriteNeverLeavesHalfAMessage) {
     SCOPED_TRACE("call " + std::to_string(n) + " fails");
     reset();
     RunOptions faulty;
-    faulty.program = "varora-faulty";
     faulty.env = {{"VARORA_FAULT", std::to_string(n) + ":EIO"}};
     RunResult result = door_.Run({"7"}, script, faulty);
     EXPECT_EQ(result.exit_code, 0);
@@ -301,8 +299,10 @@ TEST_F(MessagePostingTest, LockedBaseIsWaitedForOncePerCall) {
                                     {"Enter your $10 SID number or [Q]uit: ", "1000001\r"},
                                     {"Hit any Key", " "},
                                     {"Select [", "q"}};
+  // Each wait as long as the program's would make the run outlast its time-out.
   RunOptions options;
-  options.timeout = std::chrono::seconds(25);  // three waits of 10 seconds would not fit
+  options.env["VARORA_TIMINGS"] = "pauses=0,message-base-lock-wait=4000";
+  options.timeout = std::chrono::seconds(11);  // three waits would not fit
   RunResult result = door_.Run({"7"}, script, options);
   ::close(held);
   EXPECT_FALSE(result.timed_out);

@@ -81,7 +81,6 @@ long TracedCallNumber(const std::string& list, const std::vector<ScriptStep>& sc
   door.SetUpCall(SampleRecord());
   door.WriteDoorFile("ACTIVE10.DAT", list);
   RunOptions traced;
-  traced.program = "varora-faulty";
   traced.env["VARORA_FAULT_TRACE"] = door.door_dir() + "trace.txt";
   EXPECT_EQ(door.Run({"1"}, script, traced).exit_code, 0);
   return CallNumber(door.ReadDoorFile("trace.txt"), calls);
@@ -100,7 +99,6 @@ TEST(RedeemNodesTest, FailedWriteDuringTheScanLeavesTheListAsItWas) {
     door.SetUpCall(SampleRecord());
     door.WriteDoorFile("ACTIVE10.DAT", list);
     RunOptions faulty;
-    faulty.program = "varora-faulty";
     faulty.env["VARORA_FAULT"] = std::to_string(fault_at) + ":" + error;
     RunResult result = door.Run({"1"}, script, faulty);
     EXPECT_EQ(result.exit_code, 101) << error;
@@ -123,7 +121,6 @@ TEST(RedeemNodesTest, ListGoneWhenTheScanBeginsIsTheMissingList) {
   door.SetUpCall(SampleRecord());
   door.WriteDoorFile("ACTIVE10.DAT", list);
   RunOptions gone;
-  gone.program = "varora-faulty";
   gone.env["VARORA_FAULT"] = std::to_string(open_at) + ":ENOENT";
   RunResult result = door.Run({"1"}, {script[0], script[1], script[2], {"Hit any Key", " "}}, gone);
   EXPECT_EQ(result.exit_code, 0);
@@ -138,21 +135,24 @@ TEST(RedeemNodesTest, ListGoneWhenTheScanBeginsIsTheMissingList) {
 }
 
 // Another node's lock held by the test: the wait for it watches the call and gives up in
-// the end, leaving the list as it was.
+// the end, leaving the list as it was. A hang-up ends the program's full wait at once; the
+// wait that runs out runs with a short limit.
 TEST(RedeemNodesTest, WaitForAListLockWatchesTheCallAndEnds) {
   struct Case {
     const char* what;
     InputEnd input_end;
     int signal;  // sent while the door waits
+    const char* timings;
     int exit_code;
     std::string last_log;
   };
   const Case cases[] = {
-      {"hang-up signal", InputEnd::kKeepOpenUntilExit, SIGHUP, 0,
+      {"hang-up signal", InputEnd::kKeepOpenUntilExit, SIGHUP, kNoPauses, 0,
        " <*> Closing VaroRA Door and exiting..."},
-      {"caller gone", InputEnd::kHangUp, 0, 0, " <*> Closing VaroRA Door and exiting..."},
-      {"held for good", InputEnd::kKeepOpenUntilExit, 0, 5,
-       " <E> SID10.LCK is held by another node: gave up after 60 seconds"},
+      {"caller gone", InputEnd::kHangUp, 0, kNoPauses, 0,
+       " <*> Closing VaroRA Door and exiting..."},
+      {"held for good", InputEnd::kKeepOpenUntilExit, 0, "pauses=0,list-lock-wait=2000", 5,
+       " <E> SID10.LCK is held by another node: gave up after 2 seconds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,7 +164,7 @@ TEST(RedeemNodesTest, WaitForAListLockWatchesTheCallAndEnds) {
     int held = ::open((door.door_dir() + "SID10.LCK").c_str(), O_RDONLY | O_CLOEXEC);
     RunOptions options;
     options.input_end = c.input_end;
-    options.timeout = std::chrono::seconds(120);
+    options.env["VARORA_TIMINGS"] = c.timings;
     // Another node takes the lock while the caller types the SID.
     std::vector<ScriptStep> script = {
         {"Hit <Enter> Key", "\r"},

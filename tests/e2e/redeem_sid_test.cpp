@@ -138,7 +138,6 @@ TEST(RedemptionCallsTest, SevenBytesInPlaceAndOneWriteOfTheRecord) {
   door.SetUpCall(SampleRecord());
   door.WriteDoorFile("ACTIVE10.DAT", "1111111\r\n7654321\r\n");
   RunOptions traced;
-  traced.program = "varora-faulty";
   traced.env["VARORA_FAULT_TRACE"] = door.door_dir() + "trace.txt";
   ASSERT_EQ(door.Run({"1"}, Redeem("1", {"7654321"}), traced).exit_code, 0);
   EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), "1111111\r\n *USED*\r\n");
@@ -171,7 +170,6 @@ TEST(RedemptionCallsTest, RecordReplacedWholeOrWrittenInPlace) {
     ::chmod((door.node_dir() + "EXITINFO.BBS").c_str(), 0640);
     door.WriteDoorFile("ACTIVE10.DAT", "1111111\r\n7654321\r\n");
     RunOptions options;
-    options.program = "varora-faulty";
     if (refuse_copy) {
       // The call that creates the copy, found in a traced run of the same call.
       ScratchDoor traced_door;

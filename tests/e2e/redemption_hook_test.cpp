@@ -39,8 +39,10 @@ std::string WriteHook(const ScratchDoor& door, const std::string& name, const st
 }
 
 RunResult RedeemWithHook(const ScratchDoor& door, const std::string& hook,
-                         std::vector<std::string> args = {}) {
+                         std::vector<std::string> args = {},
+                         const std::string& timings = kNoPauses) {
   RunOptions options;
+  options.env["VARORA_TIMINGS"] = timings;
   options.env["VARORA_ON_REDEEM"] = hook;
   options.env["VARORA_HOOK_OUTPUT"] = door.node_dir() + "hook.txt";
   args.insert(args.begin(), {"7", "/D:DOOR32.SYS"});
@@ -156,6 +158,7 @@ struct FailingHook {
   mode_t mode;
   std::string reason;  // in the log line; empty: the hook ran
   bool debug_log = false;
+  std::string timings = kNoPauses;
   std::string arguments = "";  // after the hook's path in VARORA_ON_REDEEM
   friend void PrintTo(const FailingHook& hook, std::ostream* out) { *out << hook.name; }
 };
@@ -170,9 +173,9 @@ TEST_P(FailingHookTest, IsLoggedAndTheRedemptionStands) {
                      : hook.script.empty()   ? door.door_dir() + "no-such-hook"
                                              : WriteHook(door, "hook.sh", hook.script, hook.mode);
   if (hook.name == "Relative") WriteHook(door, "hook.sh", hook.script);
-  RunResult result =
-      RedeemWithHook(door, path + hook.arguments,
-                     hook.debug_log ? std::vector<std::string>{"/Z"} : std::vector<std::string>{});
+  RunResult result = RedeemWithHook(
+      door, path + hook.arguments,
+      hook.debug_log ? std::vector<std::string>{"/Z"} : std::vector<std::string>{}, hook.timings);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(StripAnsi(result.screen).find("Thanks Pat, for using"), std::string::npos);
   std::string log = door.ReadDoorFile("VARO_07.LOG");
@@ -210,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingHook{"GivenWithArguments", "#!/bin/sh\nexit 0\n", 0755,
                                   "not found: VARORA_ON_REDEEM names one program, with no "
                                   "arguments",
-                                  false, " --verbose"},
+                                  false, kNoPauses, " --verbose"},
                       FailingHook{"PrintsMegabytes",
                                   "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n"
                                   "echo error at the end\n",
@@ -218,8 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingHook{"PrintsMegabytesDiscarded",
                                   "#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\n", 0755,
                                   ""},
-                      // Killed after 30 seconds, with what it started.
-                      FailingHook{"Hangs", "#!/bin/sh\nsleep 300\n", 0755, "time-out"}),
+                      // Killed at its limit (a second here), with what it started.
+                      FailingHook{"Hangs", "#!/bin/sh\nsleep 300\n", 0755, "time-out", false,
+                                  "pauses=0,hook-limit=1000"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

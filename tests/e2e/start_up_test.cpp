@@ -245,7 +245,7 @@ TEST(StartUpTest, HelpAndVersionTouchNothing) {
     for (const auto& dir : {door.door_dir(), door.node_dir()})
       for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
         ++files;
-    EXPECT_EQ(files, 2u) << "only the two programs: " << option;
+    EXPECT_EQ(files, 1u) << "only the program: " << option;
   }
 }
 

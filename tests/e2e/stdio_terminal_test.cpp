@@ -16,8 +16,6 @@
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -27,15 +25,7 @@ class TerminalCall {
   explicit TerminalCall(const ScratchDoor& door) {
     if (::openpty(&board_, &door_side_, nullptr, nullptr, nullptr) != 0) return;
     std::string program = door.door_dir() + "varora";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string entry(*e);
-      for (const char* drop :
-           {"VARORA_", "RA=", "QUICK=", "SBBS=", "RASEM=", "VARORA_DEBUG=", "OUTBUFF="})
-        if (entry.starts_with(drop)) entry.clear();
-      if (!entry.empty()) env.push_back(entry);
-    }
-    env.push_back("RA=/tmp");
+    std::vector<std::string> env = DoorEnvironment({});
     pid_ = ::fork();
     if (pid_ == 0) {
       ::setsid();  // the terminal is the line, not a controlling terminal

@@ -11,6 +11,7 @@
 #include "toolkit/board/board_checks.h"
 #include "toolkit/os/dos_file.h"
 #include "toolkit/os/sys_calls.h"
+#include "toolkit/run/run_timings.h"
 #include "toolkit/run/version.h"
 #include "toolkit/text/text.h"
 
@@ -362,8 +363,8 @@ int PostMsg(const MessageHeader& header, const std::vector<std::string>& lines,
   if (!MessagePostingAvailable()) return kPostingOff;
   // A base that stayed locked through one whole wait is not waited on again in this call:
   // the caller would sit through the wait once for every message.
-  std::chrono::milliseconds wait =
-      Call.MessageBaseLockTimedOut ? std::chrono::milliseconds(0) : kHudsonLockWait;
+  std::chrono::milliseconds wait = Call.MessageBaseLockTimedOut ? std::chrono::milliseconds(0)
+                                                                : Timings().message_base_lock_wait;
   HudsonResult result = AppendHudsonMessage(header, lines, dir, wait);
   if (result == kBaseLocked) Call.MessageBaseLockTimedOut = true;
   return result;

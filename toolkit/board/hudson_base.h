@@ -49,9 +49,6 @@ enum HudsonResult : int {
                         // its low 8 bits), no message number or text block is left
 };
 
-/// How long PostMsg waits for another program to release the base.
-inline constexpr std::chrono::milliseconds kHudsonLockWait{10000};
-
 /// The text as stored: Ctrl-A "PID: VaroRA 2.01" CR, then each line and CR.
 std::string HudsonMessageText(const std::vector<std::string>& lines);
 

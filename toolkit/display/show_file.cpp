@@ -11,6 +11,7 @@
 #include "toolkit/os/dos_file.h"
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/program_identity.h"
+#include "toolkit/run/run_timings.h"
 #include "toolkit/run/switches.h"
 #include "toolkit/session/call_time.h"
 #include "toolkit/session/caller_output.h"
@@ -26,7 +27,7 @@ class DoorScreen : public DisplayScreen {
   }
   void ClearScreen() override { DoorClearScreen(); }
   DoorKey GetKey() override { return DoorGetKey(); }
-  void PauseSecond() override { Delay(1000); }
+  void PauseSecond() override { Delay(Timings().display_pause); }
   void CommandNotRun(std::string_view command) override {
     DebugLog("ShowFile: DOS command not run: " + std::string(command));
   }

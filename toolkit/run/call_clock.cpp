@@ -5,8 +5,8 @@ int CallClock::MinutesLeft(int drop_minutes, Clock::time_point now) const {
   return drop_minutes - static_cast<int>(used.count());
 }
 
-bool CallClock::Inactive(int inactivity_minutes, Clock::time_point now) const {
-  return inactivity_minutes > 0 && now - activity_ >= std::chrono::minutes(inactivity_minutes);
+bool CallClock::Inactive(std::chrono::milliseconds limit, Clock::time_point now) const {
+  return limit.count() > 0 && now - activity_ >= limit;
 }
 
 bool CallClock::LowTimeHookDue(int minutes_left) {

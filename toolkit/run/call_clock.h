@@ -14,8 +14,8 @@ class CallClock {
   int MinutesLeft(int drop_minutes, Clock::time_point now) const;
   /// A key from either side, or the start of a key wait.
   void Activity(Clock::time_point now) { activity_ = now; }
-  /// True when nothing happened for inactivity_minutes (0 or less: never).
-  bool Inactive(int inactivity_minutes, Clock::time_point now) const;
+  /// True when nothing happened for the limit (0 or less: never).
+  bool Inactive(std::chrono::milliseconds limit, Clock::time_point now) const;
   /// True once for each minute in which fewer than 3 minutes are left.
   bool LowTimeHookDue(int minutes_left);
 

@@ -2,6 +2,7 @@
 // The toolkit's switches: set from the environment at start-up and from the door's command
 // line and configuration, before the call begins.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,7 @@ struct ToolkitSwitches {
   bool RaxitCheck = false;
   std::string SemaphorePath;  // RASEM, or configuration line 20
   bool KeepPortOpen = false;
-  int InactivityMinutes = 5;
+  std::chrono::milliseconds InactivityLimit = std::chrono::minutes(5);  // no key: the end
   int PageLength = 24;  // lines per screen page for display files
 };
 

@@ -14,12 +14,11 @@
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/program_identity.h"
 #include "toolkit/run/run_end.h"
+#include "toolkit/run/run_timings.h"
 #include "toolkit/run/switches.h"
 #include "toolkit/session/caller_output.h"
 
 namespace {
-
-constexpr std::chrono::seconds kCheckInterval{5};
 
 bool Enterable(const std::string& dir) {
   struct stat info {};
@@ -96,7 +95,7 @@ void BoardChecksTick() {
   CheckState& state = State();
   auto now = std::chrono::steady_clock::now();
   if (now < state.next) return;
-  state.next = now + kCheckInterval;
+  state.next = now + Timings().board_watch_interval;
   RunBoardChecks();
 }
 

@@ -143,10 +143,10 @@ int LocalCursorRow() {
   return console::CursorRow();
 }
 
-void Delay(int milliseconds) {
+void Delay(std::chrono::milliseconds pause) {
   // A hang-up cuts the wait short: nobody is left to see the screen, and the board's
   // SIGKILL follows within seconds.
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  auto until = std::chrono::steady_clock::now() + pause;
   while (!CarrierSignalled()) {
     auto left =
         std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());

@@ -2,6 +2,7 @@
 // Output to the caller's line and to the local console; colours are sent as ANSI sequences
 // to ANSI callers only.
 
+#include <chrono>
 #include <string_view>
 
 #include "toolkit/console/local_console.h"
@@ -25,7 +26,7 @@ void LocalGotoXY(int column, int row);
 /// The local console's cursor row (1-25).
 int LocalCursorRow();
 /// Sleeps; output keeps flowing, nothing else is checked.
-void Delay(int milliseconds);
+void Delay(std::chrono::milliseconds pause);
 
 /// Text to the caller and the console in the colour in force (echo, bell, erase).
 void WriteInCurrentColour(std::string_view text);

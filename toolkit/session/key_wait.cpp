@@ -40,8 +40,9 @@ void Supervise(Clock::time_point now) {
     DebugLog("Time limit reached");
     EndRun(ExitCode::kTimeLimit);
   }
-  if (session.clock.Inactive(Switches().InactivityMinutes, now)) {
-    DebugLog("No key for " + std::to_string(Switches().InactivityMinutes) + " minutes");
+  if (session.clock.Inactive(Switches().InactivityLimit, now)) {
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Switches().InactivityLimit);
+    DebugLog("No key for " + std::to_string(seconds.count()) + " seconds");
     EndRun(ExitCode::kInactivity);
   }
   if (session.clock.LowTimeHookDue(left) && Hooks.LowTimeHook) Hooks.LowTimeHook();

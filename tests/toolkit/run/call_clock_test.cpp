@@ -26,12 +26,12 @@ TEST(CallClockTest, MinutesLeftCountWholeMinutes) {
 TEST(CallClockTest, InactivityCountsFromTheLastActivity) {
   Clock::time_point start{};
   CallClock clock(start);
-  EXPECT_FALSE(clock.Inactive(4, start + minutes(4) - seconds(1)));
-  EXPECT_TRUE(clock.Inactive(4, start + minutes(4)));
+  EXPECT_FALSE(clock.Inactive(minutes(4), start + minutes(4) - seconds(1)));
+  EXPECT_TRUE(clock.Inactive(minutes(4), start + minutes(4)));
   clock.Activity(start + minutes(3));
-  EXPECT_FALSE(clock.Inactive(4, start + minutes(6)));
-  EXPECT_TRUE(clock.Inactive(4, start + minutes(7)));
-  EXPECT_FALSE(clock.Inactive(0, start + minutes(100)));  // no limit
+  EXPECT_FALSE(clock.Inactive(minutes(4), start + minutes(6)));
+  EXPECT_TRUE(clock.Inactive(minutes(4), start + minutes(7)));
+  EXPECT_FALSE(clock.Inactive(minutes(0), start + minutes(100)));  // no limit
 }
 
 TEST(CallClockTest, LowTimeHookOncePerMinuteBelowThree) {

@@ -265,7 +265,7 @@ TEST_F(CallerIoDeathTest, HangUpCutsADelayShort) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
                   ::kill(::getpid(), SIGTERM);
                 }).detach();
-                Delay(120000);
+                Delay(std::chrono::minutes(2));
                 std::_Exit(42);
               }),
               ::testing::ExitedWithCode(42), "");
