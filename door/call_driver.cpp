@@ -130,7 +130,10 @@ void RunDoor(int argc, char** argv) {
   StartUpSwitches().KeepPortOpen = true;
   Panel.StatusLineOn = true;
   StartUpSwitches().InactivityMinutes = 4;
-  ReadConfiguration(settings);
+  ReadConfiguration(settings, Call.ExitInfo);
+  // Line 20 of VARORA.CFG names the semaphore directory in place of RASEM.
+  StartUpSwitches().RaxitCheck = settings.RaxitCheck;
+  StartUpSwitches().SemaphorePath = settings.CfgSemaphorePath;
   FillSysopPanel();
   OpeningScreen();
   FillSysopPanel();

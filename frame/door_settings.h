@@ -25,16 +25,8 @@ struct KindSettings {
   std::string NewList;               // the vendor list to merge, upper case
 };
 
-struct DoorSettings {
-  std::string DoorDir;               // the door directory, ending in "/"
-  std::string NodeNumberText;        // as typed, at most 4
-  std::string NodeFileText = "001";  // as used in file names, at most 3
-
-  // Command-line switches.
-  bool AddSecurity = false;  // /A
-  bool UpdateRecord = true;  // /U clears it
-
-  // VARORA.CFG.
+/// What VARORA.CFG sets, and the switches derived from it.
+struct DoorConfiguration {
   std::array<KindSettings, 2> Kinds;
   std::string CfgMsgBasePath;
   std::int16_t CfgMsgBoard = 0;
@@ -44,6 +36,7 @@ struct DoorSettings {
   // Switches derived from the configuration.
   bool NotifySwitch = false;
   bool FlagsConfigured = false;
+  bool RaxitCheck = false;  // a semaphore directory is set: the board's RAXIT files count
 
   /// Whether the menu mode offers the kind (1: $10, 2: $25, 3: both); the list update
   /// merges the kinds it offers.
@@ -52,6 +45,16 @@ struct DoorSettings {
   }
   const KindSettings& Kind(SidKind kind) const { return Kinds[static_cast<std::size_t>(kind)]; }
   KindSettings& Kind(SidKind kind) { return Kinds[static_cast<std::size_t>(kind)]; }
+};
+
+struct DoorSettings : DoorConfiguration {
+  std::string DoorDir;               // the door directory, ending in "/"
+  std::string NodeNumberText;        // as typed, at most 4
+  std::string NodeFileText = "001";  // as used in file names, at most 3
+
+  // Command-line switches.
+  bool AddSecurity = false;  // /A
+  bool UpdateRecord = true;  // /U clears it
 };
 
 /// The flags (1-8) a configured flag string turns on for its letter: each digit 1 to 8,

@@ -30,7 +30,7 @@ bool CheckDirectory(CheckReport& report, const std::string& dir) {
 }
 
 void CheckSemaphoreDirectory(CheckReport& report, const DoorSettings& settings) {
-  if (!Switches().RaxitCheck) return;
+  if (!settings.RaxitCheck) return;
   PathState state = InspectPath(settings.CfgSemaphorePath);
   if (state.kind != PathKind::kDirectory || !state.readable)
     report.Problem("The semaphore directory " + settings.CfgSemaphorePath +

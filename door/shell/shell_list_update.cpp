@@ -75,7 +75,7 @@ void ShellRunEnd() {
 }
 
 bool ConfigurationLoaded() {
-  int count = LoadConfiguration(StartUpSettings());
+  int count = LoadConfiguration(StartUpSettings(), ExitInfoRecord());
   if (count == kSettingLines) return true;
   if (count < 0) {
     ShellErrorLn("varora: VARORA.CFG is missing from " + Settings().DoorDir);

@@ -17,7 +17,6 @@ struct ToolkitSwitches {
   std::string SemaphorePath;  // RASEM, or configuration line 20
   bool KeepPortOpen = false;
   int InactivityMinutes = 5;
-  int PageLength = 24;  // lines per screen page for display files
 };
 
 /// The switches as the run has them.

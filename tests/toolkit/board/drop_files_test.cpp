@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST_F(DropFilesTest, DorinfoWithAnyLineEnd) {
     EXPECT_EQ(Call.DropMinutes, 45);
     EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
     EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
-    EXPECT_EQ(Switches().PageLength, 0x32);  // the low byte of the screen length
+    EXPECT_EQ(Call.PageLength, 0x32);  // the low byte of the screen length
     EXPECT_EQ(Panel.StatusPages[1], (std::array<std::string, 2>{"Test BBS", "SysOp: Sam Sysop"}));
   }
 }
@@ -103,7 +104,7 @@ TEST_F(DropFilesTest, DorinfoFields) {
     dir_.Write("EXITINFO.BBS", RecordText(0));
     GetDorinfo("1", dir_.path());
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
-    EXPECT_EQ(Switches().PageLength, 24);  // a screen length of 0 leaves the page length
+    EXPECT_EQ(Call.PageLength, 24);  // a screen length of 0 leaves the page length
   }
 }
 
@@ -179,7 +180,7 @@ TEST_F(DropFilesTest, DoorSysOfBothLengths) {
     EXPECT_EQ(Call.DropSecurity, 30);
     EXPECT_EQ(Call.DropMinutes, 22);
     EXPECT_TRUE(Call.Ansi);
-    EXPECT_EQ(Switches().PageLength, 40);
+    EXPECT_EQ(Call.PageLength, 40);
     EXPECT_TRUE(Call.ExitInfoPath.empty());  // none beside it
   }
 }
@@ -249,7 +250,9 @@ TEST_F(DropFilesTest, Door32SysFields) {
     Reset();
     std::vector<std::string> lines = kDoor32;
     if (c.line > 0) lines[static_cast<std::size_t>(c.line - 1)] = c.text;
-    EXPECT_TRUE(ParseDoor32Sys(Lines(lines, "\n")));
+    std::optional<DropFacts> facts = ParseDoor32Sys(Lines(lines, "\n"));
+    ASSERT_TRUE(facts);
+    static_cast<DropFacts&>(Call) = *facts;
     Call.UserFirstName = Call.UserName.substr(0, Call.UserName.find(' '));
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
   }
@@ -259,8 +262,9 @@ TEST_F(DropFilesTest, Door32SysSocketHandle) {
   std::vector<std::string> lines = kDoor32;
   lines[0] = "2";
   lines[1] = "6";
-  EXPECT_TRUE(ParseDoor32Sys(Lines(lines)));
-  EXPECT_EQ(Call.DropSocket, 6);
+  std::optional<DropFacts> facts = ParseDoor32Sys(Lines(lines));
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->DropSocket, 6);
 }
 
 TEST_F(DropFilesTest, Door32SysLineCounts) {
@@ -279,10 +283,10 @@ TEST_F(DropFilesTest, Door32SysLineCounts) {
       {Lines(kDoor32) + Lines(std::vector<std::string>(189, "x")), true},
   };
   for (const Case& c : cases) {
-    Reset();
-    EXPECT_EQ(ParseDoor32Sys(c.text), c.read) << c.text.size();
-    if (c.read) {
-      EXPECT_EQ(Call.UserName, "Pat Caller");
+    std::optional<DropFacts> facts = ParseDoor32Sys(c.text);
+    EXPECT_EQ(facts.has_value(), c.read) << c.text.size();
+    if (facts) {
+      EXPECT_EQ(facts->UserName, "Pat Caller");
     }
   }
 }
