@@ -2,7 +2,6 @@
 // caller's line.
 #include "toolkit/toolkit_start_up.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "toolkit/board/call_facts.h"
@@ -14,6 +13,7 @@
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/program_identity.h"
 #include "toolkit/run/run_end.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/run/switches.h"
 #include "toolkit/session/board_watch.h"
 #include "toolkit/session/caller_session.h"
@@ -27,10 +27,6 @@ namespace {
 // follows its SIGHUP with SIGKILL within seconds, and the exit hook's files come first.
 constexpr std::chrono::seconds kExitStallTimeout{3};
 
-bool IsOn(const char* value) {
-  return value && UpperStr(value) == "ON";
-}
-
 std::string CurrentDir() {
   std::string dir = CurrentDirectory();
   return dir.empty() ? "/" : dir;
@@ -39,6 +35,7 @@ std::string CurrentDir() {
 }  // namespace
 
 void ResetToolkit() {
+  Environment.Set(RunEnvironment());
   StartUpProgram() = ProgramIdentity();
   StartUpSwitches() = ToolkitSwitches();
   Call = CallFacts();
@@ -52,14 +49,16 @@ void ToolkitStartUp(int argc, char** argv) {
   ResetToolkit();
   for (int i = 1; i < argc; ++i)
     StartUpProgram().Arguments.emplace_back(argv[i]);
-  const char* varora_dir = std::getenv("VARORA_DIR");
-  StartUpProgram().HomeDirNamed = varora_dir && *varora_dir;
+  Environment.Set(ReadEnvironment());
+  const RunEnvironment& environment = Environment();
+  StartUpProgram().HomeDirNamed = !environment.DoorDir.empty();
   StartUpProgram().HomeDir =
-      FindHomeDir(varora_dir, argc > 0 ? argv[0] : "", std::getenv("PATH"), CurrentDir());
-  StartUpSwitches().DebugLogOn = IsOn(std::getenv("VARORA_DEBUG"));
+      FindHomeDir(environment.DoorDir.c_str(), argc > 0 ? argv[0] : "",
+                  environment.SearchPath ? environment.SearchPath->c_str() : nullptr, CurrentDir());
+  StartUpSwitches().DebugLogOn = environment.DebugLogOn;
   SetFailureNotes(DebugLog);
-  StartUpSwitches().BufferedOutput = IsOn(std::getenv("OUTBUFF"));
-  if (const char* semaphores = std::getenv("RASEM"); semaphores && *semaphores)
+  StartUpSwitches().BufferedOutput = environment.BufferedOutput;
+  if (std::string_view semaphores = environment.BoardVariable("RASEM"); !semaphores.empty())
     StartUpSwitches().SemaphorePath = WithTrailingSlash(semaphores);
   Session().clock = CallClock();
   InstallCarrierSignals();
@@ -83,13 +82,13 @@ void GetDorinfo(std::string_view node, std::string_view dir) {
 bool OpenComm() {
   PrepareScreens();
   if (Call.LocalMode) return true;
-  const char* name = std::getenv("VARORA_LINE");
+  const std::string& name = Environment().Line;
   // VARORA_LINE wins over what a DOOR32.SYS says about the line.
   std::unique_ptr<Line> line;
-  if ((!name || !*name) && Call.DropKind == DropFileKind::kDoor32Sys)
+  if (name.empty() && Call.DropKind == DropFileKind::kDoor32Sys)
     line = OpenDoor32Line(Call.DropSocket);
   else
-    line = OpenLine(name ? name : "", Call.Baud, !Switches().BufferedOutput);
+    line = OpenLine(name, Call.Baud, !Switches().BufferedOutput);
   if (!line) return false;
   AttachCallerLine(std::move(line));
   return true;

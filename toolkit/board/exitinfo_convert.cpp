@@ -10,6 +10,7 @@
 #include "toolkit/board/exitinfo_layouts.h"
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/run_end.h"
+#include "toolkit/run/run_environment.h"
 
 namespace {
 
@@ -118,8 +119,7 @@ void EncodeField(const MappedField& field, const ExitInfoRecord& record, std::st
 }
 
 bool EnvironmentSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+  return !Environment().BoardVariable(name).empty();
 }
 
 const char* BoardName(BoardType board) {

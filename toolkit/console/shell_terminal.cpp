@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "toolkit/console/console_screen.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/text/cp437_table.h"
 #include "toolkit/text/utf8.h"
 
@@ -15,10 +15,7 @@ namespace {
 constexpr char kEscape = 27;
 
 bool LocaleIsUtf8() {
-  static const bool utf8 =
-      console::CharsetFromLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                 std::getenv("LANG")) == console::Charset::kUtf8;
-  return utf8;
+  return console::LocaleCharset() == console::Charset::kUtf8;
 }
 
 // Text from the sysop's files may hold any byte: none of them may move the terminal's cursor

@@ -1,10 +1,10 @@
 #include "toolkit/board/exitinfo_convert.h"
 #include "tests/fresh_run.h"
+#include "tests/support/environment.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/toolkit/board/board_bytes.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -182,8 +182,6 @@ class ExitInfoBoardFileTest : public FreshRunTest, protected ScratchDir {
     FreshRunTest::SetUp();
     saved_dir_ = CurrentDirectory();
     ASSERT_EQ(::chdir(path().c_str()), 0);
-    ::unsetenv("QUICK");
-    ::unsetenv("SBBS");
   }
   void TearDown() override {
     EXPECT_EQ(::chdir(saved_dir_.c_str()), 0);
@@ -210,7 +208,9 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
   };
   for (const Case& c : cases) {
     Write(c.name, RandomBytes(c.size, 3));
-    if (c.environment) ::setenv(c.environment, "/bbs", 1);
+    Environment.Set(RunEnvironment());
+    if (c.environment)
+      ChangeEnvironment([&](RunEnvironment& e) { e.BoardVariables[c.environment] = "/bbs"; });
     ConvertExitInfo(ConvertDirection::kAtStart);
     EXPECT_EQ(Call.Board, c.board) << c.name << " " << c.size;
     EXPECT_EQ(Call.ExitInfoConverted, c.converted) << c.name << " " << c.size;
@@ -219,7 +219,6 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
     ConvertExitInfo(ConvertDirection::kAtEnd);
     EXPECT_EQ(Read(c.name), before);
     ::unlink(c.name.c_str());
-    if (c.environment) ::unsetenv(c.environment);
   }
 }
 

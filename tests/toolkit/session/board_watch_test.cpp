@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/door_process.h"
+#include "tests/support/environment.h"
 #include "tests/toolkit/board/board_signals_test.h"
 #include "tests/toolkit/line/line_test_peer.h"
 #include "toolkit/board/board_checks.h"
@@ -96,16 +96,19 @@ TEST_F(BoardWatchTest, OnlineMessageShownOnceAndRemoved) {
 }
 
 TEST_F(BoardWatchTest, BoardDirectoriesMustBeEnterable) {
+  auto set = [](const char* variable, std::string dir) {
+    ChangeEnvironment([&](RunEnvironment& e) { e.BoardVariables[variable] = std::move(dir); });
+  };
   for (const char* variable : {"RASEM", "RA", "QUICK"}) {
-    ::setenv(variable, (semaphores_.path() + "gone").c_str(), 1);
+    set(variable, semaphores_.path() + "gone");
     EXPECT_EQ(RunToEnd([&] { CheckBoardDirectories(); }), 6) << variable;
-    ::setenv(variable, (semaphores_.path() + "file").c_str(), 1);
+    set(variable, semaphores_.path() + "file");
     semaphores_.Write("file", "");
     EXPECT_EQ(RunToEnd([&] { CheckBoardDirectories(); }), 6) << variable;
-    ::unsetenv(variable);
+    Environment.Set(RunEnvironment());
   }
   for (const char* variable : {"RASEM", "RA", "QUICK"})
-    ::setenv(variable, semaphores_.path().c_str(), 1);
+    set(variable, semaphores_.path());
   CheckBoardDirectories();  // returns: every directory named exists
 }
 
