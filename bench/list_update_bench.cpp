@@ -65,9 +65,10 @@ void MakeList(const std::string& path, int count, int first, int used_every) {
 }
 
 int Merge(const char* dir) {
-  DoorSettings& settings = StartUpSettings();
+  DoorSettings settings;
   settings.DoorDir = std::string(dir) + "/";
   settings.Kind(SidKind::k10).NewList = "NEW10.TXT";
+  Settings.Set(settings);
   MergeNewList(SidKind::k10);
   return 0;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/run/start_up_value.h"
+
 enum class SidKind { k10, k25 };
 inline constexpr SidKind kSidKinds[] = {SidKind::k10, SidKind::k25};
 
@@ -62,8 +64,5 @@ struct DoorSettings : DoorConfiguration {
 /// digit 0 and every other character are ignored.
 std::vector<int> FlagsOfString(std::string_view text);
 
-/// The settings of this run.
-const DoorSettings& Settings();
-/// The settings as start-up fills them in; nothing else writes them. Tests start a run's
-/// settings afresh by assigning DoorSettings{}.
-DoorSettings& StartUpSettings();
+/// The settings of this run, as start-up set them.
+inline StartUpValue<DoorSettings> Settings;

@@ -3,6 +3,7 @@
 #include "toolkit/toolkit_start_up.h"
 
 #include <string>
+#include <utility>
 
 #include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_files.h"
@@ -36,8 +37,8 @@ std::string CurrentDir() {
 
 void ResetToolkit() {
   Environment.Set(RunEnvironment());
-  StartUpProgram() = ProgramIdentity();
-  StartUpSwitches() = ToolkitSwitches();
+  Program.Set(ProgramIdentity());
+  Switches.Set(ToolkitSwitches());
   Call = CallFacts();
   ResetStatusPanel();
   ResetBoardWatch();
@@ -47,19 +48,23 @@ void ResetToolkit() {
 
 void ToolkitStartUp(int argc, char** argv) {
   ResetToolkit();
-  for (int i = 1; i < argc; ++i)
-    StartUpProgram().Arguments.emplace_back(argv[i]);
   Environment.Set(ReadEnvironment());
   const RunEnvironment& environment = Environment();
-  StartUpProgram().HomeDirNamed = !environment.DoorDir.empty();
-  StartUpProgram().HomeDir =
+  ProgramIdentity program;
+  for (int i = 1; i < argc; ++i)
+    program.Arguments.emplace_back(argv[i]);
+  program.HomeDirNamed = !environment.DoorDir.empty();
+  program.HomeDir =
       FindHomeDir(environment.DoorDir.c_str(), argc > 0 ? argv[0] : "",
                   environment.SearchPath ? environment.SearchPath->c_str() : nullptr, CurrentDir());
-  StartUpSwitches().DebugLogOn = environment.DebugLogOn;
-  SetFailureNotes(DebugLog);
-  StartUpSwitches().BufferedOutput = environment.BufferedOutput;
+  Program.Set(std::move(program));
+  ToolkitSwitches switches;
+  switches.DebugLogOn = environment.DebugLogOn;
+  switches.BufferedOutput = environment.BufferedOutput;
   if (std::string_view semaphores = environment.BoardVariable("RASEM"); !semaphores.empty())
-    StartUpSwitches().SemaphorePath = WithTrailingSlash(semaphores);
+    switches.SemaphorePath = WithTrailingSlash(semaphores);
+  Switches.Set(std::move(switches));
+  SetFailureNotes(DebugLog);
   Session().clock = CallClock();
   InstallCarrierSignals();
   SetExitProcedure(ToolkitExitProcedure);

@@ -67,7 +67,7 @@ void CheckRunEnd() {
 
 int CheckDoorDirectory(const std::string& unsafe) {
   Hooks.ExitHook = CheckRunEnd;
-  DoorSettings& settings = StartUpSettings();
+  DoorSettings settings = Settings();
   CheckReport report;
   ShellWriteLn(kDoorTitle + ": the door directory as a call finds it");
   if (!unsafe.empty()) {
@@ -77,6 +77,7 @@ int CheckDoorDirectory(const std::string& unsafe) {
   }
   if (!CheckDirectory(report, settings.DoorDir)) return report.Finish();
   bool configured = CheckConfiguration(report, settings);
+  Settings.Set(settings);
   for (SidKind kind : kSidKinds) {
     if (configured && !settings.Offers(kind)) continue;
     CheckSidKind(report, settings, kind);

@@ -54,7 +54,7 @@ void RunSysopCommand() {
   Request request = ReadRequest(arguments);
   // A directory the sysop names is taken as named; the one found from the program's place
   // must not be a directory of programs.
-  DoorSettings& settings = StartUpSettings();
+  DoorSettings settings = Settings();
   std::string unsafe;
   if (request.dir.empty()) {
     settings.DoorDir = WithTrailingSlash(Program().HomeDir);
@@ -62,6 +62,7 @@ void RunSysopCommand() {
   } else {
     settings.DoorDir = FindHomeDir(request.dir.c_str(), "", nullptr, CurrentDirectory());
   }
+  Settings.Set(settings);
   if (request.command == Command::kCheck) EndShellCommand(CheckDoorDirectory(unsafe));
   if (!unsafe.empty()) {
     ShellErrorLn("varora: " + unsafe);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/run/start_up_value.h"
+
 struct ToolkitSwitches {
   bool ExitInfoSwitch = false;                // GetDorinfo loads EXITINFO.BBS
   bool DoorSysSwitch = false;                 // /D: read DOOR.SYS
@@ -19,8 +21,6 @@ struct ToolkitSwitches {
   int InactivityMinutes = 5;
 };
 
-/// The switches as the run has them.
-const ToolkitSwitches& Switches();
-/// The switches to set: by the start-up, the command line, the configuration and the drop
-/// files, before the call begins.
-ToolkitSwitches& StartUpSwitches();
+/// The switches as the run has them; the start-up sets them from the environment, the
+/// command line and the configuration, before the call begins.
+inline StartUpValue<ToolkitSwitches> Switches;

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/environment.h"
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/board/board_signals_test.h"
+#include "toolkit/run/run_environment.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(BoardChecksTest, PostingNeedsTheBoardsOwnDirectory) {
   for (const Case& c : cases) {
     Environment.Set(RunEnvironment());
     if (c.set)
-      ChangeEnvironment([&](RunEnvironment& e) { e.BoardVariables[c.set] = semaphores_.path(); });
+      Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[c.set] = semaphores_.path(); });
     Call.Board = c.board;
     EXPECT_EQ(MessagePostingAvailable(), c.posting)
         << static_cast<int>(c.board) << " " << (c.set ? c.set : "-");

@@ -4,16 +4,17 @@
 
 #include "tests/fresh_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/door_toolkit.h"
 
 class BoardSignalsTest : public FreshRunTest {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    StartUpSwitches().SemaphorePath = semaphores_.path();
-    StartUpProgram().NodeText = "07";
+    Change(Switches, [&](ToolkitSwitches& value) { value.SemaphorePath = semaphores_.path(); });
+    Change(Program, [&](ProgramIdentity& value) { value.NodeText = "07"; });
     Call.Board = BoardType::kRemoteAccess2;
-    StartUpSwitches().RaxitCheck = true;
+    Change(Switches, [&](ToolkitSwitches& value) { value.RaxitCheck = true; });
   }
   ScratchDir semaphores_;
 };

@@ -9,6 +9,7 @@
 
 #include "tests/fresh_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/drop_files.h"
 #include "toolkit/door_toolkit.h"
@@ -43,7 +44,7 @@ class DropFilesTest : public FreshRunTest {
   // Also between the cases of a table.
   static void Reset() {
     ResetToolkit();
-    StartUpSwitches().ExitInfoSwitch = true;
+    Change(Switches, [&](ToolkitSwitches& value) { value.ExitInfoSwitch = true; });
   }
   ScratchDir dir_;
 };
@@ -167,7 +168,7 @@ std::vector<std::string> DoorSys(std::size_t count) {
 TEST_F(DropFilesTest, DoorSysOfBothLengths) {
   for (std::size_t count : {52u, 31u, 21u}) {
     Reset();
-    StartUpSwitches().DoorSysSwitch = true;
+    Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
     dir_.Write("DOOR.SYS", Lines(DoorSys(count)));
     GetDorinfo("1", dir_.path());
     SCOPED_TRACE(count);
@@ -186,7 +187,7 @@ TEST_F(DropFilesTest, DoorSysOfBothLengths) {
 }
 
 TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
-  StartUpSwitches().DoorSysSwitch = true;
+  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
   std::vector<std::string> lines = DoorSys(52);
   lines[0] = "COM0:";
   lines[19] = "NG";
@@ -201,10 +202,10 @@ TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
 
 TEST_F(DropFilesTest, MissingOrShortFilesEndTheRun) {
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
-  StartUpSwitches().DoorSysSwitch = true;
+  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
   dir_.Write("DORINFO1.DEF", Lines(kDorinfo));
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
-  StartUpSwitches().DoorSysSwitch = false;
+  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = false; });
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 5);
   dir_.Write("EXITINFO.BBS", RecordText(0).substr(0, 1000));  // of no size a board writes
   EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 100);
@@ -312,7 +313,7 @@ TEST_F(DropFilesTest, NamedDropFileAndItsDirectory) {
   std::filesystem::create_directory(dir_.path() + "node 3");
   std::string node_dir = dir_.path() + "node 3/";
   std::ofstream(node_dir + "door32.sys") << Lines(kDoor32, "\n");
-  StartUpSwitches().DropFileSwitch = node_dir + "door32.sys";
+  Change(Switches, [&](ToolkitSwitches& value) { value.DropFileSwitch = node_dir + "door32.sys"; });
   EXPECT_EQ(NodeDirectory(), node_dir);
   GetDorinfo("1", "");
   EXPECT_EQ(Call.DropKind, DropFileKind::kDoor32Sys);

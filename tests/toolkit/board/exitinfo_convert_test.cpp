@@ -1,8 +1,9 @@
 #include "toolkit/board/exitinfo_convert.h"
 #include "tests/fresh_run.h"
-#include "tests/support/environment.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/board/board_bytes.h"
+#include "toolkit/run/run_environment.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -210,7 +211,7 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
     Write(c.name, RandomBytes(c.size, 3));
     Environment.Set(RunEnvironment());
     if (c.environment)
-      ChangeEnvironment([&](RunEnvironment& e) { e.BoardVariables[c.environment] = "/bbs"; });
+      Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[c.environment] = "/bbs"; });
     ConvertExitInfo(ConvertDirection::kAtStart);
     EXPECT_EQ(Call.Board, c.board) << c.name << " " << c.size;
     EXPECT_EQ(Call.ExitInfoConverted, c.converted) << c.name << " " << c.size;
@@ -225,7 +226,7 @@ TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
 TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
   EXPECT_EQ(RunToEnd([&] { ConvertExitInfo(ConvertDirection::kAtStart); }), 5);
   // Unless the drop file is DOOR.SYS, which needs no caller record.
-  StartUpSwitches().DoorSysSwitch = true;
+  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
   ConvertExitInfo(ConvertDirection::kAtStart);
   EXPECT_EQ(Call.Board, BoardType::kUnknown);
   EXPECT_FALSE(Call.ExitInfoConverted);

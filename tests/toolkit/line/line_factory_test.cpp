@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "tests/support/environment.h"
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/line/line_test_peer.h"
 #include "toolkit/line/line.h"
+#include "toolkit/run/run_environment.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(LineFactoryTest, OpensOnlyWellFormedLineNames) {
 }
 
 TEST_F(LineFactoryTest, Utf8OutputAndInputWhenAsked) {
-  ChangeEnvironment([](RunEnvironment& e) { e.Charset = "utf8"; });
+  Change(Environment, [](RunEnvironment& e) { e.Charset = "utf8"; });
   std::unique_ptr<Line> line = OpenLine("socket:" + std::to_string(door_), 0, false);
   ASSERT_TRUE(line);
   // Box art and accents become UTF-8; text, control bytes and ANSI sequences stay as they are.
@@ -94,7 +95,7 @@ TEST_F(LineFactoryTest, Utf8OutputAndInputWhenAsked) {
 
 TEST_F(LineFactoryTest, CodePage437AsItStandsByDefault) {
   for (const char* charset : {"", "cp437", "latin1"}) {
-    ChangeEnvironment([&](RunEnvironment& e) { e.Charset = charset; });
+    Change(Environment, [&](RunEnvironment& e) { e.Charset = charset; });
     std::unique_ptr<Line> line = OpenLine("socket:" + std::to_string(door_), 0, false);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->Send("\xC9\xCD\xBB"), SendResult::kSent);
