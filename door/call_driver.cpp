@@ -113,6 +113,8 @@ void RunDoor(int argc, char** argv) {
     std::fputs(("varora: " + unsafe + "\n").c_str(), stderr);
     EndRun(ExitCode::kEnvironmentMissing);
   }
+  // Each step sets what it has read before the next one, which may end the run: the exit
+  // path reads the values as set.
   ProgramIdentity program = Program();
   program.DoorName = kDoorTitle;
   program.ErrorFilePrefix = "VARRA";
@@ -131,12 +133,12 @@ void RunDoor(int argc, char** argv) {
   Settings.Set(settings);
   switches.ExitInfoSwitch = true;
   Switches.Set(switches);
-  ConvertExitInfo(ConvertDirection::kAtStart);
-  GetDorinfo("1", "");
+  DetectBoardLayout();
+  ReadCallFacts("1", "");
   OpenActivityLog();
   Hooks.HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
   Hooks.HotKeysOn = true;
-  if (!Call.LocalMode && !OpenComm()) FossilMissing();
+  if (!Call.LocalMode && !OpenCallerLine()) FossilMissing();
   switches.KeepPortOpen = true;
   Panel.StatusLineOn = true;
   switches.InactivityMinutes = 4;

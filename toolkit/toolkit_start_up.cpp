@@ -77,14 +77,14 @@ void ToolkitExitProcedure() {
   if (Hooks.ExitHook) Hooks.ExitHook();
 }
 
-void GetDorinfo(std::string_view node, std::string_view dir) {
+void ReadCallFacts(std::string_view node, std::string_view dir) {
   ReadDropFiles(node, dir);
   SetStatusPage(2, Call.BbsName, "SysOp: " + Call.SysopName);
   // The board type is known now: its directories decide whether posting can work.
   CheckBoardDirectories();
 }
 
-bool OpenComm() {
+bool OpenCallerLine() {
   PrepareScreens();
   if (Call.LocalMode) return true;
   const std::string& name = Environment().Line;

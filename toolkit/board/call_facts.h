@@ -51,9 +51,8 @@ struct CallFacts : DropFacts {
   std::int64_t CreditsWrittenBack = 0;
   std::uint32_t FlagsWrittenBack = 0;
   ExitInfoRecord ExitInfo;   // the caller record, RemoteAccess 2.00 layout
-  std::string ExitInfoPath;  // where GetDorinfo found EXITINFO.BBS
+  std::string ExitInfoPath;  // where ReadCallFacts found EXITINFO.BBS
   BoardType Board = BoardType::kUnknown;
-  bool ExitInfoConverted = false;  // ConvertExitInfo converted at start
 
   bool MessageBaseLockTimedOut = false;  // a post of this call waited out the base's lock
 };

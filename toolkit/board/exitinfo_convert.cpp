@@ -204,9 +204,7 @@ void WriteBoardRecord(DoorFile& file, const ExitInfoRecord& record) {
   file.WriteAt(EncodeBoardRecord(Call.Board, record, std::move(bytes)), 0);
 }
 
-void ConvertExitInfo(ConvertDirection direction) {
-  // Every write has gone straight into the board's own layout: nothing is converted back.
-  if (direction == ConvertDirection::kAtEnd) return;
+void DetectBoardLayout() {
   std::string path = NodeExitInfoPath();
   std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead);
   if (!file) {
@@ -218,7 +216,6 @@ void ConvertExitInfo(ConvertDirection direction) {
   std::uint64_t size = file->Size();
   file->Close();
   Call.Board = BoardBySize(size, EnvironmentSet("QUICK"), EnvironmentSet("SBBS"));
-  Call.ExitInfoConverted = LayoutOf(Call.Board) != nullptr;
   DebugLog("EXITINFO.BBS of " + std::to_string(size) + " bytes: " + BoardName(Call.Board) +
-           (Call.ExitInfoConverted ? " layout, mapped field by field" : ""));
+           (LayoutOf(Call.Board) ? " layout, mapped field by field" : ""));
 }

@@ -8,7 +8,7 @@
 #include "toolkit/run/start_up_value.h"
 
 struct ToolkitSwitches {
-  bool ExitInfoSwitch = false;                // GetDorinfo loads EXITINFO.BBS
+  bool ExitInfoSwitch = false;                // ReadCallFacts loads EXITINFO.BBS
   bool DoorSysSwitch = false;                 // /D: read DOOR.SYS
   std::optional<std::string> DropFileSwitch;  // /D:<path>: the drop file, as written
   bool MultiNodeSwitch = false;               // /M: online messages in NODE<n>.RA (with /C)

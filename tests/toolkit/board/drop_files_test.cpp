@@ -56,7 +56,7 @@ TEST_F(DropFilesTest, DorinfoWithAnyLineEnd) {
     lines.push_back("-1");  // a 13th line is tolerated
     dir_.Write("DORINFO1.DEF", Lines(lines, end));
     dir_.Write("EXITINFO.BBS", RecordText(0x0132));
-    GetDorinfo("1", dir_.path());
+    ReadCallFacts("1", dir_.path());
     SCOPED_TRACE(int(end[0]));
     EXPECT_EQ(Call.BbsName, "Test BBS");
     EXPECT_EQ(Call.SysopName, "Sam Sysop");
@@ -103,7 +103,7 @@ TEST_F(DropFilesTest, DorinfoFields) {
     lines[static_cast<std::size_t>(c.line - 1)] = c.text;
     dir_.Write("DORINFO1.DEF", Lines(lines));
     dir_.Write("EXITINFO.BBS", RecordText(0));
-    GetDorinfo("1", dir_.path());
+    ReadCallFacts("1", dir_.path());
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
     EXPECT_EQ(Call.PageLength, 24);  // a screen length of 0 leaves the page length
   }
@@ -120,7 +120,7 @@ TEST_F(DropFilesTest, ShortOrGarbledDropFilesGiveDefaults) {
     Reset();
     dir_.Write("DORINFO1.DEF", contents);
     dir_.Write("EXITINFO.BBS", RecordText(0));
-    GetDorinfo("1", dir_.path());
+    ReadCallFacts("1", dir_.path());
     EXPECT_LE(Call.UserName.size(), 35u);
     EXPECT_TRUE(Call.LocalMode);
     EXPECT_EQ(Call.DropMinutes, 5);
@@ -139,14 +139,14 @@ TEST_F(DropFilesTest, DropFilesThatNameNoCallerEndTheRun) {
     Reset();
     dir_.Write("DORINFO1.DEF", contents);
     dir_.Write("EXITINFO.BBS", RecordText(0));
-    EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4) << contents.substr(0, 20);
+    EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 4) << contents.substr(0, 20);
   }
 }
 
 TEST_F(DropFilesTest, FileNamesInAnyCase) {
   dir_.Write("dorinfo1.def", Lines(kDorinfo));
   dir_.Write("ExitInfo.Bbs", RecordText(0));
-  GetDorinfo("1", dir_.path());
+  ReadCallFacts("1", dir_.path());
   EXPECT_EQ(Call.UserName, "PAT CALLER");
   EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "ExitInfo.Bbs");
 }
@@ -170,7 +170,7 @@ TEST_F(DropFilesTest, DoorSysOfBothLengths) {
     Reset();
     Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
     dir_.Write("DOOR.SYS", Lines(DoorSys(count)));
-    GetDorinfo("1", dir_.path());
+    ReadCallFacts("1", dir_.path());
     SCOPED_TRACE(count);
     EXPECT_EQ(Call.UserName, "PAT CALLER");
     EXPECT_EQ(Call.UserFirstName, "PAT");
@@ -193,7 +193,7 @@ TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
   lines[19] = "NG";
   dir_.Write("DOOR.SYS", Lines(lines));
   dir_.Write("EXITINFO.BBS", RecordText(0));
-  GetDorinfo("1", dir_.path());
+  ReadCallFacts("1", dir_.path());
   EXPECT_TRUE(Call.LocalMode);
   EXPECT_FALSE(Call.Ansi);
   EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
@@ -201,14 +201,14 @@ TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
 }
 
 TEST_F(DropFilesTest, MissingOrShortFilesEndTheRun) {
-  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
+  EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 4);
   Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
   dir_.Write("DORINFO1.DEF", Lines(kDorinfo));
-  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
+  EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 4);
   Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = false; });
-  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 5);
+  EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 5);
   dir_.Write("EXITINFO.BBS", RecordText(0).substr(0, 1000));  // of no size a board writes
-  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 100);
+  EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 100);
 }
 
 // A DOOR32.SYS as a board on a pty writes it: comm type 0, no handle, LF lines.
@@ -315,12 +315,12 @@ TEST_F(DropFilesTest, NamedDropFileAndItsDirectory) {
   std::ofstream(node_dir + "door32.sys") << Lines(kDoor32, "\n");
   Change(Switches, [&](ToolkitSwitches& value) { value.DropFileSwitch = node_dir + "door32.sys"; });
   EXPECT_EQ(NodeDirectory(), node_dir);
-  GetDorinfo("1", "");
+  ReadCallFacts("1", "");
   EXPECT_EQ(Call.DropKind, DropFileKind::kDoor32Sys);
   EXPECT_EQ(Call.UserName, "Pat Caller");
   EXPECT_TRUE(Call.ExitInfoPath.empty());
   std::ofstream(node_dir + "exitinfo.bbs", std::ios::binary) << RecordText(0);
-  GetDorinfo("1", "");
+  ReadCallFacts("1", "");
   EXPECT_EQ(Call.ExitInfoPath, node_dir + "exitinfo.bbs");
 }
 

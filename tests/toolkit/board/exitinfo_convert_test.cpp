@@ -191,45 +191,41 @@ class ExitInfoBoardFileTest : public FreshRunTest, protected ScratchDir {
   std::string saved_dir_;
 };
 
-TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
+TEST_F(ExitInfoBoardFileTest, DetectBoardLayoutTellsTheBoard) {
   struct Case {
     std::string name;
     std::size_t size;
     const char* environment;
     BoardType board;
-    bool converted;
   };
   const Case cases[] = {
-      {"EXITINFO.BBS", 2363, nullptr, BoardType::kRemoteAccess2, false},
-      {"exitinfo.bbs", 903, nullptr, BoardType::kQuickBbs280, true},
-      {"ExitInfo.Bbs", 644, "QUICK", BoardType::kQuickBbs275, true},
-      {"EXITINFO.BBS", 644, "SBBS", BoardType::kSuperBbs117, true},
-      {"EXITINFO.BBS", 644, nullptr, BoardType::kUnknown, false},
-      {"EXITINFO.BBS", 2500, nullptr, BoardType::kUnknown, false},
+      {"EXITINFO.BBS", 2363, nullptr, BoardType::kRemoteAccess2},
+      {"exitinfo.bbs", 903, nullptr, BoardType::kQuickBbs280},
+      {"ExitInfo.Bbs", 644, "QUICK", BoardType::kQuickBbs275},
+      {"EXITINFO.BBS", 644, "SBBS", BoardType::kSuperBbs117},
+      {"EXITINFO.BBS", 644, nullptr, BoardType::kUnknown},
+      {"EXITINFO.BBS", 2500, nullptr, BoardType::kUnknown},
   };
   for (const Case& c : cases) {
     Write(c.name, RandomBytes(c.size, 3));
     Environment.Set(RunEnvironment());
     if (c.environment)
       Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[c.environment] = "/bbs"; });
-    ConvertExitInfo(ConvertDirection::kAtStart);
-    EXPECT_EQ(Call.Board, c.board) << c.name << " " << c.size;
-    EXPECT_EQ(Call.ExitInfoConverted, c.converted) << c.name << " " << c.size;
-    // The board's file is never rewritten, at start or at the end.
     std::string before = Read(c.name);
-    ConvertExitInfo(ConvertDirection::kAtEnd);
+    DetectBoardLayout();
+    EXPECT_EQ(Call.Board, c.board) << c.name << " " << c.size;
+    // The board's file is never rewritten in another layout.
     EXPECT_EQ(Read(c.name), before);
     ::unlink(c.name.c_str());
   }
 }
 
 TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
-  EXPECT_EQ(RunToEnd([&] { ConvertExitInfo(ConvertDirection::kAtStart); }), 5);
+  EXPECT_EQ(RunToEnd([&] { DetectBoardLayout(); }), 5);
   // Unless the drop file is DOOR.SYS, which needs no caller record.
   Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
-  ConvertExitInfo(ConvertDirection::kAtStart);
+  DetectBoardLayout();
   EXPECT_EQ(Call.Board, BoardType::kUnknown);
-  EXPECT_FALSE(Call.ExitInfoConverted);
 }
 
 // A current Linux board writes a 903-byte file and takes back the flags at 361 and the
@@ -239,7 +235,7 @@ TEST_F(ExitInfoBoardFileTest, QuickBbsFileTakesFlagsAndSecurityBack) {
   board[361] = '\0';
   PutWord(board, 373, 10);
   Write("EXITINFO.BBS", board);
-  ConvertExitInfo(ConvertDirection::kAtStart);
+  DetectBoardLayout();
 
   DoorFile file = DoorFile::Open("EXITINFO.BBS", OpenMode::kReadWrite);
   ExitInfoRecord record = ReadBoardRecord(file);
