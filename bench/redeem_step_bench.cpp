@@ -24,6 +24,7 @@
 #include "frame/door_settings.h"
 #include "sid/active_list_scan.h"
 #include "sid/sid_list.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/door_toolkit.h"
 
 namespace fs = std::filesystem;
@@ -74,7 +75,7 @@ void FreshDoor(const std::string& door, const std::string& list) {
 }
 
 void OpenDoor(const std::string& door) {
-  StartUpSettings().DoorDir = door + "/";
+  Change(Settings, [&](DoorSettings& value) { value.DoorDir = door + "/"; });
   DoorLog().Open(door + "/VARO_01.LOG");
   EnsureUsedRegister(SidKind::k10);
   ::sync();
@@ -147,10 +148,10 @@ double NodesAtOnce(const std::string& door) {
       ::close(start[1]);
       char go;
       if (::read(start[0], &go, 1) != 0) ::_exit(2);
-      StartUpSettings().DoorDir = door + "/";
-      StartUpProgram().HomeDir = door + "/";
-      StartUpProgram().NodeText = std::to_string(100 + node);
-      StartUpSwitches().DebugLogOn = true;
+      Change(Settings, [&](DoorSettings& value) { value.DoorDir = door + "/"; });
+      Change(Program, [&](ProgramIdentity& value) { value.HomeDir = door + "/"; });
+      Change(Program, [&](ProgramIdentity& value) { value.NodeText = std::to_string(100 + node); });
+      Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = true; });
       DoorLog().Open(door + "/VARO_" + Program().NodeText + ".LOG");
       ActiveListScan scan = MarkSidUsed(SidKind::k10, Sid(kEntries - 1 - node), "PAT CALLER");
       ::_exit(scan.matches == 1 ? 0 : 2);

@@ -115,24 +115,42 @@ void RunDoor(int argc, char** argv) {
     std::fputs(("varora: " + unsafe + "\n").c_str(), stderr);
     EndRun(ExitCode::kEnvironmentMissing);
   }
-  StartUpProgram().DoorName = kDoorTitle;
-  DoorSettings& settings = StartUpSettings();
-  settings.DoorDir = WithTrailingSlash(Program().HomeDir);
-  StartUpProgram().ErrorFilePrefix = "VARRA";
-  StartUpProgram().ErrorFileExt = "ERR";
+  // Each step sets what it has read before the next one, which may end the run: the exit
+  // path reads the values as set.
+  ProgramIdentity program = Program();
+  program.DoorName = kDoorTitle;
+  program.ErrorFilePrefix = "VARRA";
+  program.ErrorFileExt = "ERR";
+  Program.Set(program);
+  DoorSettings settings = Settings();
+  settings.DoorDir = WithTrailingSlash(program.HomeDir);
+  Settings.Set(settings);
   Hooks.ExitHook = Trapexit;
-  ReadCommandLine(settings);
-  StartUpSwitches().ExitInfoSwitch = true;
-  ConvertExitInfo(ConvertDirection::kAtStart);
-  GetDorinfo("1", "");
+  ToolkitSwitches switches = Switches();
+  bool node_read = ReadCommandLine(program.Arguments, settings, switches);
+  Switches.Set(switches);
+  if (!node_read) EndRun(ExitCode::kBadNodeNumber);
+  program.NodeText = settings.NodeFileText;
+  Program.Set(program);
+  Settings.Set(settings);
+  switches.ExitInfoSwitch = true;
+  Switches.Set(switches);
+  DetectBoardLayout();
+  ReadCallFacts("1", "");
   OpenActivityLog();
   Hooks.HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
   Hooks.HotKeysOn = true;
-  if (!Call.LocalMode && !OpenComm()) FossilMissing();
-  StartUpSwitches().KeepPortOpen = true;
+  if (!Call.LocalMode && !OpenCallerLine()) FossilMissing();
+  switches.KeepPortOpen = true;
   Panel.StatusLineOn = true;
-  StartUpSwitches().InactivityLimit = Timings().inactivity_limit;
-  ReadConfiguration(settings);
+  switches.InactivityLimit = Timings().inactivity_limit;
+  Switches.Set(switches);
+  ReadConfiguration(settings, Call.ExitInfo);
+  Settings.Set(settings);
+  // Line 20 of VARORA.CFG names the semaphore directory in place of RASEM.
+  switches.RaxitCheck = settings.RaxitCheck;
+  switches.SemaphorePath = settings.CfgSemaphorePath;
+  Switches.Set(switches);
   FillSysopPanel();
   OpeningScreen();
   FillSysopPanel();

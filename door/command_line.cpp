@@ -6,28 +6,28 @@
 
 namespace {
 
-void ApplySwitch(char letter, DoorSettings& settings) {
+void ApplySwitch(char letter, DoorSettings& settings, ToolkitSwitches& switches) {
   switch (letter) {
     case 'A':
       settings.AddSecurity = true;
       break;
     case 'B':
-      StartUpSwitches().BufferedOutput = true;
+      switches.BufferedOutput = true;
       break;
     case 'C':
-      StartUpSwitches().OnlineMessageCheck = true;
+      switches.OnlineMessageCheck = true;
       break;
     case 'D':
-      StartUpSwitches().DoorSysSwitch = true;
+      switches.DoorSysSwitch = true;
       break;
     case 'M':
-      StartUpSwitches().MultiNodeSwitch = true;
+      switches.MultiNodeSwitch = true;
       break;
     case 'U':
       settings.UpdateRecord = false;
       break;
     case 'Z':
-      StartUpSwitches().DebugLogOn = true;
+      switches.DebugLogOn = true;
       break;
     default:
       break;  // any other letter is ignored without a message
@@ -35,42 +35,42 @@ void ApplySwitch(char letter, DoorSettings& settings) {
 }
 
 // "/D:<path>" in either case: the path as written, the first one given.
-bool ReadDropFileSwitch(const std::string& parameter) {
+bool ReadDropFileSwitch(const std::string& parameter, ToolkitSwitches& switches) {
   if (parameter.size() < 3 || parameter[0] != '/' || UpperStr(parameter.substr(1, 1)) != "D" ||
       parameter[2] != ':')
     return false;
-  if (!Switches().DropFileSwitch) StartUpSwitches().DropFileSwitch = parameter.substr(3);
+  if (!switches.DropFileSwitch) switches.DropFileSwitch = parameter.substr(3);
   return true;
 }
 
 }  // namespace
 
-void ReadCommandLine(DoorSettings& settings) {
+bool ReadCommandLine(const std::vector<std::string>& arguments, DoorSettings& settings,
+                     ToolkitSwitches& switches) {
   // Buffered output is left as the environment set it; everything else only the switches
   // turn on.
   settings.AddSecurity = false;
   settings.UpdateRecord = true;
   settings.NotifySwitch = false;
-  StartUpSwitches().OnlineMessageCheck = false;
-  StartUpSwitches().DoorSysSwitch = false;
-  StartUpSwitches().DropFileSwitch.reset();
-  StartUpSwitches().MultiNodeSwitch = false;
-  StartUpSwitches().RaxitCheck = false;
-  StartUpSwitches().DebugLogOn = false;
+  switches.OnlineMessageCheck = false;
+  switches.DoorSysSwitch = false;
+  switches.DropFileSwitch.reset();
+  switches.MultiNodeSwitch = false;
+  switches.RaxitCheck = false;
+  switches.DebugLogOn = false;
 
-  const std::vector<std::string>& arguments = Program().Arguments;
   std::string node = arguments.empty() ? std::string() : LeftStr(arguments[0], 4);
   std::int32_t number = ReadNumber(node);
-  if (number < 1 || number > 999) EndRun(ExitCode::kBadNodeNumber);
+  if (number < 1 || number > 999) return false;
 
   settings.NodeNumberText = TrimTrailing(node);
   settings.NodeFileText = LeftStr(settings.NodeNumberText, 3);
   if (settings.NodeFileText.size() == 1) settings.NodeFileText = "0" + settings.NodeFileText;
-  StartUpProgram().NodeText = settings.NodeFileText;
 
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (ReadDropFileSwitch(arguments[i])) continue;
+    if (ReadDropFileSwitch(arguments[i], switches)) continue;
     std::string parameter = UpperStr(LeftStr(arguments[i], 2));
-    if (parameter.size() == 2 && parameter[0] == '/') ApplySwitch(parameter[1], settings);
+    if (parameter.size() == 2 && parameter[0] == '/') ApplySwitch(parameter[1], settings, switches);
   }
+  return true;
 }

@@ -1,8 +1,14 @@
 #pragma once
 
-#include "frame/door_settings.h"
+#include <string>
+#include <vector>
 
-/// Reads the node number and the switches from the toolkit's arguments into settings; a bad
-/// node number ends the run with exit code 15. "/D:<path>" names the drop file (the first
-/// one counts).
-void ReadCommandLine(DoorSettings& settings);
+#include "frame/door_settings.h"
+#include "toolkit/run/switches.h"
+
+/// Reads the node number and the switches from the program's arguments into settings and
+/// switches; false for a bad node number (the run then ends with exit code 15), with only
+/// the switches the command line turns on cleared. "/D:<path>" names the drop file (the
+/// first one counts).
+bool ReadCommandLine(const std::vector<std::string>& arguments, DoorSettings& settings,
+                     ToolkitSwitches& switches);

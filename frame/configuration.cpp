@@ -86,8 +86,8 @@ constexpr SettingLine kSettingLines[] = {
 };
 constexpr int kSettingLineCount = static_cast<int>(std::size(kSettingLines));
 
-void StoreSetting(const SettingLine& line, const std::string& value, DoorSettings& settings) {
-  const ExitInfoRecord& record = Call.ExitInfo;
+void StoreSetting(const SettingLine& line, const std::string& value, const ExitInfoRecord& record,
+                  DoorConfiguration& settings) {
   KindSettings& kind = settings.Kind(line.kind);
   bool empty = value.empty();
   switch (line.setting) {
@@ -145,41 +145,40 @@ void StoreSetting(const SettingLine& line, const std::string& value, DoorSetting
   EndRun(ExitCode::kNormal);
 }
 
-bool AnyFlagsConfigured(const DoorSettings& settings) {
+bool AnyFlagsConfigured(const DoorConfiguration& settings) {
   for (const KindSettings& kind : settings.Kinds)
     for (const std::string& text : kind.Flags)
       if (text.size() > 1) return true;
   return false;
 }
 
-// The counted lines' settings into settings, and the lines into counted when given; the
-// number of counted lines.
-int TakeSettings(TextReader& reader, DoorSettings& settings,
-                 std::vector<CountedLine>* counted = nullptr) {
-  int count = 0;
+// The counted lines' settings, and the lines into counted when given.
+ParsedConfiguration TakeSettings(TextReader& reader, const ExitInfoRecord& record,
+                                 std::vector<CountedLine>* counted = nullptr) {
+  ParsedConfiguration parsed;
+  int& count = parsed.count;
   int file_line = 0;
   std::string line;
   while (reader.ReadLine(line, kLineKeep)) {
     ++file_line;
     if (!LineCounts(line)) continue;
     std::string value = LineValue(line);
-    if (count < kSettingLineCount) StoreSetting(kSettingLines[count], value, settings);
+    if (count < kSettingLineCount)
+      StoreSetting(kSettingLines[count], value, record, parsed.settings);
     if (counted) counted->push_back({file_line, line, value.empty()});
     ++count;
   }
-  return count;
+  return parsed;
 }
 
-void DeriveSwitches(DoorSettings& settings) {
+void DeriveSwitches(DoorConfiguration& settings) {
   settings.FlagsConfigured = AnyFlagsConfigured(settings);
   if (settings.CfgMsgBasePath.size() < 5) settings.CfgMsgBoard = 0;
   // Directories keep their case: on Linux an upper-cased path names another directory.
   settings.NotifySwitch = settings.CfgMsgBoard > 0 && settings.CfgMsgBasePath.size() > 4;
   if (settings.NotifySwitch) settings.CfgMsgBasePath = WithTrailingSlash(settings.CfgMsgBasePath);
-  StartUpSwitches().RaxitCheck = settings.CfgSemaphorePath.size() > 2;
-  if (Switches().RaxitCheck)
-    settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);
-  StartUpSwitches().SemaphorePath = settings.CfgSemaphorePath;
+  settings.RaxitCheck = settings.CfgSemaphorePath.size() > 2;
+  if (settings.RaxitCheck) settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);
   // The vendor list names are upper case, as the door names its own files; they are found
   // in the door directory whatever their case.
   for (KindSettings& kind : settings.Kinds)
@@ -281,24 +280,25 @@ std::string ReasonForZero(const SettingLine& line, const std::string& value) {
 
 }  // namespace
 
-int ParseConfiguration(std::string_view text, DoorSettings& settings) {
-  settings.FlagsConfigured = false;
+ParsedConfiguration ParseConfiguration(std::string_view text, const ExitInfoRecord& record) {
   TextReader reader(text);
-  int count = TakeSettings(reader, settings);
-  if (count == kSettingLineCount) DeriveSwitches(settings);
-  return count;
+  ParsedConfiguration parsed = TakeSettings(reader, record);
+  if (parsed.count == kSettingLineCount) DeriveSwitches(parsed.settings);
+  return parsed;
 }
 
-int LoadConfiguration(DoorSettings& settings, std::vector<CountedLine>* counted) {
+int LoadConfiguration(DoorSettings& settings, const ExitInfoRecord& record,
+                      std::vector<CountedLine>* counted) {
   settings.FlagsConfigured = false;
   std::string path = DoorFilePath(settings.DoorDir, "VARORA.CFG");
   if (!FileExists(path)) return -1;
   DoorFile file = DoorFile::Open(path, OpenMode::kRead);
   TextReader reader(file);
-  int count = TakeSettings(reader, settings, counted);
+  ParsedConfiguration parsed = TakeSettings(reader, record, counted);
   file.Close();
-  if (count == kSettingLineCount) DeriveSwitches(settings);
-  return count;
+  if (parsed.count == kSettingLineCount) DeriveSwitches(parsed.settings);
+  static_cast<DoorConfiguration&>(settings) = std::move(parsed.settings);
+  return parsed.count;
 }
 
 std::pair<std::string, std::string> WrongLineCountTexts(int count) {
@@ -306,10 +306,10 @@ std::pair<std::string, std::string> WrongLineCountTexts(int count) {
           "VARORA.CFG must contain no more/less than 23 lines."};
 }
 
-void ReadConfiguration(DoorSettings& settings) {
+void ReadConfiguration(DoorSettings& settings, const ExitInfoRecord& record) {
   DoorLog().Write(" <*> ", "Reading the " + kDoorTitle + " Configuration file");
   DoorLog().Flush();
-  int count = LoadConfiguration(settings);
+  int count = LoadConfiguration(settings, record);
   if (count < 0) EndRun(ExitCode::kConfigurationMissing);
   if (count != kSettingLineCount) WrongLineCount(count);
 }

@@ -6,15 +6,22 @@
 #include <vector>
 
 #include "frame/door_settings.h"
+#include "toolkit/board/exitinfo_record.h"
 
 /// Reads VARORA.CFG from settings' door directory into settings, or ends the run (12 when
 /// missing, 0 after the wrong-count notice). An empty security or group line stands for the
-/// caller's own, from the caller record.
-void ReadConfiguration(DoorSettings& settings);
+/// caller's own, from record.
+void ReadConfiguration(DoorSettings& settings, const ExitInfoRecord& record);
 
-/// The settings of VARORA.CFG's text into settings as ReadConfiguration takes them; the
-/// number of counted lines. The switches derived from them are set only when it is 23.
-int ParseConfiguration(std::string_view text, DoorSettings& settings);
+/// What a VARORA.CFG text sets, and the number of its counted lines.
+struct ParsedConfiguration {
+  DoorConfiguration settings;
+  int count = 0;
+};
+/// The settings of VARORA.CFG's text as ReadConfiguration takes them, an empty security or
+/// group line giving the caller's own from record. The switches derived from them are set
+/// only when the count is 23.
+ParsedConfiguration ParseConfiguration(std::string_view text, const ExitInfoRecord& record);
 
 /// A counted line of VARORA.CFG as the reader met it.
 struct CountedLine {
@@ -27,7 +34,8 @@ struct CountedLine {
 /// without a log line or a screen, each counted line also into counted when given: the
 /// number of counted lines, or -1 when there is no VARORA.CFG. The switches derived from
 /// the settings are set only when it is 23. A file that cannot be read ends the run.
-int LoadConfiguration(DoorSettings& settings, std::vector<CountedLine>* counted = nullptr);
+int LoadConfiguration(DoorSettings& settings, const ExitInfoRecord& record,
+                      std::vector<CountedLine>* counted = nullptr);
 
 /// What a call logs about a file of count counted lines: the text after " <E> " and the
 /// text after " <!> ".

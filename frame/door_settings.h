@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/run/start_up_value.h"
+
 enum class SidKind { k10, k25 };
 inline constexpr SidKind kSidKinds[] = {SidKind::k10, SidKind::k25};
 
@@ -25,16 +27,8 @@ struct KindSettings {
   std::string NewList;               // the vendor list to merge, upper case
 };
 
-struct DoorSettings {
-  std::string DoorDir;               // the door directory, ending in "/"
-  std::string NodeNumberText;        // as typed, at most 4
-  std::string NodeFileText = "001";  // as used in file names, at most 3
-
-  // Command-line switches.
-  bool AddSecurity = false;  // /A
-  bool UpdateRecord = true;  // /U clears it
-
-  // VARORA.CFG.
+/// What VARORA.CFG sets, and the switches derived from it.
+struct DoorConfiguration {
   std::array<KindSettings, 2> Kinds;
   std::string CfgMsgBasePath;
   std::int16_t CfgMsgBoard = 0;
@@ -44,6 +38,7 @@ struct DoorSettings {
   // Switches derived from the configuration.
   bool NotifySwitch = false;
   bool FlagsConfigured = false;
+  bool RaxitCheck = false;  // a semaphore directory is set: the board's RAXIT files count
 
   /// Whether the menu mode offers the kind (1: $10, 2: $25, 3: both); the list update
   /// merges the kinds it offers.
@@ -54,13 +49,20 @@ struct DoorSettings {
   KindSettings& Kind(SidKind kind) { return Kinds[static_cast<std::size_t>(kind)]; }
 };
 
+struct DoorSettings : DoorConfiguration {
+  std::string DoorDir;               // the door directory, ending in "/"
+  std::string NodeNumberText;        // as typed, at most 4
+  std::string NodeFileText = "001";  // as used in file names, at most 3
+
+  // Command-line switches.
+  bool AddSecurity = false;  // /A
+  bool UpdateRecord = true;  // /U clears it
+};
+
 /// The flags (1-8) a configured flag string turns on for its letter: each digit 1 to 8,
 /// in order, repeats included. A string of fewer than two characters turns on none; the
 /// digit 0 and every other character are ignored.
 std::vector<int> FlagsOfString(std::string_view text);
 
-/// The settings of this run.
-const DoorSettings& Settings();
-/// The settings as start-up fills them in; nothing else writes them. Tests start a run's
-/// settings afresh by assigning DoorSettings{}.
-DoorSettings& StartUpSettings();
+/// The settings of this run, as start-up set them.
+inline StartUpValue<DoorSettings> Settings;

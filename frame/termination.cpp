@@ -107,7 +107,6 @@ void WriteRuntimeErrorEntry(const RuntimeErrorInfo& error) {
 
 void Trapexit() {
   DebugLog("Trapexit Begin");
-  if (Call.ExitInfoConverted) ConvertExitInfo(ConvertDirection::kAtEnd);
   const RuntimeErrorInfo& error = PendingRuntimeError();
   if (error.pending) {
     RecordRuntimeError(error);

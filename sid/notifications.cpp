@@ -1,12 +1,12 @@
 #include "sid/notifications.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "frame/activity_log.h"
 #include "frame/door_settings.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/run/version.h"
 
 namespace {
@@ -46,8 +46,8 @@ std::string Footer() {
 }
 
 std::string VendorPhone() {
-  const char* value = std::getenv(kVendorPhoneVariable);
-  std::string phone = value && *value ? value : std::string(kVendorPhoneUnset);
+  const std::string& value = Environment().VendorPhone;
+  std::string phone = !value.empty() ? value : std::string(kVendorPhoneUnset);
   // A control character would break the message's lines.
   for (char& c : phone)
     if (static_cast<unsigned char>(c) < 32) c = ' ';

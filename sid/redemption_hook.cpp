@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 
 #include "frame/activity_log.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/child_process.h"
+#include "toolkit/run/run_environment.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ void LogStep(std::string_view marker, const std::string& text) {
 
 void RunRedemptionHook(std::string_view sid,
                        const std::vector<std::pair<std::string, std::string>>& values) {
-  const char* hook = std::getenv("VARORA_ON_REDEEM");
-  if (!hook || !*hook) return;
+  const std::string& hook = Environment().RedemptionHook;
+  if (hook.empty()) return;
   std::string failed = "Redemption hook failed for SID #" + std::string(sid) + " (";
   // A relative name would depend on the directory the board starts the door in.
   if (hook[0] != '/') {

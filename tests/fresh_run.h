@@ -15,6 +15,6 @@ class FreshRunTest : public ::testing::Test {
  private:
   static void Reset() {
     ResetToolkit();
-    StartUpSettings() = DoorSettings{};
+    Settings.Set(DoorSettings{});
   }
 };

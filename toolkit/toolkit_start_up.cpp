@@ -2,8 +2,8 @@
 // caller's line.
 #include "toolkit/toolkit_start_up.h"
 
-#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_files.h"
@@ -14,6 +14,7 @@
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/program_identity.h"
 #include "toolkit/run/run_end.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/run/switches.h"
 #include "toolkit/session/board_watch.h"
 #include "toolkit/session/caller_session.h"
@@ -27,10 +28,6 @@ namespace {
 // follows its SIGHUP with SIGKILL within seconds, and the exit hook's files come first.
 constexpr std::chrono::seconds kExitStallTimeout{3};
 
-bool IsOn(const char* value) {
-  return value && UpperStr(value) == "ON";
-}
-
 std::string CurrentDir() {
   std::string dir = CurrentDirectory();
   return dir.empty() ? "/" : dir;
@@ -39,8 +36,9 @@ std::string CurrentDir() {
 }  // namespace
 
 void ResetToolkit() {
-  StartUpProgram() = ProgramIdentity();
-  StartUpSwitches() = ToolkitSwitches();
+  Environment.Set(RunEnvironment());
+  Program.Set(ProgramIdentity());
+  Switches.Set(ToolkitSwitches());
   Call = CallFacts();
   ResetStatusPanel();
   ResetBoardWatch();
@@ -50,17 +48,23 @@ void ResetToolkit() {
 
 void ToolkitStartUp(int argc, char** argv) {
   ResetToolkit();
+  Environment.Set(ReadEnvironment());
+  const RunEnvironment& environment = Environment();
+  ProgramIdentity program;
   for (int i = 1; i < argc; ++i)
-    StartUpProgram().Arguments.emplace_back(argv[i]);
-  const char* varora_dir = std::getenv("VARORA_DIR");
-  StartUpProgram().HomeDirNamed = varora_dir && *varora_dir;
-  StartUpProgram().HomeDir =
-      FindHomeDir(varora_dir, argc > 0 ? argv[0] : "", std::getenv("PATH"), CurrentDir());
-  StartUpSwitches().DebugLogOn = IsOn(std::getenv("VARORA_DEBUG"));
+    program.Arguments.emplace_back(argv[i]);
+  program.HomeDirNamed = !environment.DoorDir.empty();
+  program.HomeDir =
+      FindHomeDir(environment.DoorDir.c_str(), argc > 0 ? argv[0] : "",
+                  environment.SearchPath ? environment.SearchPath->c_str() : nullptr, CurrentDir());
+  Program.Set(std::move(program));
+  ToolkitSwitches switches;
+  switches.DebugLogOn = environment.DebugLogOn;
+  switches.BufferedOutput = environment.BufferedOutput;
+  if (std::string_view semaphores = environment.BoardVariable("RASEM"); !semaphores.empty())
+    switches.SemaphorePath = WithTrailingSlash(semaphores);
+  Switches.Set(std::move(switches));
   SetFailureNotes(DebugLog);
-  StartUpSwitches().BufferedOutput = IsOn(std::getenv("OUTBUFF"));
-  if (const char* semaphores = std::getenv("RASEM"); semaphores && *semaphores)
-    StartUpSwitches().SemaphorePath = WithTrailingSlash(semaphores);
   Session().clock = CallClock();
   InstallCarrierSignals();
   SetExitProcedure(ToolkitExitProcedure);
@@ -73,23 +77,23 @@ void ToolkitExitProcedure() {
   if (Hooks.ExitHook) Hooks.ExitHook();
 }
 
-void GetDorinfo(std::string_view node, std::string_view dir) {
+void ReadCallFacts(std::string_view node, std::string_view dir) {
   ReadDropFiles(node, dir);
   SetStatusPage(2, Call.BbsName, "SysOp: " + Call.SysopName);
   // The board type is known now: its directories decide whether posting can work.
   CheckBoardDirectories();
 }
 
-bool OpenComm() {
+bool OpenCallerLine() {
   PrepareScreens();
   if (Call.LocalMode) return true;
-  const char* name = std::getenv("VARORA_LINE");
+  const std::string& name = Environment().Line;
   // VARORA_LINE wins over what a DOOR32.SYS says about the line.
   std::unique_ptr<Line> line;
-  if ((!name || !*name) && Call.DropKind == DropFileKind::kDoor32Sys)
+  if (name.empty() && Call.DropKind == DropFileKind::kDoor32Sys)
     line = OpenDoor32Line(Call.DropSocket);
   else
-    line = OpenLine(name ? name : "", Call.Baud, !Switches().BufferedOutput);
+    line = OpenLine(name, Call.Baud, !Switches().BufferedOutput);
   if (!line) return false;
   AttachCallerLine(std::move(line));
   return true;

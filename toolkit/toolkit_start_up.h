@@ -15,6 +15,6 @@ void ResetToolkit();
 void ToolkitExitProcedure();
 /// Reads the drop files as ReadDropFiles does, puts the board's name and sysop on status
 /// page 2 until the door fills it, and checks the board's directories (CheckBoardDirectories).
-void GetDorinfo(std::string_view node, std::string_view dir);
+void ReadCallFacts(std::string_view node, std::string_view dir);
 /// Opens the caller's line as VARORA_LINE names it; false when it cannot be opened.
-bool OpenComm();
+bool OpenCallerLine();

@@ -46,8 +46,8 @@ void ShowSwitches(CheckReport& report, const DoorSettings& settings) {
   for (SidKind kind : kSidKinds)
     report.Item(std::string(kind == SidKind::k10 ? "$10" : "$25") + " SID turns on flags",
                 FlagsTurnedOn(settings.Kind(kind)));
-  report.Item("RAXIT check", Switches().RaxitCheck ? "on: in " + settings.CfgSemaphorePath
-                                                   : "off: no semaphore directory (line 20)");
+  report.Item("RAXIT check", settings.RaxitCheck ? "on: in " + settings.CfgSemaphorePath
+                                                 : "off: no semaphore directory (line 20)");
   report.Item("menu", MenuText(settings.CfgMenuMode));
   if (settings.CfgMenuMode > 3) report.Problem("Menu mode above 3: callers never get a menu");
 }
@@ -68,7 +68,7 @@ bool CheckConfiguration(CheckReport& report, DoorSettings& settings) {
     return false;
   }
   std::vector<CountedLine> counted;
-  int count = LoadConfiguration(settings, &counted);
+  int count = LoadConfiguration(settings, ExitInfoRecord(), &counted);
   if (count != kSettingLines) {
     auto [count_text, rule_text] = WrongLineCountTexts(count);
     report.Problem(count_text + "  " + rule_text +

@@ -31,7 +31,7 @@ bool CheckDirectory(CheckReport& report, const std::string& dir) {
 }
 
 void CheckSemaphoreDirectory(CheckReport& report, const DoorSettings& settings) {
-  if (!Switches().RaxitCheck) return;
+  if (!settings.RaxitCheck) return;
   PathState state = InspectPath(settings.CfgSemaphorePath);
   if (state.kind != PathKind::kDirectory || !state.readable)
     report.Problem("The semaphore directory " + settings.CfgSemaphorePath +
@@ -84,7 +84,7 @@ void CheckRunEnd() {
 
 int CheckDoorDirectory(const std::string& unsafe) {
   Hooks.ExitHook = CheckRunEnd;
-  DoorSettings& settings = StartUpSettings();
+  DoorSettings settings = Settings();
   CheckReport report;
   ShellWriteLn(kDoorTitle + ": the door directory as a call finds it");
   if (!unsafe.empty()) {
@@ -94,6 +94,7 @@ int CheckDoorDirectory(const std::string& unsafe) {
   }
   if (!CheckDirectory(report, settings.DoorDir)) return report.Finish();
   bool configured = CheckConfiguration(report, settings);
+  Settings.Set(settings);
   for (SidKind kind : kSidKinds) {
     if (configured && !settings.Offers(kind)) continue;
     CheckSidKind(report, settings, kind);

@@ -8,11 +8,13 @@
 std::string ChooseCommandDoorDirectory(const std::string& named) {
   // A directory the sysop names is taken as named; the one found from the program's place
   // must not be a directory of programs.
-  DoorSettings& settings = StartUpSettings();
+  DoorSettings settings = Settings();
   if (!named.empty()) {
     settings.DoorDir = FindHomeDir(named.c_str(), "", nullptr, CurrentDirectory());
+    Settings.Set(settings);
     return "";
   }
   settings.DoorDir = WithTrailingSlash(Program().HomeDir);
+  Settings.Set(settings);
   return UnsafeDoorDirectoryText();
 }

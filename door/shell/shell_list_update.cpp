@@ -82,7 +82,9 @@ void ShellRunEnd() {
 }
 
 bool ConfigurationLoaded() {
-  int count = LoadConfiguration(StartUpSettings());
+  DoorSettings settings = Settings();
+  int count = LoadConfiguration(settings, ExitInfoRecord());
+  Settings.Set(settings);
   if (count == kSettingLines) return true;
   if (count < 0) {
     ShellErrorLn("varora: VARORA.CFG is missing from " + Settings().DoorDir);
@@ -104,11 +106,14 @@ int UpdateListsFromShell(bool yes) {
     return kRefused;
   }
   // The node's files of a run from the shell: VARO_SYS.LOG, VARRASYS.ERR.
-  DoorSettings& settings = StartUpSettings();
+  DoorSettings settings = Settings();
   settings.NodeNumberText = "SYS";
   settings.NodeFileText = "SYS";
-  StartUpProgram().ErrorFilePrefix = "VARRA";
-  StartUpProgram().ErrorFileExt = "ERR";
+  Settings.Set(settings);
+  ProgramIdentity program = Program();
+  program.ErrorFilePrefix = "VARRA";
+  program.ErrorFileExt = "ERR";
+  Program.Set(program);
   Call.SysopName = ShellUserName();
   Hooks.ExitHook = ShellRunEnd;
   if (!ConfigurationLoaded()) return kNotDone;

@@ -23,20 +23,22 @@ class CommandLineTest : public FreshRunTest {};
 // The settings the last Read filled in.
 DoorSettings settings;
 
+// The switches the last Read gave.
+ToolkitSwitches switches;
+
 SwitchSet Read(const std::vector<std::string>& arguments, bool buffered_from_environment = false) {
   settings = DoorSettings{};
-  ResetToolkit();
-  StartUpProgram().Arguments = arguments;
-  StartUpSwitches().BufferedOutput = buffered_from_environment;
-  StartUpSwitches().DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
-  StartUpSwitches().RaxitCheck = true;
+  switches = ToolkitSwitches{};
+  switches.BufferedOutput = buffered_from_environment;
+  switches.DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
+  switches.RaxitCheck = true;
   settings.NotifySwitch = true;
-  ReadCommandLine(settings);
-  EXPECT_FALSE(Switches().RaxitCheck);
+  EXPECT_TRUE(ReadCommandLine(arguments, settings, switches));
+  EXPECT_FALSE(switches.RaxitCheck);
   EXPECT_FALSE(settings.NotifySwitch);
-  return {settings.AddSecurity,     Switches().BufferedOutput,  Switches().OnlineMessageCheck,
-          Switches().DoorSysSwitch, Switches().MultiNodeSwitch, settings.UpdateRecord,
-          Switches().DebugLogOn};
+  return {settings.AddSecurity,   switches.BufferedOutput,  switches.OnlineMessageCheck,
+          switches.DoorSysSwitch, switches.MultiNodeSwitch, settings.UpdateRecord,
+          switches.DebugLogOn};
 }
 
 TEST_F(CommandLineTest, NodeTexts) {
@@ -51,7 +53,6 @@ TEST_F(CommandLineTest, NodeTexts) {
     Read({c.argument});
     EXPECT_EQ(settings.NodeNumberText, c.number_text) << c.argument;
     EXPECT_EQ(settings.NodeFileText, c.file_text) << c.argument;
-    EXPECT_EQ(Program().NodeText, c.file_text) << c.argument;
   }
 }
 
@@ -100,7 +101,7 @@ TEST_F(CommandLineTest, DropFilePathAsWritten) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.arguments).door_sys, c.door_sys) << testing::PrintToString(c.arguments);
-    EXPECT_EQ(Switches().DropFileSwitch, c.path) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(switches.DropFileSwitch, c.path) << testing::PrintToString(c.arguments);
   }
 }
 

@@ -45,9 +45,10 @@ class ConfigurationTest : public FreshRunTest {
     settings = DoorSettings{};
     settings.DoorDir = dir_.path();
     ResetToolkit();
-    Call.ExitInfo.Set(exitinfo::Security, std::uint16_t{20});
-    Call.ExitInfo.Set(exitinfo::Group, std::uint16_t{1});
-    ReadConfiguration(settings);
+    ExitInfoRecord record;
+    record.Set(exitinfo::Security, std::uint16_t{20});
+    record.Set(exitinfo::Group, std::uint16_t{1});
+    ReadConfiguration(settings, record);
   }
 
   static std::vector<std::string> With(std::initializer_list<std::pair<int, std::string>> changes,
@@ -87,7 +88,7 @@ TEST_F(ConfigurationTest, ExampleFile) {
   EXPECT_EQ(settings.CfgMenuMode, 3);
   EXPECT_TRUE(settings.FlagsConfigured);
   EXPECT_FALSE(settings.NotifySwitch);
-  EXPECT_FALSE(Switches().RaxitCheck);
+  EXPECT_FALSE(settings.RaxitCheck);
   EXPECT_FALSE(Kind10().SecurityEmpty);
 }
 
@@ -192,8 +193,7 @@ TEST_F(ConfigurationTest, MessageBaseAndSemaphoreSwitches) {
     EXPECT_EQ(settings.CfgMsgBoard, c.stored_board) << c.base;
     EXPECT_EQ(settings.NotifySwitch, c.notify) << c.base;
     EXPECT_EQ(settings.CfgSemaphorePath, c.stored_semaphore) << c.semaphore;
-    EXPECT_EQ(Switches().SemaphorePath, c.stored_semaphore) << c.semaphore;
-    EXPECT_EQ(Switches().RaxitCheck, c.raxit) << c.semaphore;
+    EXPECT_EQ(settings.RaxitCheck, c.raxit) << c.semaphore;
   }
 }
 

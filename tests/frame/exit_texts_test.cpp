@@ -3,6 +3,7 @@
 #include "frame/exit_reasons.h"
 #include "frame/termination.h"
 #include "tests/fresh_run.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(ExitTextsTest, MissingDropFilesNameTheCurrentDirectory) {
             "DORINFO1.DEF not found.  Current DIR is " + dir);
   EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),
             "EXITINFO.BBS not found.  Current DIR is " + dir);
-  StartUpSwitches().DoorSysSwitch = true;
+  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
   EXPECT_EQ(ExitReasonText(ExitCode::kDropFileMissing),
             "DOOR.SYS not found.  Current DIR is " + dir);
   EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),

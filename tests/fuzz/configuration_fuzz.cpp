@@ -8,9 +8,8 @@
 #include "frame/configuration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  DoorSettings settings;
-  int count =
-      ParseConfiguration(std::string_view(reinterpret_cast<const char*>(data), size), settings);
+  auto [settings, count] = ParseConfiguration(
+      std::string_view(reinterpret_cast<const char*>(data), size), ExitInfoRecord());
   if (count < 0 || static_cast<std::size_t>(count) > size) std::abort();
   for (const KindSettings& kind : settings.Kinds)
     for (const std::string* value : {&kind.NewList, &kind.Flags[0]})

@@ -6,31 +6,27 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <optional>
+
 #include "toolkit/board/drop_files.h"
-#include "toolkit/door_toolkit.h"
 
 namespace {
 
-void CheckToolkit() {
-  if (Call.UserName.size() > 35 || Call.SysopName.size() > 35) std::abort();
-  if (Call.Port < 0 || Call.Port > 255 || Call.LocalMode != (Call.Port == 0)) std::abort();
-  if (Switches().PageLength < 1 || Switches().PageLength > 255) std::abort();
+void CheckFacts(const DropFacts& facts) {
+  if (facts.UserName.size() > 35 || facts.SysopName.size() > 35) std::abort();
+  if (facts.Port < 0 || facts.Port > 255 || facts.LocalMode != (facts.Port == 0)) std::abort();
+  if (facts.DropPageLength < 0 || facts.DropPageLength > 255) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  ResetToolkit();
-  ParseDorinfo(text);
-  CheckToolkit();
-  ResetToolkit();
-  ParseDoorSys(text);
-  CheckToolkit();
-  ResetToolkit();
-  if (ParseDoor32Sys(text)) {
-    if (Call.UserName.size() > 35 || Call.LocalMode) std::abort();
-    if (Call.DropMinutes < 1 || Call.DropMinutes > 1440) std::abort();
+  CheckFacts(ParseDorinfo(text));
+  CheckFacts(ParseDoorSys(text));
+  if (std::optional<DropFacts> facts = ParseDoor32Sys(text)) {
+    if (facts->UserName.size() > 35 || facts->LocalMode) std::abort();
+    if (facts->DropMinutes < 1 || facts->DropMinutes > 1440) std::abort();
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "frame/door_settings.h"
 #include "sid/sid_list.h"
 #include "tests/sid/sid_door_dir.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/run/run_end.h"
 
 namespace {
@@ -25,8 +26,8 @@ class NewListMergeTest : public SidDoorDirTest {
   }
   void SetUp() override {
     SidDoorDirTest::SetUp();
-    StartUpSettings().Kind(SidKind::k10).NewList = "NEW10.TXT";
-    StartUpSettings().Kind(SidKind::k25).NewList = "NEW25.TXT";
+    Change(Settings, [&](DoorSettings& value) { value.Kind(SidKind::k10).NewList = "NEW10.TXT"; });
+    Change(Settings, [&](DoorSettings& value) { value.Kind(SidKind::k25).NewList = "NEW25.TXT"; });
   }
 };
 
@@ -134,10 +135,12 @@ TEST_F(NewListMergeTest, OlderBackupsGiveWayAndTheOtherKindIsLeftAlone) {
 }
 
 TEST_F(NewListMergeTest, NewListPathNeedsANameAndAFile) {
-  std::string& name = StartUpSettings().Kind(SidKind::k10).NewList;
-  name = "";
+  auto name = [](const char* text) {
+    Change(Settings, [&](DoorSettings& value) { value.Kind(SidKind::k10).NewList = text; });
+  };
+  name("");
   EXPECT_EQ(NewListPath(SidKind::k10), "");
-  name = "NEW10.TXT";
+  name("NEW10.TXT");
   EXPECT_EQ(NewListPath(SidKind::k10), "");
   Write("New10.Txt", "");
   EXPECT_EQ(NewListPath(SidKind::k10), dir_ + "New10.Txt");

@@ -1,14 +1,15 @@
 #include "sid/notifications.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "frame/door_settings.h"
 #include "tests/sid/sid_door_dir.h"
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/board/hudson_reader.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/run/version.h"
 
 namespace {
@@ -20,12 +21,12 @@ class NotificationsTest : public SidDoorDirTest {
     base_ = dir_ + "msgbase/";
     std::filesystem::create_directory(base_);
     CreateEmptyHudsonBase(base_);
-    StartUpSettings().CfgMsgBasePath = base_;
+    Change(Settings, [&](DoorSettings& value) { value.CfgMsgBasePath = base_; });
     Call.Board = BoardType::kRemoteAccess2;
     Call.UserName = "JOHN SMITH";
     Call.SysopName = "SAM SYSOP";
-    ::unsetenv("VARORA_VENDOR_PHONE");
-    ::setenv("RA", dir_.c_str(), 1);  // a RemoteAccess board has its system directory set
+    // A RemoteAccess board has its system directory set.
+    Change(Environment, [&](RunEnvironment& e) { e.BoardVariables["RA"] = dir_; });
   }
 
   // The message lines after the toolkit's identification line.
@@ -88,7 +89,7 @@ TEST_F(NotificationsTest, ThanksAndReport) {
 TEST_F(NotificationsTest, LongNamesKeepLinesWithin80) {
   Call.UserName = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFG";  // 35 characters
   Call.SysopName = std::string(70, 'S');
-  ::setenv("VARORA_VENDOR_PHONE", std::string(70, '9').c_str(), 1);
+  Change(Environment, [](RunEnvironment& e) { e.VendorPhone = std::string(70, '9'); });
   PostThanksMessages(1, "1234567");
   PostLowListMessage(1, "$10.00", 15);
   HudsonBaseContents base = ReadHudsonBase(base_);
@@ -115,11 +116,7 @@ TEST_F(NotificationsTest, LowListWarning) {
       {"555\r\n0100", "$10.00", 3, "The Brightline BBS number is: 555  0100"},
   };
   for (const Case& c : cases) {
-    if (c.phone)
-      ::setenv("VARORA_VENDOR_PHONE", c.phone, 1);
-    else
-      ::unsetenv("VARORA_VENDOR_PHONE");
-    ::setenv("RA", dir_.c_str(), 1);  // a RemoteAccess board has its system directory set
+    Change(Environment, [&](RunEnvironment& e) { e.VendorPhone = c.phone ? c.phone : ""; });
     // Stored as 201: refused by the base, nothing appended.
     PostLowListMessage(201, c.amount, c.count);
     PostLowListMessage(7, c.amount, c.count);
@@ -141,7 +138,7 @@ TEST_F(NotificationsTest, LowListWarning) {
 }
 
 TEST_F(NotificationsTest, ShortBasePathPostsNothing) {
-  StartUpSettings().CfgMsgBasePath = "/tm/";
+  Change(Settings, [&](DoorSettings& value) { value.CfgMsgBasePath = "/tm/"; });
   PostThanksMessages(1, "1234567");
   PostLowListMessage(1, "$10.00", 15);
   EXPECT_EQ(ReadHudsonBase(base_).messages.size(), 0u);

@@ -1,4 +1,5 @@
 #include "tests/sid/sid_door_dir.h"
+#include "tests/support/start_up_values.h"
 
 #include "frame/activity_log.h"
 #include "frame/door_settings.h"
@@ -6,7 +7,7 @@
 
 void SidDoorDirTest::SetUp() {
   FreshRunTest::SetUp();
-  StartUpSettings().DoorDir = dir_;
+  Change(Settings, [&](DoorSettings& value) { value.DoorDir = dir_; });
   DoorLog().Open(dir_ + "VARO_001.LOG");
   Call.UserName = "PAT CALLER";
 }

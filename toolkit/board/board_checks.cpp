@@ -1,10 +1,10 @@
 #include "toolkit/board/board_checks.h"
 
-#include <cstdlib>
 #include <functional>
 
 #include "toolkit/os/directory_search.h"
 #include "toolkit/os/text_file.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/text/text.h"
 
 namespace {
@@ -86,6 +86,5 @@ const char* BoardDirectoryVariable(BoardType board) {
 bool MessagePostingAvailable() {
   const char* variable = BoardDirectoryVariable(Call.Board);
   if (!variable) return false;
-  const char* dir = std::getenv(variable);
-  return dir && *dir;
+  return !Environment().BoardVariable(variable).empty();
 }

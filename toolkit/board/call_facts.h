@@ -21,12 +21,11 @@ enum class BoardType {
 /// The drop file a call was started with, told by its file name.
 enum class DropFileKind { kDorinfo, kDoorSys, kDoor32Sys, kUnknown };
 
-struct CallFacts {
-  // From the drop files (GetDorinfo).
+/// What a drop file says about the call, as the parsers of its text give it.
+struct DropFacts {
   std::string BbsName;
   std::string SysopName;  // "Sysop" when the drop file is DOOR.SYS
   std::string UserName;   // at most 35 characters
-  std::string UserFirstName;
   std::string UserLocation;
   int Port = 0;  // 0: a local call
   long Baud = 0;
@@ -34,19 +33,26 @@ struct CallFacts {
   bool Ansi = false;
   int DropMinutes = 5;  // minutes left when the run started
   int DropSecurity = 0;
-  DropFileKind DropKind = DropFileKind::kDorinfo;
-  std::string DropFilePath;      // the drop file read
-  std::string DropFileFault;     // why it cannot be used, for exit code 4 (empty: missing)
   std::string UserRecordNumber;  // the board's number for the caller, when it gives one
   int DropSocket = -1;           // DOOR32.SYS: the handle of a telnet call (comm type 2)
   std::string DropSubDate;       // DOOR.SYS: the expiry date of line 25, as it stands
+  int DropPageLength = 0;        // DOOR.SYS: lines per screen page (0: not said)
+  std::string DropWrittenBy;     // DOOR32.SYS: the board's name and version
+  long DropNode = 0;             // DOOR32.SYS: the node it names
+};
+
+struct CallFacts : DropFacts {
+  std::string UserFirstName;
+  DropFileKind DropKind = DropFileKind::kDorinfo;
+  std::string DropFilePath;   // the drop file read
+  std::string DropFileFault;  // why it cannot be used, for exit code 4 (empty: missing)
+  int PageLength = 24;        // lines per screen page for display files
   // What this call's redemptions put into MODUSER.DAT so far.
   std::int64_t CreditsWrittenBack = 0;
   std::uint32_t FlagsWrittenBack = 0;
   ExitInfoRecord ExitInfo;   // the caller record, RemoteAccess 2.00 layout
-  std::string ExitInfoPath;  // where GetDorinfo found EXITINFO.BBS
+  std::string ExitInfoPath;  // where ReadCallFacts found EXITINFO.BBS
   BoardType Board = BoardType::kUnknown;
-  bool ExitInfoConverted = false;  // ConvertExitInfo converted at start
 
   bool MessageBaseLockTimedOut = false;  // a post of this call waited out the base's lock
 };

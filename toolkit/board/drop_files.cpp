@@ -118,72 +118,81 @@ DoorFile OpenNamedDropFile(const std::string& path, DropFileKind kind) {
   return std::move(*file);
 }
 
-void SetPort(int port) {
-  Call.Port = port;
-  Call.LocalMode = port == 0;
+void SetPort(DropFacts& facts, int port) {
+  facts.Port = port;
+  facts.LocalMode = port == 0;
 }
 
-void SetMinutes(std::string_view line) {
-  long minutes = LeadingNumber(line, Call.DropMinutes);
-  Call.DropMinutes = static_cast<int>(std::max(-32768L, std::min(minutes, 32767L)));
+int Minutes(std::string_view line, int fallback) {
+  long minutes = LeadingNumber(line, fallback);
+  return static_cast<int>(std::max(-32768L, std::min(minutes, 32767L)));
 }
 
-void ReadDorinfo(const DropLines& line) {
-  Call.BbsName = Trim(line(1));
-  Call.SysopName = JoinName(line(2), line(3));
-  SetPort(PortNumber(line(4)));
-  Call.Baud = LeadingNumber(line(5), 0);
-  Call.UserName = JoinName(line(7), line(8));
-  Call.UserLocation = Trim(line(9));
+DropFacts ReadDorinfo(const DropLines& line) {
+  DropFacts facts;
+  facts.BbsName = Trim(line(1));
+  facts.SysopName = JoinName(line(2), line(3));
+  SetPort(facts, PortNumber(line(4)));
+  facts.Baud = LeadingNumber(line(5), 0);
+  facts.UserName = JoinName(line(7), line(8));
+  facts.UserLocation = Trim(line(9));
   std::string graphics = Trim(line(10));
-  Call.Ansi = !graphics.empty() && graphics != "0";
-  Call.DropSecurity = static_cast<int>(LeadingNumber(line(11), 0));
-  SetMinutes(line(12));
+  facts.Ansi = !graphics.empty() && graphics != "0";
+  facts.DropSecurity = static_cast<int>(LeadingNumber(line(11), 0));
+  facts.DropMinutes = Minutes(line(12), facts.DropMinutes);
+  return facts;
 }
 
-void ReadDoorSys(const DropLines& line) {
-  Call.BbsName.clear();
-  Call.SysopName = "Sysop";
-  SetPort(PortNumber(line(1)));
-  Call.Baud = LeadingNumber(line(2), 0);
-  Call.UserName = Cut(Trim(line(10)), kNameLength);
-  Call.UserLocation = Trim(line(11));
-  Call.DropSecurity = static_cast<int>(LeadingNumber(line(15), 0));
-  SetMinutes(line(19));
+DropFacts ReadDoorSys(const DropLines& line) {
+  DropFacts facts;
+  facts.SysopName = "Sysop";
+  SetPort(facts, PortNumber(line(1)));
+  facts.Baud = LeadingNumber(line(2), 0);
+  facts.UserName = Cut(Trim(line(10)), kNameLength);
+  facts.UserLocation = Trim(line(11));
+  facts.DropSecurity = static_cast<int>(LeadingNumber(line(15), 0));
+  facts.DropMinutes = Minutes(line(19), facts.DropMinutes);
   std::string graphics = UpperStr(Trim(line(20)));
-  Call.Ansi = graphics == "GR" || graphics == "RIP";
+  facts.Ansi = graphics == "GR" || graphics == "RIP";
   long page = LeadingNumber(line(21), 0);
-  if (page > 0 && page < 256) StartUpSwitches().PageLength = static_cast<int>(page);
-  Call.DropSubDate = Trim(line(25));
-  Call.UserRecordNumber = Trim(line(26));
+  if (page > 0 && page < 256) facts.DropPageLength = static_cast<int>(page);
+  facts.DropSubDate = Trim(line(25));
+  facts.UserRecordNumber = Trim(line(26));
+  return facts;
 }
 
-// False for a file of fewer than eleven lines; lines after the eleventh are ignored.
-bool ReadDoor32Sys(const DropLines& line) {
-  if (line.count() < kDoor32Lines) return false;
-  Call.BbsName.clear();
-  Call.SysopName = "Sysop";
+// Nothing for a file of fewer than eleven lines; lines after the eleventh are ignored.
+std::optional<DropFacts> ReadDoor32Sys(const DropLines& line) {
+  if (line.count() < kDoor32Lines) return std::nullopt;
+  DropFacts facts;
+  facts.SysopName = "Sysop";
   // Comm type 0 is no local call: boards write it for a door they run on a pty.
-  Call.LocalMode = false;
+  facts.LocalMode = false;
   long comm_type = LeadingNumber(line(1), 0);
   long handle = LeadingNumber(line(2), -1);
-  Call.DropSocket = comm_type == 2 && handle >= 0 && handle < 65536 ? static_cast<int>(handle) : -1;
-  Call.Baud = LeadingNumber(line(3), 0);
-  DebugLog("DOOR32.SYS written by " + Field(line(4)));
-  Call.UserRecordNumber = Field(line(5));
+  facts.DropSocket =
+      comm_type == 2 && handle >= 0 && handle < 65536 ? static_cast<int>(handle) : -1;
+  facts.Baud = LeadingNumber(line(3), 0);
+  facts.DropWrittenBy = Field(line(4));
+  facts.UserRecordNumber = Field(line(5));
   std::string real_name = Field(line(6));
-  Call.UserName = Cut(real_name.empty() ? Field(line(7)) : real_name, kNameLength);
-  Call.DropSecurity = static_cast<int>(LeadingNumber(line(8), 0));
+  facts.UserName = Cut(real_name.empty() ? Field(line(7)) : real_name, kNameLength);
+  facts.DropSecurity = static_cast<int>(LeadingNumber(line(8), 0));
   // One board writes seconds: no call has more than a day left.
-  long minutes = LeadingNumber(line(9), Call.DropMinutes);
+  long minutes = LeadingNumber(line(9), facts.DropMinutes);
   if (minutes > kMostMinutes) minutes /= 60;
-  Call.DropMinutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
+  facts.DropMinutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
   long emulation = LeadingNumber(line(10), 0);
-  Call.Ansi = emulation >= 1 && emulation <= 4;
-  long node = LeadingNumber(line(11), 0);
-  if (node != LeadingNumber(Program().NodeText, 0))
-    DebugLog("DOOR32.SYS names node " + std::to_string(node) + "; the command line's node is used");
-  return true;
+  facts.Ansi = emulation >= 1 && emulation <= 4;
+  facts.DropNode = LeadingNumber(line(11), 0);
+  return facts;
+}
+
+void LogDoor32Sys(const DropFacts& facts) {
+  DebugLog("DOOR32.SYS written by " + facts.DropWrittenBy);
+  if (facts.DropNode != LeadingNumber(Program().NodeText, 0))
+    DebugLog("DOOR32.SYS names node " + std::to_string(facts.DropNode) +
+             "; the command line's node is used");
 }
 
 // A drop file's "MM/DD/YY" or "MM-DD-YY" (or with four year digits) as "MM-DD-YY" when it
@@ -239,15 +248,15 @@ void LoadExitInfo(std::string_view dir, bool required) {
 
 }  // namespace
 
-void ParseDorinfo(std::string_view text) {
-  ReadDorinfo(DropLines::FromText(text));
+DropFacts ParseDorinfo(std::string_view text) {
+  return ReadDorinfo(DropLines::FromText(text));
 }
 
-void ParseDoorSys(std::string_view text) {
-  ReadDoorSys(DropLines::FromText(text));
+DropFacts ParseDoorSys(std::string_view text) {
+  return ReadDoorSys(DropLines::FromText(text));
 }
 
-bool ParseDoor32Sys(std::string_view text) {
+std::optional<DropFacts> ParseDoor32Sys(std::string_view text) {
   return ReadDoor32Sys(DropLines::FromText(text));
 }
 
@@ -262,26 +271,32 @@ void ReadDropFiles(std::string_view node, std::string_view dir) {
   }
   DropLines lines(Switches().DropFileSwitch ? OpenNamedDropFile(Call.DropFilePath, kind)
                                             : DoorFile::Open(Call.DropFilePath, OpenMode::kRead));
+  DropFacts& facts = Call;
   switch (kind) {
-    case DropFileKind::kDoor32Sys:
-      if (!ReadDoor32Sys(lines))
+    case DropFileKind::kDoor32Sys: {
+      std::optional<DropFacts> door32 = ReadDoor32Sys(lines);
+      if (!door32)
         BadDropFile(Call.DropFilePath + " holds " + std::to_string(lines.count()) +
                     " of the 11 lines of a DOOR32.SYS");
+      facts = std::move(*door32);
+      LogDoor32Sys(facts);
       LoadExitInfo(dir, false);
       break;
+    }
     case DropFileKind::kDoorSys:
-      ReadDoorSys(lines);
+      facts = ReadDoorSys(lines);
+      if (facts.DropPageLength != 0) Call.PageLength = facts.DropPageLength;
       // DOOR.SYS carries no caller record, but a RemoteAccess-style board still writes
       // EXITINFO.BBS beside it: the record is loaded when it is there, so that an upgrade
       // has something to change.
       LoadExitInfo(dir, false);
       break;
     default:
-      ReadDorinfo(lines);
+      facts = ReadDorinfo(lines);
       LoadExitInfo(dir, true);
       if (Switches().ExitInfoSwitch) {
         auto screen_length = static_cast<std::uint8_t>(Call.ExitInfo.Get(exitinfo::ScreenLength));
-        if (screen_length != 0) StartUpSwitches().PageLength = screen_length;
+        if (screen_length != 0) Call.PageLength = screen_length;
       }
   }
   // A file too short or too garbled to name the caller would make a call for nobody.

@@ -10,6 +10,7 @@
 #include "toolkit/board/exitinfo_layouts.h"
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/run_end.h"
+#include "toolkit/run/run_environment.h"
 
 namespace {
 
@@ -118,8 +119,7 @@ void EncodeField(const MappedField& field, const ExitInfoRecord& record, std::st
 }
 
 bool EnvironmentSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+  return !Environment().BoardVariable(name).empty();
 }
 
 const char* BoardName(BoardType board) {
@@ -204,9 +204,7 @@ std::string BoardRecordBytes(DoorFile& file, const ExitInfoRecord& record) {
   return EncodeBoardRecord(Call.Board, record, std::move(bytes));
 }
 
-void ConvertExitInfo(ConvertDirection direction) {
-  // Every write has gone straight into the board's own layout: nothing is converted back.
-  if (direction == ConvertDirection::kAtEnd) return;
+void DetectBoardLayout() {
   std::string path = NodeExitInfoPath();
   std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead);
   if (!file) {
@@ -218,7 +216,6 @@ void ConvertExitInfo(ConvertDirection direction) {
   std::uint64_t size = file->Size();
   file->Close();
   Call.Board = BoardBySize(size, EnvironmentSet("QUICK"), EnvironmentSet("SBBS"));
-  Call.ExitInfoConverted = LayoutOf(Call.Board) != nullptr;
   DebugLog("EXITINFO.BBS of " + std::to_string(size) + " bytes: " + BoardName(Call.Board) +
-           (Call.ExitInfoConverted ? " layout, mapped field by field" : ""));
+           (LayoutOf(Call.Board) ? " layout, mapped field by field" : ""));
 }

@@ -12,10 +12,9 @@
 #include "toolkit/board/call_facts.h"
 #include "toolkit/os/dos_file.h"
 
-enum class ConvertDirection { kAtStart, kAtEnd };
-
-/// Brings EXITINFO.BBS to the RemoteAccess 2.00 layout at start, and back at the end.
-void ConvertExitInfo(ConvertDirection direction);
+/// Tells the board whose layout the node's EXITINFO.BBS has, by its size, into Call.Board.
+/// Ends the run with 5 when the file is missing and the drop file needs it.
+void DetectBoardLayout();
 
 /// The board that wrote a file of this size; 644 bytes are QuickBBS 2.75 when QUICK is set,
 /// else SuperBBS 1.17 when SBBS is set. Any other size is kUnknown (read as 2.00).

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "toolkit/run/run_environment.h"
 #include "toolkit/text/cp437_table.h"
 #include "toolkit/text/utf8.h"
 
@@ -44,6 +45,12 @@ Charset CharsetFromLocale(const char* lc_all, const char* lc_ctype, const char* 
   for (const char* value : {lc_all, lc_ctype, lang})
     if (value && *value) return NamesUtf8(value) ? Charset::kUtf8 : Charset::kCodePage437;
   return Charset::kCodePage437;
+}
+
+Charset LocaleCharset() {
+  const RunEnvironment& environment = Environment();
+  return CharsetFromLocale(environment.LcAll.c_str(), environment.LcCtype.c_str(),
+                           environment.Lang.c_str());
 }
 
 std::string SgrSequence(Attribute colour) {

@@ -21,6 +21,8 @@ enum class Charset { kCodePage437, kUtf8 };
 
 /// The charset the locale names: the first of LC_ALL, LC_CTYPE, LANG that is set decides.
 Charset CharsetFromLocale(const char* lc_all, const char* lc_ctype, const char* lang);
+/// The charset the locale of the run's environment names.
+Charset LocaleCharset();
 
 /// The SGR sequence that sets the colour (bright foregrounds as 90-97, which does not depend
 /// on the terminal showing bold as bright).

@@ -177,8 +177,7 @@ bool Open(Source source) {
     g_terminal.own_descriptor = true;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
-  Charset charset =
-      CharsetFromLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  Charset charset = LocaleCharset();
   g_terminal.screen.emplace(charset);
   g_terminal.decoder =
       KeyDecoder(charset == Charset::kUtf8 ? KeyCharset::kUtf8 : KeyCharset::kCodePage437);

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "toolkit/console/console_screen.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/text/cp437_table.h"
 #include "toolkit/text/utf8.h"
 
@@ -60,10 +60,7 @@ void WriteLine(std::FILE* stream, std::string_view text, ShellColour colour) {
 }  // namespace
 
 bool ShellLocaleIsUtf8() {
-  static const bool utf8 =
-      console::CharsetFromLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                 std::getenv("LANG")) == console::Charset::kUtf8;
-  return utf8;
+  return console::LocaleCharset() == console::Charset::kUtf8;
 }
 
 bool StandardInputIsTerminal() {

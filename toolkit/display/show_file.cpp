@@ -12,7 +12,6 @@
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/program_identity.h"
 #include "toolkit/run/run_timings.h"
-#include "toolkit/run/switches.h"
 #include "toolkit/session/call_time.h"
 #include "toolkit/session/caller_output.h"
 #include "toolkit/session/key_wait.h"
@@ -59,7 +58,7 @@ void ShowFile(int foreground, int pause_type, int pause_foreground, std::string_
   settings.foreground = foreground;
   settings.pause_foreground = pause_foreground;
   settings.paging = pause_type != 0;
-  settings.page_length = Switches().PageLength;
+  settings.page_length = Call.PageLength;
   DoorScreen screen;
   ShowDisplayFile(screen, CurrentFields(), settings, name, dir);
 }

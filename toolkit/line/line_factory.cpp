@@ -1,9 +1,9 @@
-#include <cstdlib>
 #include <optional>
 
 #include "toolkit/line/line.h"
 #include "toolkit/line/utf8_line.h"
 #include "toolkit/run/debug_log.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/text/text.h"
 
 namespace {
@@ -33,9 +33,7 @@ std::unique_ptr<Line> OpenNamedLine(std::string_view line_name, long baud, bool 
 }
 
 bool Utf8Wanted() {
-  const char* charset = std::getenv("VARORA_CHARSET");
-  if (!charset) return false;
-  std::string value = UpperStr(charset);
+  std::string value = UpperStr(Environment().Charset);
   return value == "UTF8" || value == "UTF-8";
 }
 
@@ -54,8 +52,8 @@ std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_
 }
 
 bool LineOnStandardIo(int door32_socket) {
-  const char* name = std::getenv("VARORA_LINE");
-  if (name && *name) return std::string_view(name) == "stdio";
+  const std::string& name = Environment().Line;
+  if (!name.empty()) return name == "stdio";
   return door32_socket < 0 || !IsConnectedSocket(door32_socket);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/run/start_up_value.h"
+
 struct ProgramIdentity {
   std::string HomeDir;                 // directory of the program, as found (ends in "/")
   bool HomeDirNamed = false;           // VARORA_DIR named it
@@ -16,6 +18,4 @@ struct ProgramIdentity {
 };
 
 /// Who runs where, as start-up and the command line found it.
-const ProgramIdentity& Program();
-/// The identity to fill, during start-up only.
-ProgramIdentity& StartUpProgram();
+inline StartUpValue<ProgramIdentity> Program;

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/run/start_up_value.h"
+
 struct ToolkitSwitches {
-  bool ExitInfoSwitch = false;                // GetDorinfo loads EXITINFO.BBS
+  bool ExitInfoSwitch = false;                // ReadCallFacts loads EXITINFO.BBS
   bool DoorSysSwitch = false;                 // /D: read DOOR.SYS
   std::optional<std::string> DropFileSwitch;  // /D:<path>: the drop file, as written
   bool MultiNodeSwitch = false;               // /M: online messages in NODE<n>.RA (with /C)
@@ -18,11 +20,8 @@ struct ToolkitSwitches {
   std::string SemaphorePath;  // RASEM, or configuration line 20
   bool KeepPortOpen = false;
   std::chrono::milliseconds InactivityLimit = std::chrono::minutes(5);  // no key: the end
-  int PageLength = 24;  // lines per screen page for display files
 };
 
-/// The switches as the run has them.
-const ToolkitSwitches& Switches();
-/// The switches to set: by the start-up, the command line, the configuration and the drop
-/// files, before the call begins.
-ToolkitSwitches& StartUpSwitches();
+/// The switches as the run has them; the start-up sets them from the environment, the
+/// command line and the configuration, before the call begins.
+inline StartUpValue<ToolkitSwitches> Switches;

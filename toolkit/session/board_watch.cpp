@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/program_identity.h"
 #include "toolkit/run/run_end.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/run/run_timings.h"
 #include "toolkit/run/switches.h"
 #include "toolkit/session/caller_output.h"
@@ -101,8 +101,8 @@ void BoardChecksTick() {
 
 void CheckBoardDirectories() {
   for (const char* variable : {"RASEM", "RA", "QUICK"}) {
-    const char* dir = std::getenv(variable);
-    if (!dir || !*dir || Enterable(dir)) continue;
+    std::string dir(Environment().BoardVariable(variable));
+    if (dir.empty() || Enterable(dir)) continue;
     DebugLog(std::string("Directory named by ") + variable + " cannot be entered: " + dir);
     EndRun(ExitCode::kDirectoryError);
   }

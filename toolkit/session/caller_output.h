@@ -25,7 +25,8 @@ void DoorGotoXY(int column, int row);
 void LocalGotoXY(int column, int row);
 /// The local console's cursor row (1-25).
 int LocalCursorRow();
-/// Sleeps; output keeps flowing, nothing else is checked.
+/// Sleeps, output still flowing; a hang-up (SIGHUP or SIGTERM) ends the sleep at once.
+/// Keys, the time limit and inactivity are not checked meanwhile.
 void Delay(std::chrono::milliseconds pause);
 
 /// Text to the caller and the console in the colour in force (echo, bell, erase).

@@ -4,6 +4,7 @@
 
 #include "frame/door_settings.h"
 #include "tests/fresh_run.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -24,9 +25,10 @@ TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
   record.Set(exitinfo::DataPhone, "555-0199");
   Call.UserName = "Pat Caller";
   Call.UserLocation = "Springfield";
-  DoorSettings& settings = StartUpSettings();
-  settings.NodeNumberText = "7";
-  settings.DoorDir = "/srv/bbs/varora/";
+  Change(Settings, [](DoorSettings& settings) {
+    settings.NodeNumberText = "7";
+    settings.DoorDir = "/srv/bbs/varora/";
+  });
 
   FillSysopPanel();
 
@@ -48,7 +50,8 @@ TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
     EXPECT_FALSE(line.empty());
 
   // A long directory is cut at 78 characters, as every panel text is.
-  settings.DoorDir = "/" + std::string(100, 'd') + "/";
+  Change(Settings,
+         [](DoorSettings& settings) { settings.DoorDir = "/" + std::string(100, 'd') + "/"; });
   FillSysopPanel();
   EXPECT_EQ(Panel.StatusPages[3][1].size(), 78u);
 }

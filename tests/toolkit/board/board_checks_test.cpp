@@ -1,12 +1,13 @@
 #include "toolkit/board/board_checks.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/board/board_signals_test.h"
+#include "toolkit/run/run_environment.h"
 
 namespace {
 
@@ -71,9 +72,9 @@ TEST_F(BoardChecksTest, PostingNeedsTheBoardsOwnDirectory) {
       {BoardType::kRemoteAccess2, nullptr, false},
   };
   for (const Case& c : cases) {
-    ::unsetenv("RA");
-    ::unsetenv("QUICK");
-    if (c.set) ::setenv(c.set, semaphores_.path().c_str(), 1);
+    Environment.Set(RunEnvironment());
+    if (c.set)
+      Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[c.set] = semaphores_.path(); });
     Call.Board = c.board;
     EXPECT_EQ(MessagePostingAvailable(), c.posting)
         << static_cast<int>(c.board) << " " << (c.set ? c.set : "-");

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/fresh_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/drop_files.h"
 #include "toolkit/door_toolkit.h"
@@ -42,7 +44,7 @@ class DropFilesTest : public FreshRunTest {
   // Also between the cases of a table.
   static void Reset() {
     ResetToolkit();
-    StartUpSwitches().ExitInfoSwitch = true;
+    Change(Switches, [&](ToolkitSwitches& value) { value.ExitInfoSwitch = true; });
   }
   ScratchDir dir_;
 };
@@ -54,7 +56,7 @@ TEST_F(DropFilesTest, DorinfoWithAnyLineEnd) {
     lines.push_back("-1");  // a 13th line is tolerated
     dir_.Write("DORINFO1.DEF", Lines(lines, end));
     dir_.Write("EXITINFO.BBS", RecordText(0x0132));
-    GetDorinfo("1", dir_.path());
+    ReadCallFacts("1", dir_.path());
     SCOPED_TRACE(int(end[0]));
     EXPECT_EQ(Call.BbsName, "Test BBS");
     EXPECT_EQ(Call.SysopName, "Sam Sysop");
@@ -69,7 +71,7 @@ TEST_F(DropFilesTest, DorinfoWithAnyLineEnd) {
     EXPECT_EQ(Call.DropMinutes, 45);
     EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
     EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
-    EXPECT_EQ(Switches().PageLength, 0x32);  // the low byte of the screen length
+    EXPECT_EQ(Call.PageLength, 0x32);  // the low byte of the screen length
     EXPECT_EQ(Panel.StatusPages[1], (std::array<std::string, 2>{"Test BBS", "SysOp: Sam Sysop"}));
   }
 }
@@ -101,9 +103,9 @@ TEST_F(DropFilesTest, DorinfoFields) {
     lines[static_cast<std::size_t>(c.line - 1)] = c.text;
     dir_.Write("DORINFO1.DEF", Lines(lines));
     dir_.Write("EXITINFO.BBS", RecordText(0));
-    GetDorinfo("1", dir_.path());
+    ReadCallFacts("1", dir_.path());
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
-    EXPECT_EQ(Switches().PageLength, 24);  // a screen length of 0 leaves the page length
+    EXPECT_EQ(Call.PageLength, 24);  // a screen length of 0 leaves the page length
   }
 }
 
@@ -118,7 +120,7 @@ TEST_F(DropFilesTest, ShortOrGarbledDropFilesGiveDefaults) {
     Reset();
     dir_.Write("DORINFO1.DEF", contents);
     dir_.Write("EXITINFO.BBS", RecordText(0));
-    GetDorinfo("1", dir_.path());
+    ReadCallFacts("1", dir_.path());
     EXPECT_LE(Call.UserName.size(), 35u);
     EXPECT_TRUE(Call.LocalMode);
     EXPECT_EQ(Call.DropMinutes, 5);
@@ -137,14 +139,14 @@ TEST_F(DropFilesTest, DropFilesThatNameNoCallerEndTheRun) {
     Reset();
     dir_.Write("DORINFO1.DEF", contents);
     dir_.Write("EXITINFO.BBS", RecordText(0));
-    EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4) << contents.substr(0, 20);
+    EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 4) << contents.substr(0, 20);
   }
 }
 
 TEST_F(DropFilesTest, FileNamesInAnyCase) {
   dir_.Write("dorinfo1.def", Lines(kDorinfo));
   dir_.Write("ExitInfo.Bbs", RecordText(0));
-  GetDorinfo("1", dir_.path());
+  ReadCallFacts("1", dir_.path());
   EXPECT_EQ(Call.UserName, "PAT CALLER");
   EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "ExitInfo.Bbs");
 }
@@ -166,9 +168,9 @@ std::vector<std::string> DoorSys(std::size_t count) {
 TEST_F(DropFilesTest, DoorSysOfBothLengths) {
   for (std::size_t count : {52u, 31u, 21u}) {
     Reset();
-    StartUpSwitches().DoorSysSwitch = true;
+    Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
     dir_.Write("DOOR.SYS", Lines(DoorSys(count)));
-    GetDorinfo("1", dir_.path());
+    ReadCallFacts("1", dir_.path());
     SCOPED_TRACE(count);
     EXPECT_EQ(Call.UserName, "PAT CALLER");
     EXPECT_EQ(Call.UserFirstName, "PAT");
@@ -179,19 +181,19 @@ TEST_F(DropFilesTest, DoorSysOfBothLengths) {
     EXPECT_EQ(Call.DropSecurity, 30);
     EXPECT_EQ(Call.DropMinutes, 22);
     EXPECT_TRUE(Call.Ansi);
-    EXPECT_EQ(Switches().PageLength, 40);
+    EXPECT_EQ(Call.PageLength, 40);
     EXPECT_TRUE(Call.ExitInfoPath.empty());  // none beside it
   }
 }
 
 TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
-  StartUpSwitches().DoorSysSwitch = true;
+  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
   std::vector<std::string> lines = DoorSys(52);
   lines[0] = "COM0:";
   lines[19] = "NG";
   dir_.Write("DOOR.SYS", Lines(lines));
   dir_.Write("EXITINFO.BBS", RecordText(0));
-  GetDorinfo("1", dir_.path());
+  ReadCallFacts("1", dir_.path());
   EXPECT_TRUE(Call.LocalMode);
   EXPECT_FALSE(Call.Ansi);
   EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
@@ -199,14 +201,14 @@ TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
 }
 
 TEST_F(DropFilesTest, MissingOrShortFilesEndTheRun) {
-  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
-  StartUpSwitches().DoorSysSwitch = true;
+  EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 4);
+  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
   dir_.Write("DORINFO1.DEF", Lines(kDorinfo));
-  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 4);
-  StartUpSwitches().DoorSysSwitch = false;
-  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 5);
+  EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 4);
+  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = false; });
+  EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 5);
   dir_.Write("EXITINFO.BBS", RecordText(0).substr(0, 1000));  // of no size a board writes
-  EXPECT_EQ(RunToEnd([&] { GetDorinfo("1", dir_.path()); }), 100);
+  EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 100);
 }
 
 // A DOOR32.SYS as a board on a pty writes it: comm type 0, no handle, LF lines.
@@ -249,7 +251,9 @@ TEST_F(DropFilesTest, Door32SysFields) {
     Reset();
     std::vector<std::string> lines = kDoor32;
     if (c.line > 0) lines[static_cast<std::size_t>(c.line - 1)] = c.text;
-    EXPECT_TRUE(ParseDoor32Sys(Lines(lines, "\n")));
+    std::optional<DropFacts> facts = ParseDoor32Sys(Lines(lines, "\n"));
+    ASSERT_TRUE(facts);
+    static_cast<DropFacts&>(Call) = *facts;
     Call.UserFirstName = Call.UserName.substr(0, Call.UserName.find(' '));
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
   }
@@ -259,8 +263,9 @@ TEST_F(DropFilesTest, Door32SysSocketHandle) {
   std::vector<std::string> lines = kDoor32;
   lines[0] = "2";
   lines[1] = "6";
-  EXPECT_TRUE(ParseDoor32Sys(Lines(lines)));
-  EXPECT_EQ(Call.DropSocket, 6);
+  std::optional<DropFacts> facts = ParseDoor32Sys(Lines(lines));
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->DropSocket, 6);
 }
 
 TEST_F(DropFilesTest, Door32SysLineCounts) {
@@ -279,10 +284,10 @@ TEST_F(DropFilesTest, Door32SysLineCounts) {
       {Lines(kDoor32) + Lines(std::vector<std::string>(189, "x")), true},
   };
   for (const Case& c : cases) {
-    Reset();
-    EXPECT_EQ(ParseDoor32Sys(c.text), c.read) << c.text.size();
-    if (c.read) {
-      EXPECT_EQ(Call.UserName, "Pat Caller");
+    std::optional<DropFacts> facts = ParseDoor32Sys(c.text);
+    EXPECT_EQ(facts.has_value(), c.read) << c.text.size();
+    if (facts) {
+      EXPECT_EQ(facts->UserName, "Pat Caller");
     }
   }
 }
@@ -308,14 +313,14 @@ TEST_F(DropFilesTest, NamedDropFileAndItsDirectory) {
   std::filesystem::create_directory(dir_.path() + "node 3");
   std::string node_dir = dir_.path() + "node 3/";
   std::ofstream(node_dir + "door32.sys") << Lines(kDoor32, "\n");
-  StartUpSwitches().DropFileSwitch = node_dir + "door32.sys";
+  Change(Switches, [&](ToolkitSwitches& value) { value.DropFileSwitch = node_dir + "door32.sys"; });
   EXPECT_EQ(NodeDirectory(), node_dir);
-  GetDorinfo("1", "");
+  ReadCallFacts("1", "");
   EXPECT_EQ(Call.DropKind, DropFileKind::kDoor32Sys);
   EXPECT_EQ(Call.UserName, "Pat Caller");
   EXPECT_TRUE(Call.ExitInfoPath.empty());
   std::ofstream(node_dir + "exitinfo.bbs", std::ios::binary) << RecordText(0);
-  GetDorinfo("1", "");
+  ReadCallFacts("1", "");
   EXPECT_EQ(Call.ExitInfoPath, node_dir + "exitinfo.bbs");
 }
 

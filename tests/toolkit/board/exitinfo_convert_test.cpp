@@ -1,10 +1,11 @@
 #include "toolkit/board/exitinfo_convert.h"
 #include "tests/fresh_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/board/board_bytes.h"
+#include "toolkit/run/run_environment.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -182,8 +183,6 @@ class ExitInfoBoardFileTest : public FreshRunTest, protected ScratchDir {
     FreshRunTest::SetUp();
     saved_dir_ = CurrentDirectory();
     ASSERT_EQ(::chdir(path().c_str()), 0);
-    ::unsetenv("QUICK");
-    ::unsetenv("SBBS");
   }
   void TearDown() override {
     EXPECT_EQ(::chdir(saved_dir_.c_str()), 0);
@@ -192,44 +191,41 @@ class ExitInfoBoardFileTest : public FreshRunTest, protected ScratchDir {
   std::string saved_dir_;
 };
 
-TEST_F(ExitInfoBoardFileTest, ConvertAtStartTellsTheBoard) {
+TEST_F(ExitInfoBoardFileTest, DetectBoardLayoutTellsTheBoard) {
   struct Case {
     std::string name;
     std::size_t size;
     const char* environment;
     BoardType board;
-    bool converted;
   };
   const Case cases[] = {
-      {"EXITINFO.BBS", 2363, nullptr, BoardType::kRemoteAccess2, false},
-      {"exitinfo.bbs", 903, nullptr, BoardType::kQuickBbs280, true},
-      {"ExitInfo.Bbs", 644, "QUICK", BoardType::kQuickBbs275, true},
-      {"EXITINFO.BBS", 644, "SBBS", BoardType::kSuperBbs117, true},
-      {"EXITINFO.BBS", 644, nullptr, BoardType::kUnknown, false},
-      {"EXITINFO.BBS", 2500, nullptr, BoardType::kUnknown, false},
+      {"EXITINFO.BBS", 2363, nullptr, BoardType::kRemoteAccess2},
+      {"exitinfo.bbs", 903, nullptr, BoardType::kQuickBbs280},
+      {"ExitInfo.Bbs", 644, "QUICK", BoardType::kQuickBbs275},
+      {"EXITINFO.BBS", 644, "SBBS", BoardType::kSuperBbs117},
+      {"EXITINFO.BBS", 644, nullptr, BoardType::kUnknown},
+      {"EXITINFO.BBS", 2500, nullptr, BoardType::kUnknown},
   };
   for (const Case& c : cases) {
     Write(c.name, RandomBytes(c.size, 3));
-    if (c.environment) ::setenv(c.environment, "/bbs", 1);
-    ConvertExitInfo(ConvertDirection::kAtStart);
-    EXPECT_EQ(Call.Board, c.board) << c.name << " " << c.size;
-    EXPECT_EQ(Call.ExitInfoConverted, c.converted) << c.name << " " << c.size;
-    // The board's file is never rewritten, at start or at the end.
+    Environment.Set(RunEnvironment());
+    if (c.environment)
+      Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[c.environment] = "/bbs"; });
     std::string before = Read(c.name);
-    ConvertExitInfo(ConvertDirection::kAtEnd);
+    DetectBoardLayout();
+    EXPECT_EQ(Call.Board, c.board) << c.name << " " << c.size;
+    // The board's file is never rewritten in another layout.
     EXPECT_EQ(Read(c.name), before);
     ::unlink(c.name.c_str());
-    if (c.environment) ::unsetenv(c.environment);
   }
 }
 
 TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
-  EXPECT_EQ(RunToEnd([&] { ConvertExitInfo(ConvertDirection::kAtStart); }), 5);
+  EXPECT_EQ(RunToEnd([&] { DetectBoardLayout(); }), 5);
   // Unless the drop file is DOOR.SYS, which needs no caller record.
-  StartUpSwitches().DoorSysSwitch = true;
-  ConvertExitInfo(ConvertDirection::kAtStart);
+  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
+  DetectBoardLayout();
   EXPECT_EQ(Call.Board, BoardType::kUnknown);
-  EXPECT_FALSE(Call.ExitInfoConverted);
 }
 
 // A current Linux board writes a 903-byte file and takes back the flags at 361 and the
@@ -239,7 +235,7 @@ TEST_F(ExitInfoBoardFileTest, QuickBbsFileTakesFlagsAndSecurityBack) {
   board[361] = '\0';
   PutWord(board, 373, 10);
   Write("EXITINFO.BBS", board);
-  ConvertExitInfo(ConvertDirection::kAtStart);
+  DetectBoardLayout();
 
   DoorFile file = DoorFile::Open("EXITINFO.BBS", OpenMode::kReadWrite);
   ExitInfoRecord record = ReadBoardRecord(file);

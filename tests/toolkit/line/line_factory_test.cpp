@@ -1,27 +1,28 @@
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/line/line_test_peer.h"
 #include "toolkit/line/line.h"
+#include "toolkit/run/run_environment.h"
 
 namespace {
 
 class LineFactoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::unsetenv("VARORA_CHARSET");
+    Environment.Set(RunEnvironment());
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     door_ = fds[0];
     caller_ = std::make_unique<LinePeer>(fds[1]);
   }
   void TearDown() override {
-    ::unsetenv("VARORA_CHARSET");
+    Environment.Set(RunEnvironment());
     ::close(door_);
   }
 
@@ -64,7 +65,7 @@ TEST_F(LineFactoryTest, OpensOnlyWellFormedLineNames) {
 }
 
 TEST_F(LineFactoryTest, Utf8OutputAndInputWhenAsked) {
-  ::setenv("VARORA_CHARSET", "utf8", 1);
+  Change(Environment, [](RunEnvironment& e) { e.Charset = "utf8"; });
   std::unique_ptr<Line> line = OpenLine("socket:" + std::to_string(door_), 0, false);
   ASSERT_TRUE(line);
   // Box art and accents become UTF-8; text, control bytes and ANSI sequences stay as they are.
@@ -94,7 +95,7 @@ TEST_F(LineFactoryTest, Utf8OutputAndInputWhenAsked) {
 
 TEST_F(LineFactoryTest, CodePage437AsItStandsByDefault) {
   for (const char* charset : {"", "cp437", "latin1"}) {
-    if (*charset) ::setenv("VARORA_CHARSET", charset, 1);
+    Change(Environment, [&](RunEnvironment& e) { e.Charset = charset; });
     std::unique_ptr<Line> line = OpenLine("socket:" + std::to_string(door_), 0, false);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->Send("\xC9\xCD\xBB"), SendResult::kSent);

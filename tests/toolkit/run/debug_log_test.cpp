@@ -5,6 +5,7 @@
 
 #include "tests/fresh_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -13,18 +14,18 @@ class DebugLogTest : public FreshRunTest {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    StartUpProgram().HomeDir = door_.path();
-    StartUpProgram().NodeText = "07";
+    Change(Program, [&](ProgramIdentity& value) { value.HomeDir = door_.path(); });
+    Change(Program, [&](ProgramIdentity& value) { value.NodeText = "07"; });
   }
   ScratchDir door_;
 };
 
 TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
-  StartUpSwitches().DebugLogOn = false;
+  Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = false; });
   DebugLog("not written");
   EXPECT_FALSE(std::filesystem::exists(door_.path() + "DEBUG07.LOG"));
 
-  StartUpSwitches().DebugLogOn = true;
+  Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = true; });
   DebugLog("Trapexit Begin");
   DebugLog("Serial line: cannot open /dev/x\r\ny");
   EXPECT_TRUE(std::regex_match(door_.Read("DEBUG07.LOG"),
@@ -34,11 +35,11 @@ TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
 }
 
 TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
-  StartUpSwitches().DebugLogOn = true;
-  StartUpProgram().NodeText = "001";
+  Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = true; });
+  Change(Program, [&](ProgramIdentity& value) { value.NodeText = "001"; });
   DebugLog("start-up");
   door_.Write("debug12.log", "old\r\n");
-  StartUpProgram().NodeText = "12";
+  Change(Program, [&](ProgramIdentity& value) { value.NodeText = "12"; });
   DebugLog("node known");
   EXPECT_NE(door_.Read("DEBUG001.LOG").find("start-up"), std::string::npos);
   std::string node12 = door_.Read("debug12.log");
@@ -48,8 +49,8 @@ TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
 }
 
 TEST_F(DebugLogTest, UnwritableDirectoryDoesNotDisturbTheCall) {
-  StartUpSwitches().DebugLogOn = true;
-  StartUpProgram().HomeDir = door_.path() + "missing/";
+  Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = true; });
+  Change(Program, [&](ProgramIdentity& value) { value.HomeDir = door_.path() + "missing/"; });
   DebugLog("nowhere to go");
 }
 

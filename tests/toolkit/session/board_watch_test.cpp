@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 
 #include <filesystem>
@@ -10,9 +9,11 @@
 #include <vector>
 
 #include "tests/e2e/door_process.h"
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/board/board_signals_test.h"
 #include "tests/toolkit/line/line_test_peer.h"
 #include "toolkit/board/board_checks.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/session/caller_session.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(BoardWatchTest, RaxitEndsTheRunOnRemoteAccessBoards) {
   semaphores_.Write("Raxit07.Now", "");
   for (const Case& c : cases) {
     Call.Board = c.board;
-    StartUpSwitches().RaxitCheck = c.raxit_check;
+    Change(Switches, [&](ToolkitSwitches& value) { value.RaxitCheck = c.raxit_check; });
     if (c.ends) {
       EXPECT_EQ(RunToEnd([&] { RunBoardChecks(); }), 8) << static_cast<int>(c.board);
     } else {
@@ -55,9 +56,10 @@ TEST_F(BoardWatchTest, SemaphoreAppearingIsSeenByTheNextTick) {
 }
 
 TEST_F(BoardWatchTest, MissingSemaphoreDirectoryIsNoReasonToExit) {
-  StartUpSwitches().SemaphorePath = semaphores_.path() + "not-there/";
-  StartUpSwitches().OnlineMessageCheck = true;
-  StartUpSwitches().MultiNodeSwitch = true;
+  Change(Switches,
+         [&](ToolkitSwitches& value) { value.SemaphorePath = semaphores_.path() + "not-there/"; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.OnlineMessageCheck = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.MultiNodeSwitch = true; });
   RunBoardChecks();
   RunBoardChecks();
 }
@@ -69,11 +71,13 @@ TEST_F(BoardWatchTest, OnlineMessageShownOnceAndRemoved) {
   EXPECT_EQ(ReadOnlineMessage(semaphores_.path() + "NODE7.RA"),
             (std::vector<std::string>{"Sysop: system down[2J in 5 minutes", "Sorry!"}));
 
-  StartUpSwitches().OnlineMessageCheck = false;  // /C without /M and /M without /C test nothing
-  StartUpSwitches().MultiNodeSwitch = true;
+  Change(Switches, [&](ToolkitSwitches& value) {
+    value.OnlineMessageCheck = false;
+  });  // /C without /M and /M without /C test nothing
+  Change(Switches, [&](ToolkitSwitches& value) { value.MultiNodeSwitch = true; });
   RunBoardChecks();
-  StartUpSwitches().OnlineMessageCheck = true;
-  StartUpSwitches().MultiNodeSwitch = false;
+  Change(Switches, [&](ToolkitSwitches& value) { value.OnlineMessageCheck = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.MultiNodeSwitch = false; });
   RunBoardChecks();
   EXPECT_TRUE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
 
@@ -81,7 +85,7 @@ TEST_F(BoardWatchTest, OnlineMessageShownOnceAndRemoved) {
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
   StartTestCall(OpenSocketLine(ends[0]));
   LinePeer caller(ends[1]);
-  StartUpSwitches().MultiNodeSwitch = true;
+  Change(Switches, [&](ToolkitSwitches& value) { value.MultiNodeSwitch = true; });
   RunBoardChecks();
   EXPECT_FALSE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
   RunBoardChecks();  // shown once only
@@ -96,16 +100,19 @@ TEST_F(BoardWatchTest, OnlineMessageShownOnceAndRemoved) {
 }
 
 TEST_F(BoardWatchTest, BoardDirectoriesMustBeEnterable) {
+  auto set = [](const char* variable, std::string dir) {
+    Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[variable] = std::move(dir); });
+  };
   for (const char* variable : {"RASEM", "RA", "QUICK"}) {
-    ::setenv(variable, (semaphores_.path() + "gone").c_str(), 1);
+    set(variable, semaphores_.path() + "gone");
     EXPECT_EQ(RunToEnd([&] { CheckBoardDirectories(); }), 6) << variable;
-    ::setenv(variable, (semaphores_.path() + "file").c_str(), 1);
+    set(variable, semaphores_.path() + "file");
     semaphores_.Write("file", "");
     EXPECT_EQ(RunToEnd([&] { CheckBoardDirectories(); }), 6) << variable;
-    ::unsetenv(variable);
+    Environment.Set(RunEnvironment());
   }
   for (const char* variable : {"RASEM", "RA", "QUICK"})
-    ::setenv(variable, semaphores_.path().c_str(), 1);
+    set(variable, semaphores_.path());
   CheckBoardDirectories();  // returns: every directory named exists
 }
 
