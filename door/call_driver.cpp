@@ -57,7 +57,9 @@ void AnswerInformationRequest(int argc, char** argv) {
   EndRun(ExitCode::kNormal);
 }
 
-[[noreturn]] void FossilMissing() {
+// The caller's line (VARORA_LINE, the DOOR32.SYS socket or standard I/O) cannot be opened:
+// the call ends with the notice the board's sysops have always seen.
+[[noreturn]] void EndCallWithoutLine() {
   DoorClearScreen();
   for (int i = 0; i < 4; ++i)
     DoorNewLine();
@@ -118,7 +120,7 @@ void RunDoor(int argc, char** argv) {
   settings.DoorDir = WithTrailingSlash(Program().HomeDir);
   StartUpProgram().ErrorFilePrefix = "VARRA";
   StartUpProgram().ErrorFileExt = "ERR";
-  Hooks.ExitHook = Trapexit;
+  Hooks.ExitHook = ReportEndOfRun;
   ReadCommandLine(settings);
   StartUpSwitches().ExitInfoSwitch = true;
   ConvertExitInfo(ConvertDirection::kAtStart);
@@ -126,7 +128,7 @@ void RunDoor(int argc, char** argv) {
   OpenActivityLog();
   Hooks.HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
   Hooks.HotKeysOn = true;
-  if (!Call.LocalMode && !OpenComm()) FossilMissing();
+  if (!Call.LocalMode && !OpenComm()) EndCallWithoutLine();
   StartUpSwitches().KeepPortOpen = true;
   Panel.StatusLineOn = true;
   StartUpSwitches().InactivityMinutes = 4;

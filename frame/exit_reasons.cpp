@@ -17,6 +17,9 @@ constexpr ExitReason kExitReasons[] = {
     {ExitCode::kCarrierLost, "Carrier Lost", kLoggedAndShown, kNotice,
      {{{kSysopOnly, 7, "Carrier Lost..."}, kBlank}},
      " <-> ", "Carrier Lost.  User dropped carrier.", 0},
+    {ExitCode::kEndedByBoard, "Call ended by the board", kLoggedAndShown, kNotice,
+     {{{kSysopOnly, 7, "Call ended by the board..."}, kBlank}},
+     " <-> ", "The board ended the call (SIGTERM).", 0},
     {ExitCode::kTimeLimit, "Time Limit Exceeded", kLoggedAndShown, kNotice,
      {{{kSysopOnly, 7, "Sorry, you have exceeded your Time Limit..."}, kBlank}},
      " <-> ", "Time Limit Exceeded.  User stayed too long.", 0},
@@ -37,20 +40,15 @@ constexpr ExitReason kExitReasons[] = {
     {ExitCode::kRaxitSemaphore, "Forced Exit via RAXIT Semaphore!", kLoggedAndShown, kNotice,
      {{{kBoth, 11, "Forced Exit by {bbs} Event..."}}},
      " <S> ", "RAXIT Semaphore has forced exit...", 1000},
-    {ExitCode::kFileLockTimeOut, "File Lock TimeOut", kLoggedAndShown, kReturns, {}, "", "", 0},
-    {ExitCode::kLoggedOff, "User Logged Off", kNotLogged, kOwnSteps, {}, "", "", 0},
     {ExitCode::kConfigurationMissing, "Cannot find Configuration file!  See Instructions.",
      kLogged, kNotice, {{{kBothCentred, 14, "Configuration file MISSING ... Notify SysOp!"}}},
      " <E> ", "VARORA.CFG is missing from {door}", 2000},
-    {ExitCode::kEnvironmentMissing, "Environment variable is missing!  See Instructions.",
-     kLogged, kReturns, {}, "", "", 0},
     // The log is not open yet when the node number is read.
     {ExitCode::kBadNodeNumber, "Node number missing or in wrong format on command line",
      kLogged, kNotice,
      {{{kBothCentred, 15, "*** ERROR *** ERROR *** ERROR ***"}, kBlank, kBlank,
        {kBothCentred, 14, "Node Number missing on Command Line"}}},
      "", "", 3000},
-    {ExitCode::kCtrlBreak, "SysOp Hit Ctrl-Break!", kNotLogged, kReturns, {}, "", "", 0},
 };
 // clang-format on
 

@@ -1,9 +1,12 @@
 #include "listupdate/new_list_merge.h"
 
+#include <cerrno>
+
 #include "frame/activity_log.h"
 #include "listupdate/vendor_list.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/os/file_error.h"
 #include "toolkit/os/replacement_file.h"
 
 namespace {
@@ -75,7 +78,8 @@ void MergeNewList(SidKind kind) {
         " lines are shorter than a SID, the first at line " + LongToStr(check.first_short));
   DoorLog().Flush();
   SidListLock lock(kind);
-  if (!FileExists(active)) RunError(2);  // before the scratch file is even created
+  // Before the scratch file is even created.
+  if (!FileExists(active)) ThrowFileError("open", active, ENOENT);
   ReplacementFile merged(active, SidFilePath(names.merge_scratch));
   BuildMergedList(active, vendor, check, merged.file());
   // Only now that the merge has gone through are the old backups given up.

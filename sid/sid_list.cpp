@@ -11,6 +11,7 @@
 #include "frame/door_settings.h"
 #include "sid/sid_kind.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/os/file_error.h"
 #include "toolkit/os/file_lock.h"
 #include "toolkit/os/replacement_file.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr std::chrono::seconds kLockWait{60};
 constexpr int kLockRetryMilliseconds = 100;
-constexpr int kLockTimeOutError = 5;  // access denied, as DOS gave for a locked file
 
 constexpr std::string_view kRegisterHeader =
     " <:> --------------------------------------------------- <:>\r\n"
@@ -34,7 +34,7 @@ DoorFile OpenLockFile(const std::string& path) {
   if (std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead))
     return std::move(*file);
   // Neither would do: the first failure is the real one (a full disk, not the missing file).
-  RunError(DosErrorNumber(cause));
+  ThrowFileError("open", path, cause);
 }
 
 }  // namespace
@@ -276,7 +276,8 @@ SidListLock::SidListLock(SidKind kind)
       DoorLog().Write(" <E> ", SidFiles(kind).lock + " is held by another node: gave up after " +
                                    std::to_string(kLockWait.count()) + " seconds");
       DoorLog().Flush();
-      RunError(kLockTimeOutError);
+      // Access denied, as DOS gave for a locked file.
+      ThrowFileError(DosError::kAccessDenied, "lock", file_.path(), EWOULDBLOCK);
     }
     WatchedPause(kLockRetryMilliseconds);
   }
