@@ -259,19 +259,30 @@ TEST(StartUpTest, HelpAndVersionTouchNothing) {
   }
 }
 
-// An option the program does not know is a mistyped command, not a node number: told on
-// standard error, and nothing is written.
+// An option the program does not know is a mistyped command, not a node number, and a
+// sysop's command with arguments it does not take is one too: told on standard error, with
+// the usage status, and nothing is written.
 TEST(StartUpTest, UnknownOptionIsAUsageError) {
-  for (const char* option : {"--bogus", "--check-all", "--"}) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "varora: unknown option --bogus"},
+      {{"--"}, "varora: unknown option --"},
+      {{"--check", "a", "b"}, "varora: unexpected argument b after --check"},
+      {{"--update-lists", "--no"}, "varora: unexpected argument --no after --update-lists"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
     ScratchDoor door;
     door.SetUpCall(SampleRecord());
     auto before = SnapshotDirectory(door.door_dir());
-    ShellResult shell = RunShellCommand(door.door_dir() + "varora", {option}, door.node_dir());
-    EXPECT_EQ(shell.exit_code, 64) << option;
-    EXPECT_EQ(shell.out, "") << option;
-    EXPECT_NE(shell.err.find(std::string("unknown option ") + option), std::string::npos)
-        << shell.err;
-    EXPECT_EQ(SnapshotDirectory(door.door_dir()), before) << option;
+    ShellResult shell = RunShellCommand(door.door_dir() + "varora", c.args, door.node_dir());
+    EXPECT_EQ(shell.exit_code, 64);
+    EXPECT_EQ(shell.out, "");
+    EXPECT_TRUE(shell.err.starts_with(c.told)) << shell.err;
+    EXPECT_EQ(SnapshotDirectory(door.door_dir()), before);
     EXPECT_FALSE(door.NodeFileExists("VARO_01.LOG"));
   }
 }
