@@ -59,7 +59,9 @@ void AnswerInformationRequest(int argc, char** argv) {
   EndRun(ExitCode::kNormal);
 }
 
-[[noreturn]] void FossilMissing() {
+// The caller's line (VARORA_LINE, the DOOR32.SYS socket or standard I/O) cannot be opened:
+// the call ends with the notice the board's sysops have always seen.
+[[noreturn]] void EndCallWithoutLine() {
   DoorClearScreen();
   for (int i = 0; i < 4; ++i)
     DoorNewLine();
@@ -125,7 +127,7 @@ void RunDoor(int argc, char** argv) {
   DoorSettings settings = Settings();
   settings.DoorDir = WithTrailingSlash(program.HomeDir);
   Settings.Set(settings);
-  Hooks.ExitHook = Trapexit;
+  Hooks.ExitHook = ReportEndOfRun;
   ToolkitSwitches switches = Switches();
   bool node_read = ReadCommandLine(program.Arguments, settings, switches);
   Switches.Set(switches);
@@ -140,7 +142,7 @@ void RunDoor(int argc, char** argv) {
   OpenActivityLog();
   Hooks.HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
   Hooks.HotKeysOn = true;
-  if (!Call.LocalMode && !OpenCallerLine()) FossilMissing();
+  if (!Call.LocalMode && !OpenCallerLine()) EndCallWithoutLine();
   switches.KeepPortOpen = true;
   Panel.StatusLineOn = true;
   switches.InactivityLimit = Timings().inactivity_limit;

@@ -5,7 +5,11 @@
 
 std::string UnsafeDoorDirectoryText() {
   if (Program().HomeDirNamed || !IsProgramDirectory(Program().HomeDir)) return {};
-  // The door would write its logs beside other programs, or fail to write them at all.
+  // The door would fail to write its logs, or write them beside other programs.
+  if (!IsSystemProgramDirectory(Program().HomeDir))
+    return "the door directory " + Program().HomeDir +
+           " is not writable by this user: the door keeps its logs and rewrites its lists "
+           "there (make it writable, or set VARORA_DIR to the door directory)";
   return "the program is in " + Program().HomeDir +
          ", a directory of programs, not a door directory: set VARORA_DIR to the door "
          "directory (the one that holds VARORA.CFG and the SID lists)";

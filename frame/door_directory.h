@@ -3,6 +3,6 @@
 
 #include <string>
 
-/// When the program was found in a directory of programs and VARORA_DIR is not set, the
-/// text that tells the sysop so and names VARORA_DIR; empty otherwise.
+/// When the program was found in a directory of programs or one this user cannot write, and
+/// VARORA_DIR is not set, the text that tells the sysop so; empty otherwise.
 std::string UnsafeDoorDirectoryText();

@@ -17,6 +17,9 @@ constexpr ExitReason kExitReasons[] = {
     {ExitCode::kCarrierLost, "Carrier Lost", kLoggedAndShown, kNotice,
      {{{kSysopOnly, 7, "Carrier Lost..."}, kBlank}},
      " <-> ", "Carrier Lost.  User dropped carrier.", nullptr},
+    {ExitCode::kEndedByBoard, "Call ended by the board", kLoggedAndShown, kNotice,
+     {{{kSysopOnly, 7, "Call ended by the board..."}, kBlank}},
+     " <-> ", "The board ended the call (SIGTERM).", nullptr},
     {ExitCode::kTimeLimit, "Time Limit Exceeded", kLoggedAndShown, kNotice,
      {{{kSysopOnly, 7, "Sorry, you have exceeded your Time Limit..."}, kBlank}},
      " <-> ", "Time Limit Exceeded.  User stayed too long.", nullptr},
@@ -37,21 +40,15 @@ constexpr ExitReason kExitReasons[] = {
     {ExitCode::kRaxitSemaphore, "Forced Exit via RAXIT Semaphore!", kLoggedAndShown, kNotice,
      {{{kBoth, 11, "Forced Exit by {bbs} Event..."}}},
      " <S> ", "RAXIT Semaphore has forced exit...", &RunTimings::notice},
-    {ExitCode::kFileLockTimeOut, "File Lock TimeOut", kLoggedAndShown, kReturns, {}, "", "",
-     nullptr},
-    {ExitCode::kLoggedOff, "User Logged Off", kNotLogged, kOwnSteps, {}, "", "", nullptr},
     {ExitCode::kConfigurationMissing, "Cannot find Configuration file!  See Instructions.",
      kLogged, kNotice, {{{kBothCentred, 14, "Configuration file MISSING ... Notify SysOp!"}}},
      " <E> ", "VARORA.CFG is missing from {door}", &RunTimings::long_notice},
-    {ExitCode::kEnvironmentMissing, "Environment variable is missing!  See Instructions.",
-     kLogged, kReturns, {}, "", "", nullptr},
     // The log is not open yet when the node number is read.
     {ExitCode::kBadNodeNumber, "Node number missing or in wrong format on command line",
      kLogged, kNotice,
      {{{kBothCentred, 15, "*** ERROR *** ERROR *** ERROR ***"}, kBlank, kBlank,
        {kBothCentred, 14, "Node Number missing on Command Line"}}},
      "", "", &RunTimings::node_number_notice},
-    {ExitCode::kCtrlBreak, "SysOp Hit Ctrl-Break!", kNotLogged, kReturns, {}, "", "", nullptr},
 };
 // clang-format on
 

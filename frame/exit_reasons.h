@@ -13,10 +13,9 @@
 /// Whether an end goes to the error log, and whether the sysop's screen shows it too.
 enum class ErrorLogging { kNotLogged, kLogged, kLoggedAndShown };
 
-/// What HangUp does for the code: return without ending the run, or end it with 0 after
-/// showing nothing, after the notice (and the activity log's closing lines), or after
-/// steps of its own (the normal end and the caller's log-off).
-enum class HangUpAction { kReturns, kEndQuietly, kNotice, kOwnSteps };
+/// What HangUp shows before it ends the run with 0: nothing, the notice (and the activity
+/// log's closing lines), or the normal end's own steps.
+enum class HangUpAction { kEndQuietly, kNotice, kOwnSteps };
 
 /// Where a line of the notice goes. kUnused rows end the notice.
 enum class NoticeReach { kUnused, kBlankLine, kSysopOnly, kBoth, kBothCentred };

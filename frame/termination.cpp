@@ -40,8 +40,8 @@ void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) 
   for (const std::string& line : entry)
     text += line + "\r\n";
   if (TryAppendFile(path, text)) return;
-  std::string failure =
-      " <!> " + name + " cannot be written (error " + LongToStr(DosErrorNumber(errno)) + ")";
+  std::string failure = " <!> " + name + " cannot be written (error " +
+                        LongToStr(static_cast<int>(DosErrorNumber(errno))) + ")";
   WriteStandardError(failure + "\n");
   for (const std::string& line : entry)
     WriteStandardError(line + "\n");
@@ -51,12 +51,20 @@ void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) 
       DoorWriteLocalLn(0, 7, Blink::kOff, line);
 }
 
+// The file a failure was raised in, without its folders, and the line.
+std::string SourcePlace(const CodeLocation& where) {
+  std::string_view file = where.file;
+  if (auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  return std::string(file) + ":" + std::to_string(where.line);
+}
+
 void RecordRuntimeError(const RuntimeErrorInfo& error) {
   std::string stamp = " <!> " + Stamp();
   DoorWriteLocalLn(0, 7, Blink::kOff,
-                   stamp + "Error : " + LongToStr(error.code) + " at " + HexWord(error.segment) +
-                       ":" + HexWord(error.offset));
-  DoorWriteLocalLn(0, 7, Blink::kOff, stamp + ErrorCodeText(static_cast<std::int16_t>(error.code)));
+                   stamp + "Error : " + LongToStr(static_cast<int>(error.code)) + " at " +
+                       HexWord(error.segment) + ":" + HexWord(error.offset));
+  DoorWriteLocalLn(0, 7, Blink::kOff, stamp + DosErrorLine(error.code));
+  DoorWriteLocalLn(0, 7, Blink::kOff, " <!> " + error.cause);
   WriteRuntimeErrorEntry(error);
 }
 
@@ -94,63 +102,62 @@ void ShowEndNotice(const ExitReason& reason) {
   if (reason.pause) Delay(Timings().*reason.pause);
 }
 
+// What the caller and the sysop see last, as the row says; the run then ends with 0.
+[[noreturn]] void HangUp(const ExitReason& reason) {
+  switch (reason.hang_up) {
+    case HangUpAction::kEndQuietly:
+      break;
+    case HangUpAction::kNotice:
+      ShowEndNotice(reason);
+      break;
+    case HangUpAction::kOwnSteps:
+      DoorNewLine();
+      Delay(Timings().farewell_clear);
+      DoorClearScreen();
+      break;
+  }
+  EndRun(ExitCode::kNormal);
+}
+
 }  // namespace
 
 void WriteRuntimeErrorEntry(const RuntimeErrorInfo& error) {
+  DebugLog("Runtime error " + LongToStr(static_cast<int>(error.code)) + ": " + error.cause +
+           (error.where.line != 0 ? " (" + SourcePlace(error.where) + ")" : ""));
+  if (DoorLog().is_open()) DoorLog().Write(" <E> ", error.cause);
   std::string stamp = " <!> " + Stamp();
-  WriteErrorLogEntry({stamp + "Error : " + LongToStr(error.code) + " (" + HexWord(error.segment) +
-                          ":" + HexWord(error.offset) + ")",
-                      stamp + ErrorCodeText(static_cast<std::int16_t>(error.code)), Rule('-')},
+  // The first two lines are as boards and sysops' scripts have always read them; the third
+  // names the file and the reason.
+  WriteErrorLogEntry({stamp + "Error : " + LongToStr(static_cast<int>(error.code)) + " (" +
+                          HexWord(error.segment) + ":" + HexWord(error.offset) + ")",
+                      stamp + DosErrorLine(error.code), " <!> " + error.cause, Rule('-')},
                      LocalCopy::kShown);
   ClearErrorLocation();
 }
 
-void Trapexit() {
+void ReportEndOfRun() {
   DebugLog("Trapexit Begin");
   const RuntimeErrorInfo& error = PendingRuntimeError();
   if (error.pending) {
     RecordRuntimeError(error);
-    return;
+    return;  // the run ends with the error's number
   }
   ExitCode code = ExitCodeInForce();
+  std::string stamp = " <!> " + Stamp();
   const ExitReason* row = FindExitReason(code);
-  ErrorLogging logging = row ? row->error_log : ErrorLogging::kLogged;
-  if (logging == ErrorLogging::kNotLogged) {
-    HangUp(code);
+  if (!row) {
+    // A code without a row is logged by its number and kept.
+    WriteErrorLogEntry({stamp + ExitReasonText(code), Rule('-')}, LocalCopy::kNotShown);
     return;
   }
-  std::string stamp = " <!> " + Stamp();
-  std::string reason = ExitReasonText(code);
-  if (logging == ErrorLogging::kLoggedAndShown) DoorWriteLocalLn(0, 7, Blink::kOff, stamp + reason);
-  WriteErrorLogEntry({stamp + reason, Rule('-')}, logging == ErrorLogging::kLoggedAndShown
-                                                      ? LocalCopy::kShown
-                                                      : LocalCopy::kNotShown);
-  HangUp(code);
-  Delay(Timings().notice);
-}
-
-void HangUp(ExitCode code) {
-  const ExitReason* reason = FindExitReason(code);
-  switch (reason ? reason->hang_up : HangUpAction::kReturns) {
-    case HangUpAction::kReturns:
-      return;
-    case HangUpAction::kEndQuietly:
-      break;
-    case HangUpAction::kNotice:
-      ShowEndNotice(*reason);
-      break;
-    case HangUpAction::kOwnSteps:
-      if (code == ExitCode::kNormal) {
-        DoorNewLine();
-        Delay(Timings().farewell_clear);
-        DoorClearScreen();
-      } else {
-        DoorLog().Write(" <-> ", "Return from HangUp procedure.");
-        DoorLog().Flush();
-      }
-      break;
+  if (row->error_log != ErrorLogging::kNotLogged) {
+    std::string reason = ExitReasonText(code);
+    bool shown = row->error_log == ErrorLogging::kLoggedAndShown;
+    if (shown) DoorWriteLocalLn(0, 7, Blink::kOff, stamp + reason);
+    WriteErrorLogEntry({stamp + reason, Rule('-')},
+                       shown ? LocalCopy::kShown : LocalCopy::kNotShown);
   }
-  EndRun(ExitCode::kNormal);
+  HangUp(*row);
 }
 
 void EndOfCall(bool record_changed) {

@@ -8,15 +8,12 @@
 #include "toolkit/run/exit_code.h"
 #include "toolkit/run/run_end.h"
 
-/// The exit hook: converts EXITINFO.BBS back, records abnormal ends in VARRA<node>.ERR and
-/// tells caller and sysop why the call ended.
-void Trapexit();
-/// Shows and logs the end as the code's row says (exit_reasons.h) and ends the run with 0;
-/// codes whose row says so return.
-void HangUp(ExitCode code);
+/// The exit hook of a call: records abnormal ends in VARRA<node>.ERR and tells caller and
+/// sysop why the call ended, as the code's row says (exit_reasons.h). A runtime error, or a
+/// code without a row, keeps its number; every other end is then a run ending with 0.
+void ReportEndOfRun();
 /// The farewell and the closing activity-log lines of a normal call.
 void EndOfCall(bool record_changed);
 /// Writes the runtime error's entry to the node's error log VARRA<node>.ERR and clears its
 /// location, so that nothing reports it a second time.
 void WriteRuntimeErrorEntry(const RuntimeErrorInfo& error);
-std::string ErrorCodeText(std::int16_t code);

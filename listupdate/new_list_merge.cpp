@@ -1,10 +1,13 @@
 #include "listupdate/new_list_merge.h"
 
+#include <cerrno>
+
 #include "frame/activity_log.h"
 #include "listupdate/redeemed_sids.h"
 #include "listupdate/vendor_list.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/os/file_error.h"
 #include "toolkit/os/replacement_file.h"
 
 namespace {
@@ -86,7 +89,8 @@ MergeResult MergeNewList(SidKind kind) {
     Log(name + ": " + Count(check.used_markers, "used marker", "used markers") + ", not added");
   DoorLog().Flush();
   SidListLock lock(kind);
-  if (!FileExists(active)) RunError(2);  // before the scratch file is even created
+  // Before the scratch file is even created.
+  if (!FileExists(active)) ThrowFileError("open", active, ENOENT);
   // Under the lock, so that a SID redeemed on another node a moment ago is seen.
   std::string used_register = SidFilePath(names.used);
   RedeemedSids redeemed;

@@ -6,6 +6,7 @@
 #include "frame/activity_log.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/os/file_error.h"
 #include "toolkit/os/replacement_file.h"
 
 namespace {
@@ -91,7 +92,7 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
   std::optional<DoorFile> active = DoorFile::TryOpen(active_path, OpenMode::kRead);
   if (!active) {
     if (errno == ENOENT) return scan;
-    RunError(DosErrorNumber(errno));
+    ThrowFileError("open", active_path, errno);
   }
   scan.list_found = true;
 

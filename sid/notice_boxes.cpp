@@ -161,7 +161,6 @@ void InvalidSidBox() {
 
 void MisuseBox() {
   Show({kMisuse, 5, 15, 33, 14});
-  EndRun(ExitCode::kNormal);
 }
 
 void NoNewListsBox() {

@@ -10,8 +10,8 @@ void ListMissingBox();
 void ValidatedBox();
 void ValidatedLaterBox();
 void InvalidSidBox();
-/// Ends the run with exit code 0 after the caller's key.
-[[noreturn]] void MisuseBox();
+/// The caller who tried to enter "*USED*" is told off; the call then ends.
+void MisuseBox();
 void NoNewListsBox();
 void SysopOnlyBox();
 

@@ -72,6 +72,7 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
       DeleteLeftoverScratch(kind);
       LogStep(" <?> ", Call.UserName + " attempted to enter \"" + sid + "\" as the SID");
       MisuseBox();
+      EndRun(ExitCode::kNormal);
   }
 
   for (int i = 0; i < items.blank_lines_before_validating; ++i)

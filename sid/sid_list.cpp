@@ -11,13 +11,13 @@
 #include "frame/door_settings.h"
 #include "sid/sid_kind.h"
 #include "toolkit/door_toolkit.h"
+#include "toolkit/os/file_error.h"
 #include "toolkit/os/file_lock.h"
 #include "toolkit/os/replacement_file.h"
 
 namespace {
 
 constexpr int kLockRetryMilliseconds = 100;
-constexpr int kLockTimeOutError = 5;  // access denied, as DOS gave for a locked file
 
 DoorFile OpenLockFile(const std::string& path) {
   // Read access is enough for flock; a lock file another node's user created may be
@@ -28,7 +28,7 @@ DoorFile OpenLockFile(const std::string& path) {
   if (std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead))
     return std::move(*file);
   // Neither would do: the first failure is the real one (a full disk, not the missing file).
-  RunError(DosErrorNumber(cause));
+  ThrowFileError("open", path, cause);
 }
 
 }  // namespace
@@ -283,7 +283,8 @@ SidListLock::SidListLock(SidKind kind)
       DoorLog().Write(" <E> ", SidFiles(kind).lock + " is held by another node: gave up after " +
                                    std::to_string(seconds.count()) + " seconds");
       DoorLog().Flush();
-      RunError(kLockTimeOutError);
+      // Access denied, as DOS gave for a locked file.
+      ThrowFileError(DosError::kAccessDenied, "lock", file_.path(), EWOULDBLOCK);
     }
     WatchedPause(kLockRetryMilliseconds);
   }

@@ -76,13 +76,15 @@ void CheckRunEnd() {
   const RuntimeErrorInfo& error = PendingRuntimeError();
   if (!error.pending) return;
   ShellErrorLn("varora: the check stopped on a file that cannot be read (error " +
-               std::to_string(error.code) + ")");
+               std::to_string(static_cast<int>(error.code)) + ")");
+  ShellErrorLn(" <!> " + error.cause);
   ClearErrorLocation();
+  EndShellCommand(ShellStatusFor(error.code, error.errno_value));
 }
 
 }  // namespace
 
-int CheckDoorDirectory(const std::string& unsafe) {
+ShellStatus CheckDoorDirectory(const std::string& unsafe) {
   Hooks.ExitHook = CheckRunEnd;
   DoorSettings settings = Settings();
   CheckReport report;

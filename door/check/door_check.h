@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "toolkit/run/shell_status.h"
+
 /// Checks the settings' door directory and prints the report on standard output; unsafe, when not
 /// empty, says why the door directory found from the program's place cannot be used. The exit
-/// status: 0 when ready, 1 when there are problems.
-int CheckDoorDirectory(const std::string& unsafe);
+/// status: done when ready, not done when there are problems.
+ShellStatus CheckDoorDirectory(const std::string& unsafe);

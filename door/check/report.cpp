@@ -69,13 +69,13 @@ void CheckReport::Note(std::string_view text) {
   Show(Wrapped(text, "  ", "  "), ShellColour::kPlain);
 }
 
-int CheckReport::Finish() {
+ShellStatus CheckReport::Finish() {
   ShellWriteLn("");
   if (problems_ == 0) {
     ShellWriteLn("ready", ShellColour::kGood);
-    return 0;
+    return ShellStatus::kDone;
   }
   ShellWriteLn(std::to_string(problems_) + (problems_ == 1 ? " problem" : " problems"),
                ShellColour::kProblem);
-  return 1;
+  return ShellStatus::kNotDone;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/run/shell_status.h"
+
 class CheckReport {
  public:
   void Section(std::string_view title);
@@ -17,8 +19,8 @@ class CheckReport {
   /// A plain line of the section.
   void Note(std::string_view text);
   int problems() const { return problems_; }
-  /// The last line, "ready" or the number of problems; the exit status (0 or 1).
-  int Finish();
+  /// The last line, "ready" or the number of problems; the exit status (done or not done).
+  ShellStatus Finish();
 
  private:
   int problems_ = 0;

@@ -18,21 +18,21 @@ std::optional<LedgerFault> Readable(const std::string& path, const std::string& 
   present = state.kind != PathKind::kMissing;
   if (!present) return std::nullopt;
   if (state.kind != PathKind::kFile)
-    return LedgerFault{name + " is not a plain file", kNoInputStatus};
-  if (!state.readable) return LedgerFault{name + " cannot be read by this user", kNoInputStatus};
+    return LedgerFault{name + " is not a plain file", ShellStatus::kNoInput};
+  if (!state.readable)
+    return LedgerFault{name + " cannot be read by this user", ShellStatus::kNoInput};
   return std::nullopt;
 }
 
 std::optional<DoorFile> OpenForReading(const std::string& path, const std::string& name,
                                        std::optional<LedgerFault>& fault) {
   std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead);
-  if (!file) fault = LedgerFault{name + " cannot be opened", kNoInputStatus};
+  if (!file) fault = LedgerFault{name + " cannot be opened", ShellStatus::kNoInput};
   return file;
 }
 
 LedgerFault ReadFault(const std::string& name, const FileError& error) {
-  return {name + " could not be read to its end (error " + std::to_string(error.code) + ")",
-          kInputErrorStatus};
+  return {name + " could not be read to its end: " + error.Cause(), ShellStatus::kIoError};
 }
 
 std::optional<LedgerFault> ReadActiveList(const std::string& door_dir, const std::string& name,
@@ -87,11 +87,11 @@ std::optional<LedgerFault> ReadLedger(const std::string& door_dir, const LedgerD
                                     ? door_dir.substr(0, door_dir.size() - 1)
                                     : door_dir);
   if (state.kind == PathKind::kMissing)
-    return LedgerFault{door_dir + " does not exist", kNoInputStatus};
+    return LedgerFault{door_dir + " does not exist", ShellStatus::kNoInput};
   if (state.kind != PathKind::kDirectory)
-    return LedgerFault{door_dir + " is not a directory", kNoInputStatus};
+    return LedgerFault{door_dir + " is not a directory", ShellStatus::kNoInput};
   if (!state.readable)
-    return LedgerFault{door_dir + " cannot be read by this user", kNoInputStatus};
+    return LedgerFault{door_dir + " cannot be read by this user", ShellStatus::kNoInput};
   bool anything = false;
   for (SidKind kind : kSidKinds) {
     KindLedger& entry = ledger.kinds.emplace_back();
@@ -104,6 +104,6 @@ std::optional<LedgerFault> ReadLedger(const std::string& door_dir, const LedgerD
   }
   if (!anything)
     return LedgerFault{door_dir + " holds no active list and no used register of either kind",
-                       kNoInputStatus};
+                       ShellStatus::kNoInput};
   return std::nullopt;
 }

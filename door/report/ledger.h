@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/run/shell_status.h"
+
 #include "door/report/caller_tally.h"
 #include "door/report/projection.h"
 #include "door/report/register_tally.h"
@@ -44,14 +46,10 @@ struct Ledger {
 /// Why the ledger could not be read, and the exit status that says so.
 struct LedgerFault {
   std::string text;
-  int status = 0;
+  ShellStatus status = ShellStatus::kDone;
 };
 
 /// Reads the ledger of door_dir (ending in "/"); a fault when the directory or one of its
 /// files cannot be read, or when it holds no list or register at all.
 std::optional<LedgerFault> ReadLedger(const std::string& door_dir, const LedgerDates& dates,
                                       Ledger& ledger);
-
-/// Exit statuses, numbered as sysexits.h numbers them.
-inline constexpr int kNoInputStatus = 66;
-inline constexpr int kInputErrorStatus = 74;

@@ -5,7 +5,7 @@
 #include "door/report/ledger_text.h"
 #include "toolkit/console/shell_terminal.h"
 
-int ReportLedger(const std::string& door_dir, const LedgerDates& dates, LedgerForm form) {
+ShellStatus ReportLedger(const std::string& door_dir, const LedgerDates& dates, LedgerForm form) {
   Ledger ledger;
   if (std::optional<LedgerFault> fault = ReadLedger(door_dir, dates, ledger)) {
     ShellErrorLn("varora: " + fault->text);
@@ -13,10 +13,10 @@ int ReportLedger(const std::string& door_dir, const LedgerDates& dates, LedgerFo
   }
   if (form == LedgerForm::kJson) {
     ShellWriteLn(LedgerJson(ledger));
-    return 0;
+    return ShellStatus::kDone;
   }
   ChartBars bars = ShellLocaleIsUtf8() ? ChartBars::kBlocks : ChartBars::kHashes;
   for (const LedgerLine& line : LedgerText(ledger, bars))
     ShellWriteLn(line.text, line.heading ? ShellColour::kHeading : ShellColour::kPlain);
-  return 0;
+  return ShellStatus::kDone;
 }

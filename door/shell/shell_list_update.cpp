@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kRefused = 2;
-constexpr int kNotDone = 1;
-constexpr int kListRefused = 65;  // EX_DATAERR: a vendor list that cannot be merged
 constexpr int kSettingLines = 23;
 
 void ShowLogLine(std::string_view line) {
@@ -41,7 +38,12 @@ class ShellScreen final : public UpdateScreen {
       ShellWriteLn(question + " Y (--yes)");
       confirmed_ = true;
     } else {
-      confirmed_ = ShellYesNo(question);
+      ShellAnswer answer = ShellYesNo(question);
+      if (answer == ShellAnswer::kInterrupted) {
+        ShellErrorLn("varora: interrupted: nothing merged");
+        EndShellCommand(ShellStatus::kInterrupted);
+      }
+      confirmed_ = answer == ShellAnswer::kYes;
     }
     // As with the menu key, an update answered N leaves no trace, not even in the log.
     if (confirmed_) OpenShellLog();
@@ -70,40 +72,42 @@ class ShellScreen final : public UpdateScreen {
 };
 
 // A file failure is told on standard error and recorded in the error log, as a call records
-// it; the exit status is its DOS-style number.
+// it; the exit status says what kind of failure it was.
 void ShellRunEnd() {
   const RuntimeErrorInfo& error = PendingRuntimeError();
   if (!error.pending) return;
-  ShellErrorLn(
-      "varora: the list update stopped: " + ErrorCodeText(static_cast<std::int16_t>(error.code)) +
-      " (error " + LongToStr(error.code) + ", see " + Settings().DoorDir + "VARRA" +
-      Settings().NodeFileText + ".ERR)");
+  ShellErrorLn("varora: the list update stopped: " + DosErrorLine(error.code) + " (error " +
+               LongToStr(static_cast<int>(error.code)) + ", see " + Settings().DoorDir + "VARRA" +
+               Settings().NodeFileText + ".ERR)");
+  ShellErrorLn(" <!> " + error.cause);
   WriteRuntimeErrorEntry(error);
+  EndShellCommand(ShellStatusFor(error.code, error.errno_value));
 }
 
-bool ConfigurationLoaded() {
+// The configuration read as a call reads it; a missing or wrong one ends the command.
+void LoadShellConfiguration() {
   DoorSettings settings = Settings();
   int count = LoadConfiguration(settings, ExitInfoRecord());
   Settings.Set(settings);
-  if (count == kSettingLines) return true;
+  if (count == kSettingLines) return;
   if (count < 0) {
     ShellErrorLn("varora: VARORA.CFG is missing from " + Settings().DoorDir);
-  } else {
-    auto [count_text, rule_text] = WrongLineCountTexts(count);
-    ShellErrorLn("varora: " + count_text + "  " + rule_text);
-    ShellErrorLn("varora: varora --check " + Settings().DoorDir + " numbers the lines that count");
+    EndShellCommand(ShellStatus::kNoInput);
   }
-  return false;
+  auto [count_text, rule_text] = WrongLineCountTexts(count);
+  ShellErrorLn("varora: " + count_text + "  " + rule_text);
+  ShellErrorLn("varora: varora --check " + Settings().DoorDir + " numbers the lines that count");
+  EndShellCommand(ShellStatus::kConfiguration);
 }
 
 }  // namespace
 
-int UpdateListsFromShell(bool yes) {
+ShellStatus UpdateListsFromShell(bool yes) {
   if (!yes && !StandardInputIsTerminal()) {
     ShellErrorLn(
         "varora: --update-lists asks before it changes the lists, and standard input is not a "
         "terminal: run it on a terminal, or add --yes");
-    return kRefused;
+    return ShellStatus::kTryAgain;
   }
   // The node's files of a run from the shell: VARO_SYS.LOG, VARRASYS.ERR.
   DoorSettings settings = Settings();
@@ -116,11 +120,11 @@ int UpdateListsFromShell(bool yes) {
   Program.Set(program);
   Call.SysopName = ShellUserName();
   Hooks.ExitHook = ShellRunEnd;
-  if (!ConfigurationLoaded()) return kNotDone;
+  LoadShellConfiguration();
 
   ShellScreen screen(yes);
   UpdateSidDatabase(screen);
   if (DoorLog().is_open()) DoorLog().Close();
-  if (!screen.confirmed()) return kNotDone;
-  return screen.list_refused() ? kListRefused : 0;
+  if (!screen.confirmed()) return ShellStatus::kNotDone;
+  return screen.list_refused() ? ShellStatus::kDataError : ShellStatus::kDone;
 }

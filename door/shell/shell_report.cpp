@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kUsageStatus = 64;  // as sysexits.h numbers it
-
 struct ReportRequest {
   std::string dir;  // empty: the door directory a call would use
   std::optional<LedgerDay> since;
@@ -19,7 +17,7 @@ struct ReportRequest {
 [[noreturn]] void Usage(std::string_view complaint) {
   ShellErrorLn("varora: " + std::string(complaint));
   ShellErrorLn("usage: varora --report [DIR] [--since MM-DD-YY] [--json]");
-  EndShellCommand(kUsageStatus);
+  EndShellCommand(ShellStatus::kUsage);
 }
 
 ReportRequest ReadRequest(const std::vector<std::string>& arguments) {
@@ -51,7 +49,7 @@ void ReportFromShell(const std::vector<std::string>& arguments) {
   std::string unsafe = ChooseCommandDoorDirectory(request.dir);
   if (!unsafe.empty()) {
     ShellErrorLn("varora: " + unsafe);
-    EndShellCommand(kNoInputStatus);
+    EndShellCommand(ShellStatus::kNoInput);
   }
   // Today as the door dates its register lines, read by the register's rule.
   std::optional<LedgerDay> today = ReadDoorDate(DateStr());

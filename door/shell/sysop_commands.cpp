@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kUnsafeDirectory = 1;
-
 enum class Command { kCheck, kUpdateLists };
 
 struct Request {
@@ -24,7 +21,7 @@ struct Request {
   ShellErrorLn("varora: " + std::string(complaint));
   ShellErrorLn("usage: varora --check [DIR]");
   ShellErrorLn("       varora --update-lists [--yes] [DIR]");
-  EndShellCommand(kUsageError);
+  EndShellCommand(ShellStatus::kUsage);
 }
 
 Request ReadRequest(const std::vector<std::string>& arguments) {
@@ -49,14 +46,19 @@ Request ReadRequest(const std::vector<std::string>& arguments) {
 
 void RunSysopCommand() {
   const std::vector<std::string>& arguments = Program().Arguments;
-  if (!arguments.empty() && arguments[0] == "--report") ReportFromShell(arguments);
-  if (arguments.empty() || (arguments[0] != "--check" && arguments[0] != "--update-lists")) return;
+  if (arguments.empty() || !arguments[0].starts_with("--")) return;
+  if (arguments[0] == "--report") ReportFromShell(arguments);
+  if (arguments[0] != "--check" && arguments[0] != "--update-lists") {
+    // Taken for a node number, it would end a call that never was, with an error log.
+    ShellErrorLn("varora: unknown option " + arguments[0] + " (varora --help lists them)");
+    EndShellCommand(ShellStatus::kUsage);
+  }
   Request request = ReadRequest(arguments);
   std::string unsafe = ChooseCommandDoorDirectory(request.dir);
   if (request.command == Command::kCheck) EndShellCommand(CheckDoorDirectory(unsafe));
   if (!unsafe.empty()) {
     ShellErrorLn("varora: " + unsafe);
-    EndShellCommand(kUnsafeDirectory);
+    EndShellCommand(ShellStatus::kConfiguration);
   }
   EndShellCommand(UpdateListsFromShell(request.yes));
 }

@@ -62,7 +62,7 @@ TEST(BoardSemaphoreTest, RaxitAppearingMidCallEndsIt) {
   }
 }
 
-TEST(BoardLineTest, DescriptorThatIsNoSocketOrNoLineNameIsTheFossilMissingPath) {
+TEST(BoardLineTest, DescriptorThatIsNoSocketOrNoLineNameEndsTheCallWithoutALine) {
   for (const char* line : {"socket:0", "COM1"}) {
     ScratchDoor door;
     door.SetUpCall(SampleRecord());

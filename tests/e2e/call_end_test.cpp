@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include <ostream>
+#include <regex>
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using frame::DoorLines;
+using frame::Literal;
 using frame::Matches;
 
 TEST(CallEndTest, NormalCallsAppendToTheActivityLog) {
@@ -113,7 +115,8 @@ TEST(CallEndTest, ErrorLogAfterACarrierLossAndARuntimeError) {
   // A caller record of no size any board writes cannot be read as a record: the runtime
   // error keeps its number as the exit code.
   door.WriteNodeFile("EXITINFO.BBS", RecordBytes(SampleRecord()).substr(0, 1000));
-  EXPECT_EQ(door.Run({"7"}, frame::QuitAtMenu()).exit_code, 100);
+  EXPECT_EQ(door.Run({"7", "/Z"}, frame::QuitAtMenu()).exit_code, 100);
+  const std::string cause = door.node_dir() + "EXITINFO.BBS: read: the file ends too soon";
 
   const std::vector<std::string> expected = {
       "                      VaroRA v2\\.01 ERROR LOG for Node #7",
@@ -123,6 +126,8 @@ TEST(CallEndTest, ErrorLogAfterACarrierLossAndARuntimeError) {
       " <\\*> -+ <\\*>",
       " <!> DATE  TIME   Error : 100 \\([0-9A-F]{4}:[0-9A-F]{4}\\)",
       " <!> DATE  TIME   I/O ERROR : Disk read error, read past EoF on Typed File!",
+      // The line added after the old ones: which file, what was done, and why it failed.
+      " <!> " + Literal(cause),
       " <\\*> -+ <\\*>",
   };
   std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
@@ -131,6 +136,10 @@ TEST(CallEndTest, ErrorLogAfterACarrierLossAndARuntimeError) {
     EXPECT_TRUE(Matches(errors[i], expected[i])) << "line " << i << ": " << errors[i];
   EXPECT_EQ(errors[1].size(), 79u);
   EXPECT_EQ(errors[4].size(), 79u);
+  // The debug log has the same, and where in the source it was raised.
+  EXPECT_TRUE(std::regex_search(
+      door.ReadDoorFile("DEBUG07.LOG"),
+      std::regex("Runtime error 100: " + Literal(cause) + R"( \(exitinfo_[a-z]+\.cpp:\d+\))")));
 }
 
 TEST(CallEndTest, UnenterableBoardDirectoryEndsAtOnce) {
@@ -169,6 +178,58 @@ TEST(CallEndTest, SemaphoreForcesTheExit) {
       << errors[3];
 }
 
+// The calls of a call that quits at the menu, traced on the fault-injecting build.
+std::vector<std::pair<std::string, std::string>> TracedCalls(const ScratchDoor& door) {
+  std::string trace = door.node_dir() + "trace.txt";
+  RunOptions tracing;
+  tracing.env = {{"VARORA_FAULT_TRACE", trace}};
+  EXPECT_EQ(door.Run({"7"}, frame::QuitAtMenu(), tracing).exit_code, 0);
+  std::vector<std::pair<std::string, std::string>> calls;
+  std::ifstream in(trace);
+  long number;
+  std::string name, path;
+  while (in >> number >> name >> path)
+    calls.emplace_back(name, path);
+  std::filesystem::remove(trace);
+  return calls;
+}
+
+// An allocation that fails inside a call, once the activity log is open: a runtime error
+// as a file's failure is, through the exit procedure and the error log.
+TEST(CallEndTest, ThrowInsideACallIsARuntimeError) {
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  auto calls = TracedCalls(door);
+  std::size_t point = 0;
+  bool log_open = false;
+  for (std::size_t i = 0; i < calls.size() && point == 0; ++i) {
+    if (calls[i].first == "open" && calls[i].second.ends_with("/VARO_07.LOG")) log_open = true;
+    if (log_open && calls[i].first == "open" && calls[i].second.ends_with("/VARORA.CFG"))
+      point = i + 1;
+  }
+  ASSERT_GT(point, 0u);
+  std::filesystem::remove(door.door_dir() + "VARO_07.LOG");
+  RunOptions options;
+  options.env = {{"VARORA_FAULT", std::to_string(point) + ":bad_alloc"}};
+  RunResult result = door.Run({"7", "/Z"}, frame::QuitAtMenu(), options);
+  EXPECT_EQ(result.exit_code, 203);
+  const std::vector<std::string> expected = {
+      " <!> DATE  TIME   Error : 203 \\([0-9A-F]{4}:[0-9A-F]{4}\\)",
+      " <!> DATE  TIME   FATAL ERROR : Heap overflow! \\(Not enough memory to run\\)",
+      " <!> out of memory: std::bad_alloc",
+      " <\\*> -+ <\\*>",
+  };
+  std::vector<std::string> errors = DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(errors.size(), 3 + expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_TRUE(Matches(errors[3 + i], expected[i])) << errors[3 + i];
+  std::vector<std::string> log = DoorLines(door, "VARO_07.LOG");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), " <E> out of memory: std::bad_alloc");
+  EXPECT_NE(door.ReadDoorFile("DEBUG07.LOG").find("Runtime error 203: out of memory"),
+            std::string::npos);
+}
+
 // A door directory that is read-only or full: the entry the error log cannot take goes to
 // standard error, for the board's own log, and to the local console.
 TEST(CallEndTest, ErrorLogThatCannotBeWrittenGoesToStandardError) {
@@ -180,20 +241,13 @@ TEST(CallEndTest, ErrorLogThatCannotBeWrittenGoesToStandardError) {
   };
   ScratchDoor traced;
   prepare(traced);
-  std::string trace = traced.node_dir() + "trace.txt";
-  RunOptions tracing;
-  tracing.env = {{"VARORA_FAULT_TRACE", trace}};
-  ASSERT_EQ(traced.Run({"7"}, frame::QuitAtMenu(), tracing).exit_code, 0);
+  auto calls = TracedCalls(traced);
   long open_call = 0, write_call = 0;
-  {
-    std::ifstream in(trace);
-    long number;
-    std::string name, path;
-    while (in >> number >> name >> path) {
-      if (!path.ends_with("/VARRA07.ERR")) continue;
-      if (name == "open" && open_call == 0) open_call = number;
-      if (name == "write" && write_call == 0) write_call = number;
-    }
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const auto& [name, path] = calls[i];
+    if (!path.ends_with("/VARRA07.ERR")) continue;
+    if (name == "open" && open_call == 0) open_call = static_cast<long>(i + 1);
+    if (name == "write" && write_call == 0) write_call = static_cast<long>(i + 1);
   }
   ASSERT_GT(open_call, 0);
   ASSERT_GT(write_call, open_call);

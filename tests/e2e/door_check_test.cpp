@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -234,6 +235,39 @@ TEST_F(DoorCheckTest, CountsAMillionEntries) {
 }  // namespace
 
 namespace {
+
+// A list that cannot be read to its end stops the check: standard error names the file, the
+// operation and the reason, and the status says a read failed; still nothing is written.
+TEST_F(DoorCheckTest, ReadFailureStopsTheCheckAndNamesTheFile) {
+  std::string trace = door_.node_dir() + "trace.txt";
+  ShellOptions tracing;
+  tracing.env = {{"VARORA_FAULT_TRACE", trace}};
+  std::string program = door_.door_dir() + "varora";  // the test build
+  ASSERT_EQ(
+      RunShellCommand(program, {"--check", door_.door_dir()}, door_.node_dir(), tracing).exit_code,
+      0);
+  long point = 0;
+  std::ifstream in(trace);
+  long number;
+  std::string name, path;
+  while (point == 0 && in >> number >> name >> path)
+    if (name == "read" && path == door_.door_dir() + "ACTIVE10.DAT") point = number;
+  ASSERT_GT(point, 0);
+  auto before = SnapshotDirectory(door_.door_dir());
+  ShellOptions options;
+  options.env = {{"VARORA_FAULT", std::to_string(point) + ":EIO"}};
+  ShellResult result =
+      RunShellCommand(program, {"--check", door_.door_dir()}, door_.node_dir(), options);
+  EXPECT_EQ(result.exit_code, 74);
+  EXPECT_NE(result.err.find("the check stopped on a file that cannot be read (error 100)"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(
+      result.err.find(" <!> " + door_.door_dir() + "ACTIVE10.DAT: read: Input/output error\n"),
+      std::string::npos)
+      << result.err;
+  EXPECT_EQ(SnapshotDirectory(door_.door_dir()), before);
+}
 
 // Found among the programs with no VARORA_DIR, the check says so, as a call would.
 TEST_F(DoorCheckTest, NoDoorDirectoryAmongThePrograms) {

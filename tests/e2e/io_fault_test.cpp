@@ -1,35 +1,49 @@
 // Each file-system call of every fault scenario made to fail with a full disk, an I/O
-// error or a refused access: the run either ends through the error path, naming the
-// DOS-style error in the node's error log, or (where the door goes on past the failure, as
-// with a message that cannot be posted) completes; either way the files are left
-// consistent.
+// error, a refused access, a read-only file system or a used-up quota: the run either ends
+// through the error path, naming the DOS-style error, the file and the system's reason in
+// the node's error log, or (where the door goes on past the failure, as with a message that
+// cannot be posted) completes; either way the files are left consistent.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <tuple>
 
-#include "frame/termination.h"
 #include "tests/e2e/fault_scenarios.h"
+#include "toolkit/os/dos_error.h"
 #include "toolkit/text/text.h"
 
 namespace {
 
 class IoFaultTest : public ::testing::TestWithParam<std::tuple<FaultScenario, std::string>> {};
 
-// Empty when the error log ends with the runtime-error entry of code.
-std::string CheckErrorLog(const ScratchDoor& door, int code) {
+int ErrnoNamed(const std::string& name) {
+  static const std::map<std::string, int> kErrnos = {
+      {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"EROFS", EROFS}, {"EDQUOT", EDQUOT}};
+  return kErrnos.at(name);
+}
+
+// Empty when the error log ends with the runtime-error entry of code: its two lines as they
+// have always been, then the file, the operation and the injected error's reason.
+std::string CheckErrorLog(const ScratchDoor& door, int code, const std::string& fault) {
   if (!door.DoorFileExists("VARRA01.ERR")) return "no error log";
   std::vector<std::string> lines = SplitLines(door.ReadDoorFile("VARRA01.ERR"));
-  if (lines.size() < 6) return "the error log holds no entry";
+  if (lines.size() < 7) return "the error log holds no entry";
   const std::string stamp = R"( <!> \d\d-\d\d-\d\d  \d\d:\d\d:\d\d   )";
   std::size_t last = lines.size();
-  if (!std::regex_match(lines[last - 3], std::regex(stamp + "Error : " + std::to_string(code) +
+  if (!std::regex_match(lines[last - 4], std::regex(stamp + "Error : " + std::to_string(code) +
                                                     R"( \([0-9A-F]{4}:[0-9A-F]{4}\))")))
-    return "entry \"" + lines[last - 3] + "\"";
-  std::string text = ErrorCodeText(static_cast<std::int16_t>(code));
-  if (!lines[last - 2].ends_with("   " + text)) return "class line \"" + lines[last - 2] + "\"";
+    return "entry \"" + lines[last - 4] + "\"";
+  std::string text = DosErrorLine(static_cast<DosError>(code));
+  if (!lines[last - 3].ends_with("   " + text)) return "class line \"" + lines[last - 3] + "\"";
+  const std::string& cause = lines[last - 2];
+  if (!std::regex_match(cause, std::regex(R"( <!> \S.*: [a-z]+: .+)")) ||
+      !cause.ends_with(std::string(": ") + std::strerror(ErrnoNamed(fault))))
+    return "cause line \"" + cause + "\"";
   if (lines[last - 1] != " <*> " + std::string(70, '-') + " <*>") return "no closing line";
   return "";
 }
@@ -92,7 +106,7 @@ TEST_P(IoFaultTest, EveryPointEndsThroughTheErrorPathOrCompletes) {
         ++failed;
         EXPECT_TRUE(result.exit_code == 5 || result.exit_code == 100 || result.exit_code == 101)
             << where << ": exit code " << result.exit_code;
-        EXPECT_EQ(CheckErrorLog(door, result.exit_code), "") << where;
+        EXPECT_EQ(CheckErrorLog(door, result.exit_code, error), "") << where;
         EXPECT_EQ(LeftScratchFiles(door), "") << where;
         EXPECT_EQ(scenario.check(door, Outcome::kFailed), "") << where;
       });
@@ -103,7 +117,7 @@ TEST_P(IoFaultTest, EveryPointEndsThroughTheErrorPathOrCompletes) {
 INSTANTIATE_TEST_SUITE_P(Runs, IoFaultTest,
                          ::testing::Combine(::testing::ValuesIn(FaultScenarios()),
                                             ::testing::Values(std::string("ENOSPC"), "EIO",
-                                                              "EACCES")),
+                                                              "EACCES", "EROFS", "EDQUOT")),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
                                   std::get<1>(info.param);

@@ -176,8 +176,15 @@ TEST(RedeemNodesTest, WaitForAListLockWatchesTheCallAndEnds) {
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, c.exit_code);
     std::vector<std::string> log = frame::DoorLines(door, "VARO_01.LOG");
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), c.last_log);
+    ASSERT_GE(log.size(), 2u);
+    if (c.exit_code == 0) {
+      EXPECT_EQ(log.back(), c.last_log);
+    } else {
+      // The door's own line as it was, then the failure's file, operation and reason.
+      EXPECT_EQ(log[log.size() - 2], c.last_log);
+      EXPECT_EQ(log.back(),
+                " <E> " + door.door_dir() + "SID10.LCK: lock: Resource temporarily unavailable");
+    }
     EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), list);
     EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u);
   }

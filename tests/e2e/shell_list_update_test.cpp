@@ -181,20 +181,28 @@ TEST_F(ShellListUpdateTest, RefusedListsAndRedeemedSids) {
 }
 
 // The cases that end the update early or as a runtime error, from the shell as from the key:
-// the same files, log lines and error number.
+// the same files, log lines and error number; the shell's exit status says what kind of
+// failure it was, and standard error names the file and the reason.
 TEST_F(ShellListUpdateTest, EndsAsTheMenuKeyEnds) {
   struct Case {
     const char* what;
     std::map<std::string, std::string> files;  // "<dir>" makes a directory
-    int exit_code;                             // the shell's; the key's call ends with it too,
-                                               // or with 0 when the update ends normally
+    int exit_code;      // the key's call, 0 when the update ends normally; the error number
+    int shell_status;   // the shell's
+    std::string cause;  // on standard error, after the door directory
   };
   const Case cases[] = {
-      {"no vendor lists", {{"ACTIVE10.DAT", "A000001\r\n"}, {"ACTIVE25.DAT", ""}}, 0},
+      {"no vendor lists", {{"ACTIVE10.DAT", "A000001\r\n"}, {"ACTIVE25.DAT", ""}}, 0, 0, ""},
       {"a vendor list that is a directory",
        {{"ACTIVE10.DAT", "A000001\r\n"}, {"NEW10.TXT", "<dir>"}},
-       5},
-      {"a missing active list", {{"NEW10.TXT", "C000003\r\n"}}, 2},
+       5,
+       77,
+       "NEW10.TXT: open: Is a directory"},
+      {"a missing active list",
+       {{"NEW10.TXT", "C000003\r\n"}},
+       2,
+       66,
+       "ACTIVE10.DAT: open: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,15 +225,29 @@ TEST_F(ShellListUpdateTest, EndsAsTheMenuKeyEnds) {
                                         {"Hit any Key", " "},
                                         {"Select [", "q"}});
     ShellResult shell = UpdateByShell({"--update-lists", "--yes"});
-    EXPECT_EQ(shell.exit_code, c.exit_code) << shell.err;
+    EXPECT_EQ(shell.exit_code, c.shell_status) << shell.err;
     if (c.exit_code != 0) {
       EXPECT_EQ(key.exit_code, c.exit_code);
       EXPECT_TRUE(by_shell_.DoorFileExists("VARRASYS.ERR"));
       EXPECT_NE(shell.err.find("(error " + std::to_string(c.exit_code)), std::string::npos)
           << shell.err;
+      const std::string cause = " <!> " + by_shell_.door_dir() + c.cause;
+      EXPECT_NE(shell.err.find(cause + "\n"), std::string::npos) << shell.err;
+      EXPECT_NE(by_shell_.ReadDoorFile("VARRASYS.ERR").find(cause + "\r\n"), std::string::npos);
+      std::vector<std::string> log = frame::DoorLines(by_shell_, "VARO_SYS.LOG");
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), " <E> " + by_shell_.door_dir() + c.cause);
     }
     EXPECT_EQ(Files(by_shell_), Files(by_key_));
-    EXPECT_EQ(ShellUpdateLog(by_shell_.ReadDoorFile("VARO_SYS.LOG")), KeyUpdateLog());
+    // The failure's line names the file in each one's own door directory.
+    auto in_door = [](std::vector<std::string> lines, const ScratchDoor& door) {
+      for (std::string& line : lines)
+        if (std::size_t at = line.find(door.door_dir()); at != std::string::npos)
+          line.replace(at, door.door_dir().size(), "DOOR/");
+      return lines;
+    };
+    EXPECT_EQ(in_door(ShellUpdateLog(by_shell_.ReadDoorFile("VARO_SYS.LOG")), by_shell_),
+              in_door(KeyUpdateLog(), by_key_));
   }
 }
 
@@ -235,7 +257,9 @@ TEST_F(ShellListUpdateTest, AsksOnTheTerminal) {
     int exit_code;
     bool merged;
   };
-  for (const Case& c : {Case{"n\r", 1, false}, Case{"y\r", 0, true}}) {
+  // Y or N is taken without Enter; Ctrl-C or Ctrl-\ ends the command with nothing merged.
+  for (const Case& c : {Case{"n", 1, false}, Case{"x\x03", 130, false}, Case{"\x1c", 130, false},
+                        Case{"y", 0, true}}) {
     SCOPED_TRACE(c.answer);
     by_shell_.WriteDoorFile("ACTIVE10.DAT", "A000001\r\n");
     by_shell_.WriteDoorFile("NEW10.TXT", "C000003\r\n");
@@ -254,7 +278,7 @@ TEST_F(ShellListUpdateTest, RefusesWithoutATerminalOrYes) {
   by_shell_.WriteDoorFile("NEW10.TXT", "C000003\r\n");
   auto before = SnapshotDirectory(by_shell_.door_dir());
   ShellResult shell = UpdateByShell({"--update-lists", by_shell_.door_dir()});
-  EXPECT_EQ(shell.exit_code, 2);
+  EXPECT_EQ(shell.exit_code, 75);
   EXPECT_NE(shell.err.find("standard input is not a terminal"), std::string::npos) << shell.err;
   EXPECT_NE(shell.err.find("--yes"), std::string::npos);
   EXPECT_EQ(shell.out, "");
@@ -268,7 +292,7 @@ TEST_F(ShellListUpdateTest, NoDoorDirectoryAmongThePrograms) {
     std::vector<std::string> args;
     int exit_code;  // a call's: the environment variable is missing
   };
-  for (const Case& c : {Case{{"1"}, 14}, Case{{"--update-lists", "--yes"}, 1}}) {
+  for (const Case& c : {Case{{"1"}, 14}, Case{{"--update-lists", "--yes"}, 78}}) {
     const std::vector<std::string>& args = c.args;
     SCOPED_TRACE(args[0]);
     auto before = SnapshotDirectory(by_shell_.door_dir());

@@ -3,11 +3,14 @@
 
 #include <ostream>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <filesystem>
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/e2e/shell_command.h"
 #include "toolkit/run/version.h"
 
 namespace {
@@ -98,7 +101,13 @@ TEST_P(MissingDropFileTest, IsRecordedWithTheCurrentDirectory) {
   EXPECT_TRUE(Matches(
       log[3], " <!> DATE  TIME   " + Literal(GetParam().reason + "  Current DIR is " + node_dir)))
       << log[3];
-  EXPECT_EQ(StripAnsi(result.screen).find("Select ["), std::string::npos);
+  std::string screen = StripAnsi(result.screen);
+  EXPECT_EQ(screen.find("Select ["), std::string::npos);
+  // The caller is on standard output: what is meant for the sysop's screen (the reason with
+  // the node directory's path, "Notify SysOp") does not reach the caller.
+  EXPECT_EQ(screen.find("Current DIR"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Notify SysOp"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(node_dir), std::string::npos) << screen;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         MissingFile{"EXITINFO", {"7"}, "EXITINFO.BBS", "EXITINFO.BBS not found."},
         // The drop file /D: names: what is wrong with it, with its path as written.
         MissingFile{"NamedMissing", {"7", "/D:temp/door32.sys"}, "", "temp/door32.sys not found."},
+        MissingFile{"NamedNothing", {"7", "/D:"}, "", "The path after /D: is missing."},
         MissingFile{"NamedDirectory", {"7", "/d:."}, "", ". is a directory, not a drop file."},
         MissingFile{"NamedOtherKind",
                     {"7", "/D:EXITINFO.BBS"},
@@ -247,6 +257,65 @@ TEST(StartUpTest, HelpAndVersionTouchNothing) {
         ++files;
     EXPECT_EQ(files, 1u) << "only the program: " << option;
   }
+}
+
+// An option the program does not know is a mistyped command, not a node number, and a
+// sysop's command with arguments it does not take is one too: told on standard error, with
+// the usage status, and nothing is written.
+TEST(StartUpTest, UnknownOptionIsAUsageError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "varora: unknown option --bogus"},
+      {{"--"}, "varora: unknown option --"},
+      {{"--check", "a", "b"}, "varora: unexpected argument b after --check"},
+      {{"--update-lists", "--no"}, "varora: unexpected argument --no after --update-lists"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    auto before = SnapshotDirectory(door.door_dir());
+    ShellResult shell = RunShellCommand(door.door_dir() + "varora", c.args, door.node_dir());
+    EXPECT_EQ(shell.exit_code, 64);
+    EXPECT_EQ(shell.out, "");
+    EXPECT_TRUE(shell.err.starts_with(c.told)) << shell.err;
+    EXPECT_EQ(SnapshotDirectory(door.door_dir()), before);
+    EXPECT_FALSE(door.NodeFileExists("VARO_01.LOG"));
+  }
+}
+
+// A door directory this user cannot write, found from the program's place: the call ends
+// before anything is written, saying why on standard error only. The superuser writes
+// anywhere: it runs the door as another user.
+TEST(StartUpTest, ReadOnlyDoorDirectoryIsToldOnStandardError) {
+  namespace fs = std::filesystem;
+  bool root = ::geteuid() == 0;
+  if (root && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv";
+  ScratchDoor door;
+  door.SetUpCall(SampleRecord());
+  RunOptions options;
+  options.error_output = door.node_dir() + "stderr.txt";
+  if (root) {
+    for (const fs::path& dir : {fs::path(door.door_dir()).parent_path().parent_path(),
+                                fs::path(door.door_dir()), fs::path(door.node_dir())})
+      fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    options.run_as = {"/usr/bin/setpriv", "--reuid=40001", "--regid=40001", "--clear-groups", "--"};
+  } else {
+    fs::permissions(door.door_dir(), fs::perms::owner_write, fs::perm_options::remove);
+  }
+  RunResult result = door.Run({"7"}, {}, options);
+  fs::permissions(door.door_dir(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(result.exit_code, 14);
+  EXPECT_EQ(result.screen, "");
+  std::string error = door.ReadNodeFile("stderr.txt");
+  EXPECT_NE(error.find("door directory " + door.door_dir() + " is not writable"), std::string::npos)
+      << error;
+  EXPECT_EQ(error.find("directory of programs"), std::string::npos) << error;
+  EXPECT_FALSE(door.DoorFileExists("VARRA07.ERR"));
 }
 
 TEST(StartUpTest, LineThatCannotBeOpenedEndsTheCall) {

@@ -126,9 +126,11 @@ TEST(StdioTerminalTest, RawWhileTheDoorRunsAndRestoredAfter) {
   EXPECT_EQ(after.c_oflag, cooked.c_oflag);
 }
 
+// SIGHUP is the caller gone; SIGTERM the board ending the call.
 class HangUpSignalTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(HangUpSignalTest, EndsTheCallAsALostCarrier) {
+TEST_P(HangUpSignalTest, EndsTheCallAsTheSignalSays) {
+  bool hang_up = GetParam() == SIGHUP;
   ScratchDoor door;
   door.SetUpCall(SampleRecord());
   TerminalCall call(door);
@@ -139,9 +141,14 @@ TEST_P(HangUpSignalTest, EndsTheCallAsALostCarrier) {
   EXPECT_EQ(call.Wait(), 0);
   std::vector<std::string> log = frame::DoorLines(door, "VARO_07.LOG");
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], " <-> Carrier Lost.  User dropped carrier.");
+  EXPECT_EQ(log[log.size() - 2], hang_up ? " <-> Carrier Lost.  User dropped carrier."
+                                         : " <-> The board ended the call (SIGTERM).");
   EXPECT_EQ(log[log.size() - 1], " <*> Closing VaroRA Door and exiting...");
-  EXPECT_NE(door.ReadDoorFile("VARRA07.ERR").find("Carrier Lost"), std::string::npos);
+  std::vector<std::string> errors = frame::DoorLines(door, "VARRA07.ERR");
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_TRUE(frame::Matches(errors[3], hang_up ? " <!> DATE  TIME   Carrier Lost"
+                                                : " <!> DATE  TIME   Call ended by the board"))
+      << errors[3];
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HangUpSignalTest, ::testing::Values(SIGHUP, SIGTERM),

@@ -84,10 +84,7 @@ constexpr std::uint64_t kDropFileLimit = 64 * 1024;
 
 std::string ReadWholeFile(const std::string& path) {
   DoorFile file = DoorFile::Open(path, OpenMode::kRead);
-  if (file.Size() > kDropFileLimit) {
-    errno = EFBIG;
-    throw FileError{DosErrorNumber(errno), CodeLocation::Here()};
-  }
+  if (file.Size() > kDropFileLimit) ThrowFileError(DosError::kReadError, "read", path, EFBIG);
   std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
   if (!bytes.empty()) file.ReadAt(bytes.data(), bytes.size(), 0);
   file.Close();

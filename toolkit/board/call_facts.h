@@ -30,6 +30,7 @@ struct DropFacts {
   int Port = 0;  // 0: a local call
   long Baud = 0;
   bool LocalMode = true;
+  bool DropFileRead = false;  // whole: LocalMode is the board's word, not the default
   bool Ansi = false;
   int DropMinutes = 5;  // minutes left when the run started
   int DropSecurity = 0;

@@ -104,17 +104,20 @@ std::string FindDropFile(std::string_view dir, std::string_view name) {
 // The file /D: names, exactly as written. Whatever keeps it from being read is said with
 // its path: the sysop typed that path into the board's door set-up.
 DoorFile OpenNamedDropFile(const std::string& path, DropFileKind kind) {
+  if (path.empty()) BadDropFile("The path after /D: is missing");
   struct stat info {};
   if (sys::Stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) BadDropFile(path + " not found");
-    BadDropFile(path + " cannot be read (error " + std::to_string(DosErrorNumber(errno)) + ")");
+    BadDropFile(path + " cannot be read (error " +
+                std::to_string(static_cast<int>(DosErrorNumber(errno))) + ")");
   }
   if (S_ISDIR(info.st_mode)) BadDropFile(path + " is a directory, not a drop file");
   if (kind == DropFileKind::kUnknown)
     BadDropFile(path + " is not a drop file (DOOR32.SYS, DOOR.SYS or DORINFOx.DEF)");
   std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead);
   if (!file)
-    BadDropFile(path + " cannot be read (error " + std::to_string(DosErrorNumber(errno)) + ")");
+    BadDropFile(path + " cannot be read (error " +
+                std::to_string(static_cast<int>(DosErrorNumber(errno))) + ")");
   return std::move(*file);
 }
 
@@ -306,4 +309,5 @@ void ReadDropFiles(std::string_view node, std::string_view dir) {
                 " is damaged: it names no caller");
   std::size_t blank = Call.UserName.find(' ');
   Call.UserFirstName = Call.UserName.substr(0, blank);
+  Call.DropFileRead = true;
 }

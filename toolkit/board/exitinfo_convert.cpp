@@ -8,6 +8,7 @@
 
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_layouts.h"
+#include "toolkit/os/file_error.h"
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/run_end.h"
 #include "toolkit/run/run_environment.h"
@@ -211,7 +212,7 @@ void DetectBoardLayout() {
     // A board handing over DOOR.SYS or DOOR32.SYS need not write a caller record at all.
     if (errno == ENOENT && CallerRecordOptional()) return;
     if (errno == ENOENT) EndRun(ExitCode::kExitInfoMissing);
-    RunError(DosErrorNumber(errno));
+    ThrowFileError("open", path, errno);
   }
   std::uint64_t size = file->Size();
   file->Close();

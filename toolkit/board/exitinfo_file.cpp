@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -62,9 +61,9 @@ void WriteExitInfo() {
   std::optional<ReplacementFile> copy;
   try {
     copy.emplace(path);
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
     NoteFailure("EXITINFO.BBS written in place: no copy of it can be made in " +
-                SplitPath(path).first + " (" + std::strerror(errno) + ")");
+                SplitPath(path).first + " (" + error.Cause() + ")");
     board_file = OpenExitInfo(OpenMode::kReadWrite);
     board_file.WriteAt(record, 0);
     board_file.Sync();

@@ -1,7 +1,10 @@
 #include "toolkit/console/shell_terminal.h"
 
 #include <pwd.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 
@@ -79,24 +82,44 @@ void ShellErrorLn(std::string_view text) {
   WriteLine(stderr, text, ShellColour::kPlain);
 }
 
-bool ShellYesNo(std::string_view prompt) {
-  for (;;) {
-    std::string shown = Shown(prompt) + " ";
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-    std::fflush(stdout);
-    std::string answer;
-    int c;
-    while ((c = std::getchar()) != EOF && c != '\n')
-      answer += static_cast<char>(c);
-    if (c == EOF && answer.empty()) {
-      std::fputc('\n', stdout);
-      return false;
-    }
-    std::size_t first = answer.find_first_not_of(" \t\r");
-    char key = first == std::string::npos ? '\0' : answer[first];
-    if (key == 'Y' || key == 'y') return true;
-    if (key == 'N' || key == 'n') return false;
+ShellAnswer ShellYesNo(std::string_view prompt) {
+  std::string shown = Shown(prompt) + " ";
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  std::fflush(stdout);
+  // One key at a time, not echoed, and Ctrl-C and Ctrl-\ as keys: the door ignores their
+  // signals, so the terminal's line discipline would swallow them.
+  termios saved{};
+  bool raw = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (raw) {
+    termios keys = saved;
+    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    raw = ::tcsetattr(STDIN_FILENO, TCSANOW, &keys) == 0;
   }
+  ShellAnswer answer = ShellAnswer::kNo;
+  std::string echo;
+  for (;;) {
+    char key = 0;
+    ssize_t got = ::read(STDIN_FILENO, &key, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
+      answer = key == 'Y' || key == 'y' ? ShellAnswer::kYes : ShellAnswer::kNo;
+      echo = std::string(1, static_cast<char>(key & ~0x20));
+      break;
+    }
+    if (key == 3 || key == 28) {
+      answer = ShellAnswer::kInterrupted;
+      echo = key == 3 ? "^C" : "^\\";
+      break;
+    }
+  }
+  if (raw) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  echo += '\n';
+  std::fwrite(echo.data(), 1, echo.size(), stdout);
+  std::fflush(stdout);
+  return answer;
 }
 
 std::string ShellUserName() {

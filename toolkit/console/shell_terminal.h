@@ -19,8 +19,12 @@ bool ShellLocaleIsUtf8();
 void ShellWriteLn(std::string_view text, ShellColour colour = ShellColour::kPlain);
 /// The same on standard error, without colour.
 void ShellErrorLn(std::string_view text);
-/// Shows the prompt and reads lines from standard input until one begins with Y or N (either
-/// case): true for Y. The end of input answers N.
-bool ShellYesNo(std::string_view prompt);
+enum class ShellAnswer { kYes, kNo, kInterrupted };
+
+/// Shows the prompt and reads keys from standard input, each as it is typed (no Enter),
+/// until Y or N (either case) or Ctrl-C or Ctrl-\ (interrupted); other keys are ignored and
+/// the end of input answers N. A terminal is given back as it was, keys typed after the
+/// answer dropped.
+ShellAnswer ShellYesNo(std::string_view prompt);
 /// The login name of the user running the program ("Sysop" when it has none).
 std::string ShellUserName();

@@ -8,13 +8,13 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_signalled = 0;
+volatile std::sig_atomic_t g_signalled = 0;  // the first of SIGHUP and SIGTERM, or 0
 int g_wake_read = -1;
 int g_wake_write = -1;
 
-void OnHangUp(int) {
+void OnHangUp(int signal) {
   int saved = errno;
-  g_signalled = 1;
+  if (g_signalled == 0) g_signalled = signal;
   if (g_wake_write >= 0) {
     char byte = 1;
     ssize_t ignored = ::write(g_wake_write, &byte, 1);
@@ -57,6 +57,10 @@ void InstallCarrierSignals() {
 
 bool CarrierSignalled() {
   return g_signalled != 0;
+}
+
+bool BoardEndedCall() {
+  return g_signalled == SIGTERM;
 }
 
 int CarrierSignalDescriptor() {

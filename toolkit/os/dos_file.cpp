@@ -12,9 +12,10 @@
 
 namespace {
 
-// A read or write failure after a successful open: DOS reported these as 100 and 101.
-constexpr int kReadError = 100;
-constexpr int kWriteError = 101;
+// A write that put nothing or only a part: the disk took no more.
+int ShortWriteCause(ssize_t put) {
+  return put < 0 ? errno : ENOSPC;
+}
 
 char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -28,37 +29,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-int DosErrorNumber(int errno_value) {
-  switch (errno_value) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-    case EEXIST:
-      return 5;
-    case EBADF:
-      return 6;
-    case EXDEV:
-      return 17;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kWriteError;
-    default:
-      return kReadError;
-  }
-}
 
 std::pair<std::string, std::string> SplitPath(std::string_view path) {
   std::size_t slash = path.rfind('/');
@@ -137,13 +107,13 @@ std::optional<DoorFile> DoorFile::TryOpen(const std::string& path, OpenMode mode
 
 DoorFile DoorFile::Open(const std::string& path, OpenMode mode, CodeLocation where) {
   std::optional<DoorFile> file = TryOpen(path, mode);
-  if (!file) throw FileError{DosErrorNumber(errno), where};
+  if (!file) ThrowFileError("open", path, errno, where);
   return std::move(*file);
 }
 
 std::size_t DoorFile::Read(void* buffer, std::size_t size, CodeLocation where) {
   ssize_t got = sys::Read(fd_, buffer, size);
-  if (got < 0) throw FileError{kReadError, where};
+  if (got < 0) ThrowFileError(DosError::kReadError, "read", path_, errno, where);
   return static_cast<std::size_t>(got);
 }
 
@@ -152,7 +122,7 @@ void DoorFile::ReadAt(void* buffer, std::size_t size, std::uint64_t offset, Code
   std::size_t done = 0;
   while (done < size) {
     ssize_t got = sys::PRead(fd_, out + done, size - done, static_cast<off_t>(offset + done));
-    if (got <= 0) throw FileError{kReadError, where};
+    if (got <= 0) ThrowFileError(DosError::kReadError, "read", path_, got < 0 ? errno : 0, where);
     done += static_cast<std::size_t>(got);
   }
 }
@@ -161,51 +131,56 @@ void DoorFile::Write(std::string_view data, CodeLocation where) {
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t put = sys::Write(fd_, data.data() + done, data.size() - done);
-    if (put <= 0) throw FileError{kWriteError, where};
+    if (put <= 0)
+      ThrowFileError(DosError::kWriteError, "write", path_, ShortWriteCause(put), where);
     done += static_cast<std::size_t>(put);
   }
 }
 
 void DoorFile::WriteAt(std::string_view data, std::uint64_t offset, CodeLocation where) {
   ssize_t put = sys::PWrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
-  if (put != static_cast<ssize_t>(data.size())) throw FileError{kWriteError, where};
+  if (put != static_cast<ssize_t>(data.size()))
+    ThrowFileError(DosError::kWriteError, "write", path_, ShortWriteCause(put), where);
 }
 
 std::uint64_t DoorFile::Size(CodeLocation where) const {
   struct stat info {};
-  if (sys::Fstat(fd_, &info) != 0) throw FileError{kReadError, where};
+  if (sys::Fstat(fd_, &info) != 0)
+    ThrowFileError(DosError::kReadError, "stat", path_, errno, where);
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 FileVersion DoorFile::Version(CodeLocation where) const {
   struct stat info {};
-  if (sys::Fstat(fd_, &info) != 0) throw FileError{kReadError, where};
+  if (sys::Fstat(fd_, &info) != 0)
+    ThrowFileError(DosError::kReadError, "stat", path_, errno, where);
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
           static_cast<std::uint64_t>(info.st_size),
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 void DoorFile::Sync(CodeLocation where) {
-  if (sys::Fsync(fd_) != 0) throw FileError{kWriteError, where};
+  if (sys::Fsync(fd_) != 0) ThrowFileError(DosError::kWriteError, "fsync", path_, errno, where);
 }
 
 void DoorFile::SyncData(CodeLocation where) {
-  if (sys::Fdatasync(fd_) != 0) throw FileError{kWriteError, where};
+  if (sys::Fdatasync(fd_) != 0)
+    ThrowFileError(DosError::kWriteError, "fdatasync", path_, errno, where);
 }
 
 void DoorFile::Close(CodeLocation where) {
   if (fd_ < 0) return;
   int fd = std::exchange(fd_, -1);
-  if (sys::Close(fd) != 0) throw FileError{kWriteError, where};
+  if (sys::Close(fd) != 0) ThrowFileError(DosError::kWriteError, "close", path_, errno, where);
 }
 
 void RenameFile(const std::string& from, const std::string& to, CodeLocation where) {
-  if (sys::Rename(from.c_str(), to.c_str()) != 0) throw FileError{DosErrorNumber(errno), where};
+  if (sys::Rename(from.c_str(), to.c_str()) != 0) ThrowFileError("rename", to, errno, where);
   SyncDirectory(SplitPath(to).first);
 }
 
 void DeleteFile(const std::string& path, CodeLocation where) {
-  if (sys::Unlink(path.c_str()) != 0) throw FileError{DosErrorNumber(errno), where};
+  if (sys::Unlink(path.c_str()) != 0) ThrowFileError("delete", path, errno, where);
 }
 
 void SyncDirectory(const std::string& dir) {

@@ -1,8 +1,7 @@
 #pragma once
 // DOS-style file services over the sys:: seam. A failure the door does not handle throws
-// FileError, which ends the run as a runtime error with its DOS-style number (2 file not found, 3
-// path not found, 4 too many open files, 5 access denied, 6 bad handle, 17 rename across drives,
-// 100 read error or short read, 101 write error and disk full).
+// FileError (file_error.h), which ends the run as a runtime error with its DOS-style number
+// (dos_error.h) and names the file, the operation and the system's reason.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +10,7 @@
 #include <string_view>
 
 #include "toolkit/os/code_location.h"
-
-/// The DOS-style error number for an errno value of an open, rename or delete.
-int DosErrorNumber(int errno_value);
+#include "toolkit/os/dos_error.h"
 
 /// Path of file name inside dir as DOS would find it: the exact name first, then a
 /// case-insensitive match, else dir + name as given (the name a new file gets).

@@ -22,7 +22,7 @@ void LinkFile(const std::string& existing, const std::string& new_name, CodeLoca
     SyncDirectory(SplitPath(new_name).first);
     return;
   }
-  if (!NoHardLinks(errno)) throw FileError{DosErrorNumber(errno), where};
+  if (!NoHardLinks(errno)) ThrowFileError("link", new_name, errno, where);
   // FAT and some network file systems (a door directory shared with DOS) have no hard
   // links: the copy is complete on disk before it takes the name.
   DoorFile from = DoorFile::Open(existing, OpenMode::kRead, where);

@@ -10,5 +10,5 @@
 bool TryLockExclusive(DoorFile& file, CodeLocation where) {
   if (sys::Flock(file.fd(), LOCK_EX | LOCK_NB) == 0) return true;
   if (errno == EWOULDBLOCK) return false;
-  throw FileError{DosErrorNumber(errno), where};
+  ThrowFileError("lock", file.path(), errno, where);
 }

@@ -46,12 +46,25 @@ std::string FindHomeDir(const char* varora_dir, std::string_view program, const 
   return normal;
 }
 
-bool IsProgramDirectory(const std::string& dir) {
-  static constexpr std::string_view kProgramDirectories[] = {
-      "/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/", "/usr/local/bin/", "/usr/local/sbin/"};
+namespace {
+
+std::string NormalDirectory(const std::string& dir) {
   std::string normal = std::filesystem::path(dir).lexically_normal().string();
   if (normal.empty() || normal.back() != '/') normal += '/';
+  return normal;
+}
+
+}  // namespace
+
+bool IsSystemProgramDirectory(const std::string& dir) {
+  static constexpr std::string_view kProgramDirectories[] = {
+      "/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/", "/usr/local/bin/", "/usr/local/sbin/"};
+  std::string normal = NormalDirectory(dir);
   for (std::string_view programs : kProgramDirectories)
     if (normal == programs) return true;
-  return sys::Access(normal.c_str(), W_OK) != 0;
+  return false;
+}
+
+bool IsProgramDirectory(const std::string& dir) {
+  return IsSystemProgramDirectory(dir) || sys::Access(NormalDirectory(dir).c_str(), W_OK) != 0;
 }

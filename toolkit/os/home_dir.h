@@ -15,3 +15,5 @@ std::string FindHomeDir(const char* varora_dir, std::string_view program, const 
 /// /usr/local/bin (or their sbin twins), or a directory this user cannot write to. The door
 /// keeps its logs and lists in its directory, so a program found there needs VARORA_DIR.
 bool IsProgramDirectory(const std::string& dir);
+/// Whether dir is one of the system's directories of programs named above.
+bool IsSystemProgramDirectory(const std::string& dir);

@@ -42,7 +42,7 @@ ReplacementFile::ReplacementFile(std::string target, std::string scratch, CodeLo
   // A scratch file left by a run cut short goes first; the new one is created, never
   // opened through a name planted meanwhile.
   if (sys::Unlink(scratch_.c_str()) != 0 && errno != ENOENT)
-    throw FileError{DosErrorNumber(errno), where};
+    ThrowFileError("delete", scratch_, errno, where);
   file_ = DoorFile::Open(scratch_, OpenMode::kCreateNew, where);
   KeepMode();
 }
@@ -62,7 +62,7 @@ ReplacementFile::ReplacementFile(std::string target, CodeLocation where)
       file_ = std::move(*file);
       break;
     }
-    if (errno != EEXIST || tries == 100) throw FileError{DosErrorNumber(errno), where};
+    if (errno != EEXIST || tries == 100) ThrowFileError("open", scratch_, errno, where);
   }
   KeepMode();
 }

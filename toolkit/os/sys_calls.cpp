@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,7 @@ struct FaultPlan {
   long at = 0;  // 0: no fault
   bool kill = false;
   bool power_fails = false;
+  bool out_of_memory = false;
   int error = 0;
   const char* trace = nullptr;
   long count = 0;
@@ -42,6 +44,8 @@ FaultPlan& Plan() {
       std::string what = (rest && *rest == ':') ? rest + 1 : "";
       if (what == "kill")
         p.kill = true;
+      else if (what == "bad_alloc")
+        p.out_of_memory = true;
       else if (what == "ENOSPC")
         p.error = ENOSPC;
       else if (what == "EIO")
@@ -50,6 +54,10 @@ FaultPlan& Plan() {
         p.error = EACCES;
       else if (what == "ENOENT")
         p.error = ENOENT;
+      else if (what == "EROFS")
+        p.error = EROFS;
+      else if (what == "EDQUOT")
+        p.error = EDQUOT;
       else if (power_loss::Cut cut = power_loss::CutNamed(what); cut != power_loss::Cut::kNone)
         p.power_fails = true;
       else
@@ -75,6 +83,7 @@ bool Step(const char* name, const char* path, int fd = -1) {
   }
   if (plan.at == 0 || plan.count != plan.at) return true;
   if (plan.kill) ::kill(::getpid(), SIGKILL);
+  if (plan.out_of_memory) throw std::bad_alloc();
   if (plan.power_fails) power_loss::PowerFails();
   errno = plan.error;
   return false;

@@ -3,7 +3,9 @@
 // (VARORA_FAULT_INJECTION) can make the Nth call fail with a chosen errno, or kill the
 // process just before it, as named by the environment variable VARORA_FAULT:
 //   VARORA_FAULT=N:kill       SIGKILL before call N
-//   VARORA_FAULT=N:ENOSPC     call N fails with ENOSPC (also EIO, EACCES, ENOENT)
+//   VARORA_FAULT=N:bad_alloc  call N throws std::bad_alloc, as an allocation that fails
+//   VARORA_FAULT=N:ENOSPC     call N fails with ENOSPC (also EIO, EACCES, ENOENT, EROFS,
+//                             EDQUOT)
 //   VARORA_FAULT=N:power      the power fails before call N (also power-renamed,
 //                             power-torn; see power_loss.h)
 //   VARORA_FAULT_TRACE=path   append "N name path" for every call, to count them (a call

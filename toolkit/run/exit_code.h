@@ -1,5 +1,7 @@
 #pragma once
-// The exit codes a run ends with. The board reads them, so their numbers are fixed.
+// The exit codes a run ends with. The board reads them, so their numbers are fixed. A
+// failure the door does not handle ends with its DOS-style number instead (dos_error.h),
+// and a sysop command run from the shell with a status of its own.
 
 #include <cstdint>
 
@@ -13,10 +15,8 @@ enum class ExitCode : std::uint8_t {
   kDirectoryError = 6,
   kCtsTimeOut = 7,  // the line would not take output
   kRaxitSemaphore = 8,
-  kFileLockTimeOut = 9,
-  kLoggedOff = 10,
+  kEndedByBoard = 11,  // SIGTERM: the board ends the call
   kConfigurationMissing = 12,
-  kEnvironmentMissing = 14,
+  kEnvironmentMissing = 14,  // ended before the exit hook is in place: no row, no log
   kBadNodeNumber = 15,
-  kCtrlBreak = 255,
 };

@@ -1,5 +1,7 @@
 #include "toolkit/run/run_end.h"
 
+#include <exception>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -34,22 +36,36 @@ std::uint32_t LocationHash(const CodeLocation& where) {
   return hash;
 }
 
-// Runs step; an end from inside it stops it there and replaces the code in force. A
-// runtime error is recorded for the exit hook only when it ends the run itself, not when
+// A runtime error is recorded for the exit hook only when it ends the run itself, not when
 // it ends the exit procedure.
-void RunEndingStep(const std::function<void()>& step) {
+void EndWithRuntimeError(DosError code, std::string cause, int errno_value, CodeLocation where) {
   RunEndState& state = State();
+  state.exit_code = static_cast<int>(code);
+  if (state.in_exit_procedure) return;
+  std::uint32_t hash = LocationHash(where);
+  state.error = {true,
+                 code,
+                 static_cast<std::uint16_t>(hash >> 16),
+                 static_cast<std::uint16_t>(hash & 0xFFFF),
+                 std::move(cause),
+                 errno_value,
+                 where};
+}
+
+// Runs step; an end from inside it stops it there and replaces the code in force.
+void RunEndingStep(const std::function<void()>& step) {
   try {
     step();
   } catch (const RunEnded& end) {
-    state.exit_code = end.code;
+    State().exit_code = end.status;
   } catch (const FileError& error) {
-    state.exit_code = error.code;
-    if (!state.in_exit_procedure) {
-      std::uint32_t hash = LocationHash(error.where);
-      state.error = {true, error.code, static_cast<std::uint16_t>(hash >> 16),
-                     static_cast<std::uint16_t>(hash & 0xFFFF)};
-    }
+    EndWithRuntimeError(error.error, error.Cause(), error.errno_value, error.where);
+  } catch (const std::bad_alloc& error) {
+    EndWithRuntimeError(DosError::kOutOfMemory, std::string("out of memory: ") + error.what(), 0,
+                        {});
+  } catch (const std::exception& error) {
+    EndWithRuntimeError(DosError::kUnhandledException,
+                        std::string("unhandled exception: ") + error.what(), 0, {});
   }
 }
 
@@ -59,12 +75,8 @@ void EndRun(ExitCode code) {
   throw RunEnded{static_cast<int>(code)};
 }
 
-void EndShellCommand(int status) {
-  throw RunEnded{status};
-}
-
-void RunError(int code, CodeLocation where) {
-  throw FileError{code, where};
+void EndShellCommand(ShellStatus status) {
+  throw RunEnded{static_cast<int>(status)};
 }
 
 int RunToEnd(const std::function<void()>& body) {

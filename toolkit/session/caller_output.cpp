@@ -18,10 +18,6 @@ namespace {
 
 enum class Audience { kBoth, kLocalOnly };
 
-void CheckCarrierSignal() {
-  if (CarrierSignalled()) LineGone(ExitCode::kCarrierLost);
-}
-
 bool LineShows(Audience audience) {
   CallerSession& session = Session();
   return audience == Audience::kBoth && session.line && !session.line_dead;
@@ -30,7 +26,7 @@ bool LineShows(Audience audience) {
 void Send(std::string_view bytes) {
   CallerSession& session = Session();
   if (bytes.empty() || session.line_dead) return;
-  CheckCarrierSignal();
+  CheckBoardSignals();
   if (session.line_dead) return;
   switch (session.line->Send(bytes)) {
     case SendResult::kSent:
@@ -53,20 +49,24 @@ void SendText(std::string_view text) {
 
 void Begin() {
   PrepareScreens();
-  CheckCarrierSignal();
+  CheckBoardSignals();
+}
+
+bool ConsoleShows(Audience audience) {
+  return audience == Audience::kBoth ? ConsoleInUse() : ConsoleIsTheSysops();
 }
 
 void Colour(int background, int foreground, Blink blink, Audience audience) {
   Begin();
   if (LineShows(audience) && Call.Ansi)
     Send(Session().attribute.Change(background, foreground, blink));
-  if (ConsoleInUse()) console::SetColour(background, foreground, blink);
+  if (ConsoleShows(audience)) console::SetColour(background, foreground, blink);
 }
 
 void Put(std::string_view text, Audience audience) {
   Begin();
   if (LineShows(audience)) SendText(text);
-  if (ConsoleInUse())
+  if (ConsoleShows(audience))
     console::Write(
         text, audience == Audience::kBoth ? console::Output::kMirror : console::Output::kLocalOnly);
 }

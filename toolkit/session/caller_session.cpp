@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/os/carrier_signal.h"
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/run_end.h"
 #include "toolkit/run/switches.h"
@@ -38,6 +39,11 @@ bool ConsoleInUse() {
   return Session().console_in_use && console::IsOpen();
 }
 
+bool ConsoleIsTheSysops() {
+  return ConsoleInUse() &&
+         (Session().console_source != console::Source::kStandardIo || Call.DropFileRead);
+}
+
 void AttachCallerLine(std::unique_ptr<Line> line) {
   CallerSession& session = Session();
   if (session.line) session.line->Close(true);
@@ -55,9 +61,15 @@ void LineGone(ExitCode code) {
     Session().line_dead = true;
     return;
   }
-  DebugLog(code == ExitCode::kCtsTimeOut ? "Line would not take output for the stall timeout"
-                                         : "Carrier lost");
+  DebugLog(code == ExitCode::kCtsTimeOut     ? "Line would not take output for the stall timeout"
+           : code == ExitCode::kEndedByBoard ? "The board ended the call"
+                                             : "Carrier lost");
   EndRun(code);
+}
+
+void CheckBoardSignals() {
+  if (CarrierSignalled())
+    LineGone(BoardEndedCall() ? ExitCode::kEndedByBoard : ExitCode::kCarrierLost);
 }
 
 void CloseCallerSession() {

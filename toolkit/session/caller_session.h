@@ -38,11 +38,18 @@ int Door32Socket();
 void PrepareScreens();
 /// True when the console is open for this call and output and keys go through it.
 bool ConsoleInUse();
+/// Whether the console is the sysop's alone. Until the drop file has said the call is
+/// local, a console on standard I/O may be the caller's line: what is meant for the sysop
+/// only is not written there.
+bool ConsoleIsTheSysops();
 /// The caller's line of a remote call.
 void AttachCallerLine(std::unique_ptr<Line> line);
 /// Ends the run for a line that is gone (carrier lost, or stalled: CTS time-out); inside the exit
 /// procedure the line is only marked dead, so the exit hook can finish its files.
 void LineGone(ExitCode code);
+/// After the board's signal, the line is gone as LineGone says: SIGHUP as a lost carrier,
+/// SIGTERM as the board ending the call.
+void CheckBoardSignals();
 /// Restores the line and the console at the end of the run.
 void CloseCallerSession();
 

@@ -32,7 +32,7 @@ constexpr DoorKey kEnterFromDeadLine{13, false, KeySource::kCaller};
 
 void Supervise(Clock::time_point now) {
   CallerSession& session = Session();
-  if (CarrierSignalled()) LineGone(ExitCode::kCarrierLost);
+  CheckBoardSignals();
   // The exit procedure's own waits end nothing: the run is ending already.
   if (InExitProcedure()) return;
   int left = MinutesLeft();
@@ -151,7 +151,7 @@ void WatchedPause(int milliseconds) {
     fds[count++] = {signal_fd, POLLIN, 0};
   ::poll(fds, count, milliseconds);
   DrainCarrierSignalDescriptor();
-  if (CarrierSignalled()) LineGone(ExitCode::kCarrierLost);
+  CheckBoardSignals();
   if (watch_line && ((fds[0].revents & (POLLHUP | POLLERR)) || session.line->CarrierLost()))
     LineGone(ExitCode::kCarrierLost);
 }

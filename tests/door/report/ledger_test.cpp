@@ -73,7 +73,7 @@ TEST_F(LedgerTest, AFileThatCannotBeReadStopsTheLedger) {
   std::optional<LedgerFault> fault = ReadLedger(dir_.path(), kDates, ledger);
   ASSERT_TRUE(fault);
   EXPECT_EQ(fault->text, "USED10.DAT is not a plain file");
-  EXPECT_EQ(fault->status, kNoInputStatus);
+  EXPECT_EQ(fault->status, ShellStatus::kNoInput);
 }
 
 }  // namespace
