@@ -16,8 +16,8 @@ constexpr std::size_t kLineLength = 80;
 constexpr std::uint8_t kLocalAttribute = 64;
 constexpr std::uint8_t kPrivateAttribute = 8;
 
-// The vendor's BBS number for the low-list warning, set by the sysop in the environment.
-constexpr const char* kVendorPhoneVariable = "VARORA_VENDOR_PHONE";
+// The vendor's BBS number for the low-list warning, set by the sysop in the environment
+// (Environment().VendorPhone).
 constexpr std::string_view kVendorPhoneUnset = "not set (see VARORA_VENDOR_PHONE)";
 
 bool BasePathConfigured() {
