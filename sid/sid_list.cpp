@@ -91,6 +91,14 @@ bool IsFullLine(const char* line, std::uint64_t& entry) {
           (static_cast<unsigned char>(line[kEntryLength + 1]) ^ std::uint64_t{'\n'})) == 0;
 }
 
+// The used marker's bytes as EntryBytes gives them.
+constexpr std::uint64_t kMarkerBytes = [] {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = kEntryLength; i-- > 0;)
+    bytes = bytes << 8 | static_cast<unsigned char>(kUsedMarker[i]);
+  return bytes;
+}();
+
 // A run of lines of seven characters and CR LF at the start of bytes.
 struct FullLines {
   std::size_t length = 0;   // bytes
@@ -100,9 +108,12 @@ struct FullLines {
 // The block scan: the run of full lines at the start of bytes, up to the first line of
 // another form or one whose entry is stop or other_stop.
 FullLines ScanFullLines(std::string_view bytes, std::uint64_t stop, std::uint64_t other_stop) {
-  static const std::uint64_t marker = EntryBytes(kUsedMarker);
   FullLines run;
   const char* data = bytes.data();
+  // A list in another form stops at once, before four lines are loaded.
+  if (std::uint64_t entry;
+      bytes.size() < kFullLine || !IsFullLine(data, entry) || entry == stop || entry == other_stop)
+    return run;
   // Four lines at once: their loads and tests do not wait on each other (hence & on ints).
   while (bytes.size() - run.length >= 4 * kFullLine) {
     const char* line = data + run.length;
@@ -113,12 +124,13 @@ FullLines ScanFullLines(std::string_view bytes, std::uint64_t stop, std::uint64_
     int stops = (e0 == stop) | (e1 == stop) | (e2 == stop) | (e3 == stop) | (e0 == other_stop) |
                 (e1 == other_stop) | (e2 == other_stop) | (e3 == other_stop);
     if (!full || stops != 0) break;
-    run.active += (e0 != marker) + (e1 != marker) + (e2 != marker) + (e3 != marker);
+    run.active +=
+        (e0 != kMarkerBytes) + (e1 != kMarkerBytes) + (e2 != kMarkerBytes) + (e3 != kMarkerBytes);
     run.length += 4 * kFullLine;
   }
   for (std::uint64_t entry; bytes.size() - run.length >= kFullLine; run.length += kFullLine) {
     if (!IsFullLine(data + run.length, entry) || entry == stop || entry == other_stop) break;
-    run.active += entry != marker;
+    run.active += entry != kMarkerBytes;
   }
   return run;
 }
@@ -143,20 +155,23 @@ ListRefusal ByteOrderMark(std::string_view start) {
 
 }  // namespace
 
-bool SidListReader::Next(std::string_view& entry) {
-  // A line of at most eight bytes whose first control byte is its line end, nearly every
-  // line of a list, is taken here; anything else is TextReader's.
+bool SidListReader::TakeShortLine(std::string_view& line) {
   std::string_view unread = text_.Unread();
-  if (unread.size() >= kLookAhead) {
-    const char* line = unread.data();
-    std::uint64_t control = ControlBytes(LoadEight(line));
-    std::size_t length = control == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(control)) / 8;
-    char end = line[length];
-    if (end == '\n' || end == '\r') {
-      entry = std::string_view(line, std::min(length, kEntryLength));
-      text_.Take(length + 1 + (end == '\r' && line[length + 1] == '\n'));
-      return true;
-    }
+  if (unread.size() < kLookAhead) return false;
+  const char* start = unread.data();
+  std::uint64_t control = ControlBytes(LoadEight(start));
+  std::size_t length = control == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(control)) / 8;
+  char end = start[length];
+  if (end != '\n' && end != '\r') return false;
+  line = std::string_view(start, length);
+  text_.Take(length + 1 + (end == '\r' && start[length + 1] == '\n'));
+  return true;
+}
+
+bool SidListReader::Next(std::string_view& entry) {
+  if (TakeShortLine(entry)) {
+    entry = entry.substr(0, kEntryLength);
+    return true;
   }
   if (!text_.ReadLine(line_, kEntryLength)) return false;
   entry = line_;
@@ -170,7 +185,7 @@ SidListCounts SidListReader::CopyEntries(SidListWriter& out,
   const bool drop_used = used_markers == UsedMarkers::kDrop;
   // A SID of another length never stops a run: it may equal a short line, taken below.
   const std::uint64_t sid = mark_used ? EntryBytes(*mark_used) : kNoEntry;
-  const std::uint64_t dropped = drop_used ? EntryBytes(kUsedMarker) : kNoEntry;
+  const std::uint64_t dropped = drop_used ? kMarkerBytes : kNoEntry;
   for (std::string_view entry;;) {
     // Lines in the form a copy writes go out as they stand, up to one that changes.
     FullLines run = ScanFullLines(text_.Unread(), sid, dropped);
@@ -201,22 +216,26 @@ ListScan SidListReader::ScanList(std::string_view sid) {
     scan.used += full_lines - run.active;
     text_.Take(run.length);
     std::uint64_t offset = text_.Offset();
-    if (!text_.ReadLine(line_, kLongestLineRead)) return scan;
-    if (line_.find('\0') != std::string::npos) {
-      scan.refusal = ListRefusal::kUtf16;
-      return scan;
+    std::string_view line;
+    if (!TakeShortLine(line)) {
+      if (!text_.ReadLine(line_, kLongestLineRead)) return scan;
+      if (line_.find('\0') != std::string::npos) {
+        scan.refusal = ListRefusal::kUtf16;
+        return scan;
+      }
+      line = line_;
     }
     ++scan.lines;
-    std::string_view entry = TrimBlanks(line_);
-    if (entry == kUsedMarker.substr(1)) {
+    if (line == kUsedMarker) {
       ++scan.used;
       continue;
     }
-    if (!line_.empty() && IsBlank(line_.front())) ++scan.leading_blanks;
-    if (line_.size() == kLongestLineRead) {
+    std::string_view entry = TrimBlanks(line);
+    if (!line.empty() && IsBlank(line.front())) ++scan.leading_blanks;
+    if (line.size() == kLongestLineRead) {
       ++scan.other_length;  // maybe longer than read: never cut, never a match
     } else if (entry.size() == kEntryLength) {
-      if (entry == sid) scan.matches.push_back({offset, line_.size()});
+      if (entry == sid) scan.matches.push_back({offset, line.size()});
     } else if (!entry.empty()) {
       ++scan.other_length;
     }

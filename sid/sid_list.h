@@ -61,10 +61,10 @@ struct SidMatch {
   std::size_t length = 0;
 };
 
-/// What a pass over an active list by the redemption's rule found. The rule: a line's
-/// entry is its text trimmed of blanks at both ends; an entry of seven characters equal to
-/// the SID matches, one equal to the used marker's "*USED*" is used, and anything else of
-/// the line is never cut or changed.
+/// What a pass over an active list by the redemption's rule found. The rule: a line whose
+/// text is the used marker is used; any other line's entry is its text trimmed of blanks
+/// (space, tab) at both ends, and an entry of seven characters equal to the SID matches.
+/// Nothing else of a line counts, and nothing of it is ever cut or changed.
 struct ListScan {
   ListRefusal refusal = ListRefusal::kNone;  // the counts say nothing when it is refused
   std::int64_t lines = 0;                    // every line, the used markers included
@@ -97,6 +97,10 @@ class SidListReader {
   ListScan ScanList(std::string_view sid);
 
  private:
+  // A line of at most eight bytes whose first control byte is its line end, nearly every
+  // line of a list, taken from the block without its line end; false for any other line,
+  // which is left to TextReader.
+  bool TakeShortLine(std::string_view& line);
   TextReader text_;
   std::string line_;  // a line TextReader read
 };

@@ -50,7 +50,9 @@ TEST_F(ActiveListScanTest, MarksCountsAndRewritesTheList) {
        0, 3},
       {"  1000000\r\n  1000001\r\n1000002\r\n", "1000001", "  1000000\r\n *USED*\r\n1000002\r\n", 1,
        3},
-      {"1000000 \t\r\n *USED* \r\n", "1000000", " *USED*\r\n *USED* \r\n", 1, 1},
+      // Only the marker itself is used; a line like it with a blank more is not.
+      {"1000000 \t\r\n *USED*\r\n *USED* \r\n", "1000000", " *USED*\r\n *USED*\r\n *USED* \r\n", 1,
+       2},
       {" *USED*\r\n *USED*\r\n", "1234567", " *USED*\r\n *USED*\r\n", 0, 0},
       {"1111111\r\n\x1a"
        "2222222\r\n",

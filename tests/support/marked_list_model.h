@@ -31,7 +31,7 @@ inline MarkedList MarkByModel(std::string_view list, std::string_view sid) {
     bool match = sid.size() == 7 && entry == sid;
     out.marked += match ? " *USED*" : std::string(line);
     out.matches += match;
-    out.active += entry != "*USED*";
+    out.active += line != " *USED*";
     std::size_t next = stop;  // behind the line end: CR LF, CR or LF
     if (stop < end) next += list[stop] == '\r' && stop + 1 < end && list[stop + 1] == '\n' ? 2 : 1;
     out.marked += list.substr(stop, next - stop);
