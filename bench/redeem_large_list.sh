@@ -88,7 +88,8 @@ measure() {
     sync
     (cd "$node" && env -u VARORA_LINE -u VARORA_DIR RA="$scratch" \
       "$measure" -k "$scratch/keys" -o "$scratch/screen" "$door/varora" 1 2> "$scratch/door.m") || true
-    if ! tail -c 90 "$door/ACTIVE10.DAT" | head -c 9 | grep -q ' \*USED\*'; then
+    # The SID is the tenth line from the end, whatever the line ends.
+    if ! tail -n 10 "$door/ACTIVE10.DAT" | head -n 1 | grep -q '^ \*USED\*'; then
       echo "the door did not mark SID $sid used:"; cat "$scratch/door.m"; exit 1
     fi
     [ "$(field status "$scratch/door.m")" = 0 ] || { echo "door exit: $(cat "$scratch/door.m")"; exit 1; }

@@ -84,7 +84,7 @@ struct ListScan {
 class SidListReader {
  public:
   explicit SidListReader(DoorFile& file) : text_(file, CtrlZ::kEndOfFileMark) {}
-  /// The next entry under the copying rule (a line's first seven characters), as a view
+  /// The next entry under the merge's copying rule (a line's first seven characters), as a view
   /// that stays valid until the next call; false at the end of the list.
   bool Next(std::string_view& entry);
   /// Copies the rest of the list to out under the copying rule: every entry equal to
