@@ -2,8 +2,8 @@
 # A call that redeems one SID near the end of an active list of 1,000,000 entries (9 MB),
 # through the real program: keys on standard input, a drop file naming COM1. Measures the
 # door's CPU time (user + system) and peak memory, and the CPU time of cp of the same list
-# in the same run, once for the list in the door's form (marked in place) and once with
-# LF line ends (copied; its target is the redemption step's, in redeem_step_bench). Targets:
+# in the same run, once for the list in the door's form and once with LF line ends (both
+# marked in place; the copy's target is the redemption step's, in redeem_step_bench). Targets:
 # CPU time at most 2 times cp's in the door's form; peak memory under 8 MB.
 #   bench/redeem_large_list.sh BUILD_DIR
 set -eu
@@ -88,7 +88,8 @@ measure() {
     sync
     (cd "$node" && env -u VARORA_LINE -u VARORA_DIR RA="$scratch" \
       "$measure" -k "$scratch/keys" -o "$scratch/screen" "$door/varora" 1 2> "$scratch/door.m") || true
-    if ! tail -c 90 "$door/ACTIVE10.DAT" | head -c 9 | grep -q ' \*USED\*'; then
+    # The SID is the tenth line from the end, whatever the line ends.
+    if ! tail -n 10 "$door/ACTIVE10.DAT" | head -n 1 | grep -q '^ \*USED\*'; then
       echo "the door did not mark SID $sid used:"; cat "$scratch/door.m"; exit 1
     fi
     [ "$(field status "$scratch/door.m")" = 0 ] || { echo "door exit: $(cat "$scratch/door.m")"; exit 1; }

@@ -2,8 +2,11 @@
 // 1,000,000 entries, measured in one process, against cp of the same list, side by side:
 //   - the list in the door's form: at most 1.5 times cp's CPU time (user + system) and at
 //     most 2 times its wall time, the door's flushes included;
-//   - the list with LF line ends (copied, not marked in place): within the figures of the
+//   - the list with a blank before each SID (marked in a copy): within the figures of the
 //     copy every redemption made before, 2.9 times cp's CPU and 6.8 times its wall time;
+//   - the list with a run of 256 KiB of Ctrl-Z bytes in a line of its own in the middle:
+//     at most 2 times the CPU time of the step without it (the run is read once; each Ctrl-Z
+//     looking at the rest of the run made 256 KiB take 22 s);
 //   - 16 nodes at once, each redeeming its own SID from one list: the lock held at most 3
 //     times one node's step in total, as the nodes' debug logs note it.
 // Prints the figures (medians of the rounds); exits 1 when a target is missed.
@@ -36,8 +39,10 @@ constexpr int kRounds = 7;
 constexpr int kNodes = 16;
 constexpr double kStepCpuRatio = 1.5;
 constexpr double kStepWallRatio = 2.0;
-constexpr double kLfCpuRatio = 2.9;
-constexpr double kLfWallRatio = 6.8;
+constexpr double kCopyCpuRatio = 2.9;
+constexpr double kCopyWallRatio = 6.8;
+constexpr std::size_t kCtrlZRun = 256 << 10;
+constexpr double kCtrlZCpuRatio = 2.0;
 constexpr double kNodesLockRatio = 3.0;
 
 struct Cost {
@@ -58,11 +63,15 @@ std::string Sid(int index) {
   return std::to_string(1000000 + index);
 }
 
-void MakeList(const std::string& path, const char* line_end) {
+// The list of kEntries SIDs, each line begun with before; a line of ctrl_z_run Ctrl-Z bytes
+// in the middle when not 0.
+void MakeList(const std::string& path, const char* before, std::size_t ctrl_z_run = 0) {
   std::string text;
-  text.reserve(static_cast<std::size_t>(kEntries) * 9);
-  for (int i = 0; i < kEntries; ++i)
-    text += Sid(i) + line_end;
+  text.reserve(static_cast<std::size_t>(kEntries) * 10 + ctrl_z_run);
+  for (int i = 0; i < kEntries; ++i) {
+    text += before + Sid(i) + "\r\n";
+    if (ctrl_z_run > 0 && i == kEntries / 2) text += std::string(ctrl_z_run, '\x1a') + "\r\n";
+  }
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
@@ -195,27 +204,32 @@ int main(int argc, char** argv) {
   std::string root = (argc > 1 ? std::string(argv[1]) : std::string("/tmp")) + "/step-bench";
   fs::remove_all(root);
   fs::create_directories(root);
-  std::string crlf_list = root + "/crlf.dat", lf_list = root + "/lf.dat";
-  MakeList(crlf_list, "\r\n");
-  MakeList(lf_list, "\n");
+  std::string crlf_list = root + "/crlf.dat", blank_list = root + "/blank.dat",
+              ctrl_z_list = root + "/ctrl_z.dat";
+  MakeList(crlf_list, "");
+  MakeList(blank_list, " ");
+  MakeList(ctrl_z_list, "", kCtrlZRun);
   std::string door = root + "/door";
   const std::string sid = Sid(kEntries - 10);
 
-  Figures cp, step, lf_cp, lf_step;
+  Figures cp, step, blank_cp, blank_step, ctrl_z_step;
   std::vector<double> nodes;
   for (int round = 0; round < kRounds; ++round) {
     cp.Add(Copy(crlf_list, root + "/copy.dat"));
     FreshDoor(door, crlf_list);
     step.Add(StepInChild(door, sid));
-    lf_cp.Add(Copy(lf_list, root + "/copy.dat"));
-    FreshDoor(door, lf_list);
-    lf_step.Add(StepInChild(door, sid));
+    blank_cp.Add(Copy(blank_list, root + "/copy.dat"));
+    FreshDoor(door, blank_list);
+    blank_step.Add(StepInChild(door, sid));
+    FreshDoor(door, ctrl_z_list);
+    ctrl_z_step.Add(StepInChild(door, sid));
     FreshDoor(door, crlf_list);
     nodes.push_back(NodesAtOnce(door));
   }
   fs::remove_all(root);
 
-  Cost c = cp.Medians(), s = step.Medians(), lc = lf_cp.Medians(), ls = lf_step.Medians();
+  Cost c = cp.Medians(), s = step.Medians(), bc = blank_cp.Medians(), bs = blank_step.Medians(),
+       z = ctrl_z_step.Medians();
   double lock_total = Median(nodes);
   std::printf("list of %d entries, %d rounds, medians\n", kEntries, kRounds);
   std::printf("cp of the list:             %6.2f ms CPU %6.2f ms wall\n", c.cpu_ms, c.wall_ms);
@@ -224,18 +238,23 @@ int main(int argc, char** argv) {
       " targets %.1f and %.1f)\n",
       s.cpu_ms, s.wall_ms, s.cpu_ms / c.cpu_ms, s.wall_ms / c.wall_ms, kStepCpuRatio,
       kStepWallRatio);
-  std::printf("cp of the LF list:          %6.2f ms CPU %6.2f ms wall\n", lc.cpu_ms, lc.wall_ms);
+  std::printf("cp of the list with blanks: %6.2f ms CPU %6.2f ms wall\n", bc.cpu_ms, bc.wall_ms);
   std::printf(
-      "redemption step, LF list:   %6.2f ms CPU %6.2f ms wall  (%.2f of cp's CPU;"
-      " target %.1f)\n",
-      ls.cpu_ms, ls.wall_ms, ls.cpu_ms / lc.cpu_ms, kLfCpuRatio);
+      "redemption step, by copy:   %6.2f ms CPU %6.2f ms wall  (%.2f and %.2f of cp;"
+      " targets %.1f and %.1f)\n",
+      bs.cpu_ms, bs.wall_ms, bs.cpu_ms / bc.cpu_ms, bs.wall_ms / bc.wall_ms, kCopyCpuRatio,
+      kCopyWallRatio);
+  std::printf(
+      "step, %zu KiB of Ctrl-Z:    %6.2f ms CPU %6.2f ms wall  (%.2f of the step's CPU"
+      " without; target %.1f)\n",
+      kCtrlZRun >> 10, z.cpu_ms, z.wall_ms, z.cpu_ms / s.cpu_ms, kCtrlZCpuRatio);
   std::printf(
       "%d nodes at once:           %6.2f ms lock held in total  (%.2f of one step;"
       " target %.1f)\n",
       kNodes, lock_total, lock_total / s.wall_ms, kNodesLockRatio);
   bool met = s.cpu_ms <= kStepCpuRatio * c.cpu_ms && s.wall_ms <= kStepWallRatio * c.wall_ms &&
-             ls.cpu_ms <= kLfCpuRatio * lc.cpu_ms && ls.wall_ms <= kLfWallRatio * lc.wall_ms &&
-             lock_total <= kNodesLockRatio * s.wall_ms;
+             bs.cpu_ms <= kCopyCpuRatio * bc.cpu_ms && bs.wall_ms <= kCopyWallRatio * bc.wall_ms &&
+             z.cpu_ms <= kCtrlZCpuRatio * s.cpu_ms && lock_total <= kNodesLockRatio * s.wall_ms;
   if (!met) std::printf("MISSED a target\n");
   return met ? 0 : 1;
 }

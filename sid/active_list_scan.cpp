@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/activity_log.h"
 #include "sid/sid_list.h"
@@ -21,18 +24,18 @@ bool InOneSector(std::uint64_t offset) {
 // A pass over the list made before the lock was taken.
 struct EarlyPass {
   FileVersion version;
-  DoorFormScan form;
+  ListScan scan;
 };
 
 // Nodes redeeming at once each pass over the list before they queue for the lock, so that
-// each holds it only to confirm what its pass found; a list not in the door's form is left
-// to the pass under the lock.
+// each holds it only to confirm what its pass found; a refused list is left to the pass
+// under the lock.
 std::optional<EarlyPass> PassBeforeTheLock(const std::string& path, std::string_view sid) {
   std::optional<DoorFile> list = DoorFile::TryOpen(path, OpenMode::kRead);
   if (!list) return std::nullopt;
-  EarlyPass pass{list->Version(), SidListReader(*list).ScanDoorForm(sid)};
+  EarlyPass pass{list->Version(), SidListReader(*list).ScanList(sid)};
   list->Close();
-  if (!pass.form.door_form) return std::nullopt;
+  if (pass.scan.refusal != ListRefusal::kNone) return std::nullopt;
   return pass;
 }
 
@@ -42,43 +45,50 @@ constexpr std::int64_t kCountNeverLow = 1 << 16;
 
 // Under the lock, with the list open: whether the early pass tells what a pass now would.
 // Between the two only other nodes' marks in place can have changed the same file at the
-// same size; the match is read again, and a match marked meanwhile is no match. A list
+// same size, and only entries of seven characters between their line ends are marked in
+// place: those of the matches are read again, and one marked meanwhile is no match. A list
 // written meanwhile is passed over again unless its count is far above the low-list mark,
 // so that the count is exact wherever the caller or the log sees it.
 bool StillHolds(DoorFile& list, EarlyPass& pass, std::string_view sid) {
   FileVersion now = list.Version();
   if (!now.SameFileAndSize(pass.version)) return false;
-  if (now != pass.version && pass.form.active < kCountNeverLow) return false;
-  if (pass.form.matches == 0) return true;
-  char line[kEntryLength + 2];
-  list.ReadAt(line, sizeof line, pass.form.match_offset);
-  std::string_view entry(line, kEntryLength);
-  if (line[kEntryLength] != '\r' || line[kEntryLength + 1] != '\n') return false;
-  if (entry == kUsedMarker) {
-    pass.form.matches = 0;
-    --pass.form.active;
-    return true;
+  if (now != pass.version && pass.scan.Active() < kCountNeverLow) return false;
+  std::vector<SidMatch> unmarked;
+  for (const SidMatch& match : pass.scan.matches) {
+    if (match.length == kEntryLength) {
+      char text[kEntryLength];
+      list.ReadAt(text, sizeof text, match.offset);
+      std::string_view entry(text, sizeof text);
+      if (entry == kUsedMarker) {
+        ++pass.scan.used;
+        continue;
+      }
+      if (entry != sid) return false;
+    }
+    unmarked.push_back(match);
   }
-  return entry == sid;
+  pass.scan.matches = std::move(unmarked);
+  return true;
 }
 
-// The copy of the list with every match marked takes the list's place; counts what it
-// copied.
-SidListCounts RewriteList(const std::string& active_path, const std::string& scratch_path,
-                          SidKind kind, std::string_view sid, std::string_view caller) {
+// The copy of the list with every match marked takes the list's place.
+void RewriteList(const std::string& active_path, const std::string& scratch_path, SidKind kind,
+                 const ListScan& scan, std::string_view sid, std::string_view caller) {
   DoorFile list = DoorFile::Open(active_path, OpenMode::kRead);
   ReplacementFile scratch(active_path, scratch_path);
-  SidListReader reader(list);
-  SidListWriter writer(scratch.file());
-  SidListCounts counts = reader.CopyEntries(writer, sid, UsedMarkers::kKeep);
-  writer.Flush();
+  CopyMarkingUsed(list, scan.matches, scratch.file());
   list.Close();
   // Registered before the list is replaced: after a crash the register may name a SID
   // still unmarked, never the other way round.
-  for (std::int64_t i = 0; i < counts.matches; ++i)
+  for (std::size_t i = 0; i < scan.matches.size(); ++i)
     RegisterUsedSid(kind, sid, caller);
   scratch.Commit();
-  return counts;
+}
+
+std::string_view RefusalText(ListRefusal refusal) {
+  return refusal == ListRefusal::kUtf8Mark
+             ? " begins with a byte-order mark (UTF-8): refused, left as it is"
+             : " is UTF-16 text (a byte-order mark or NUL bytes): refused, left as it is";
 }
 
 }  // namespace
@@ -88,46 +98,49 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
   std::string active_path = SidFilePath(files.active);
   std::optional<EarlyPass> early = PassBeforeTheLock(active_path, sid);
   std::optional<SidListLock> lock(std::in_place, kind);
-  ActiveListScan scan;
+  ActiveListScan result;
   std::optional<DoorFile> active = DoorFile::TryOpen(active_path, OpenMode::kRead);
   if (!active) {
-    if (errno == ENOENT) return scan;
+    if (errno == ENOENT) return result;
     ThrowFileError("open", active_path, errno);
   }
-  scan.list_found = true;
-
-  // A list in the door's form differs from its copy only in the bytes of the match: those
-  // seven are overwritten in place when they lie in one sector, and nothing is written
-  // when nothing matched. A list that cannot be written in place is copied, as any other.
-  DoorFormScan form = early && StillHolds(*active, *early, sid)
-                          ? early->form
-                          : SidListReader(*active).ScanDoorForm(sid);
+  result.list_found = true;
+  ListScan scan = early && StillHolds(*active, *early, sid) ? std::move(early->scan)
+                                                            : SidListReader(*active).ScanList(sid);
   active->Close();
-  std::optional<DoorFile> in_place;
-  if (form.door_form && form.matches == 1 && InOneSector(form.match_offset))
-    in_place = DoorFile::TryOpen(active_path, OpenMode::kReadWrite);
-  if (form.door_form && (form.matches == 0 || in_place)) {
-    scan.matches = form.matches;
-    scan.active = form.active;
-    if (in_place) {
-      RegisterUsedSid(kind, sid, caller);
-      in_place->WriteAt(kUsedMarker, form.match_offset);
-      // Other nodes read the marker at once; they need not wait for it to reach the disk.
-      // The caller's record is written only after it has, so a power cut in between leaves
-      // the SID registered and unmarked, as a crash between the two steps does.
-      lock.reset();
-      in_place->SyncData();
-      in_place->Close();
-    }
-  } else {
-    SidListCounts counts = RewriteList(active_path, SidFilePath(files.scratch), kind, sid, caller);
-    scan.matches = counts.matches;
-    scan.active = counts.active;
+  if (scan.refusal != ListRefusal::kNone) {
+    result.refused = true;
+    DoorLog().Write(" <E> ", files.active + std::string(RefusalText(scan.refusal)));
+    DoorLog().Flush();
+    return result;
   }
-  for (std::int64_t i = 0; i < scan.matches; ++i)
+  result.matches = static_cast<std::int64_t>(scan.matches.size());
+  result.active = scan.Active();
+
+  // Nothing is written when nothing matched. One match of seven characters between its
+  // line ends is overwritten in place when they lie in one sector; the list is otherwise
+  // copied with its matches marked, and the copy takes its place. Either way the list ends
+  // up with the same bytes.
+  std::optional<DoorFile> in_place;
+  if (scan.matches.size() == 1 && scan.matches[0].length == kEntryLength &&
+      InOneSector(scan.matches[0].offset))
+    in_place = DoorFile::TryOpen(active_path, OpenMode::kReadWrite);
+  if (in_place) {
+    RegisterUsedSid(kind, sid, caller);
+    in_place->WriteAt(kUsedMarker, scan.matches[0].offset);
+    // Other nodes read the marker at once; they need not wait for it to reach the disk.
+    // The caller's record is written only after it has, so a power cut in between leaves
+    // the SID registered and unmarked, as a crash between the two steps does.
+    lock.reset();
+    in_place->SyncData();
+    in_place->Close();
+  } else if (!scan.matches.empty()) {
+    RewriteList(active_path, SidFilePath(files.scratch), kind, scan, sid, caller);
+  }
+  for (std::int64_t i = 0; i < result.matches; ++i)
     DoorLog().Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));
   DoorLog().Flush();
-  return scan;
+  return result;
 }
 
 void DeleteLeftoverScratch(SidKind kind) {

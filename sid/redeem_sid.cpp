@@ -81,6 +81,11 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
 
   ActiveListScan scan = MarkSidUsed(kind, sid, Call.UserName);
   if (!scan.list_found) return ListMissing(items);
+  if (scan.refused) {
+    // Logged by the scan; the caller is told as for a missing list.
+    ListMissingBox();
+    return {RedeemEnd::kListMissing};
+  }
   // What the list holds now: the entries just marked used no longer count.
   std::int64_t active = scan.active - scan.matches;
   Redemption redemption{RedeemEnd::kChecked};

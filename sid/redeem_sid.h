@@ -10,7 +10,7 @@
 enum class RedeemEnd {
   kQuit,         // the caller quit at the prompt
   kChecked,      // the SID was checked: validated or invalid
-  kListMissing,  // the active list is missing (shown and logged): the call ends
+  kListMissing,  // the active list is missing or refused (shown and logged): the call ends
 };
 
 /// The active count at or below which each redemption warns that the list runs low.

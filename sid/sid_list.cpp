@@ -1,6 +1,7 @@
 #include "sid/sid_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -45,17 +46,130 @@ namespace {
 
 // A line of seven characters and CR LF, the form of nearly every line of a list.
 constexpr std::size_t kFullLine = kEntryLength + 2;
-constexpr std::uint64_t kSevenBytes = 0x00FFFFFFFFFFFFFFull;
+// Room behind a line start for its eight bytes and a CR's LF.
+constexpr std::size_t kLookAhead = 16;
+// No entry's bytes: an entry has seven, and this word has all eight set.
+constexpr std::uint64_t kNoEntry = ~std::uint64_t{0};
+// A line this long is no entry, whatever its blanks; only this much of it is read.
+constexpr std::size_t kLongestLineRead = 1 << 16;
+
+// Eight bytes, the first one lowest.
+std::uint64_t LoadEight(const char* bytes) {
+  std::uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+  return value;
+}
+
+// The high bit of each of the eight bytes that is below 27 (CR, LF, Ctrl-Z, NUL...), where
+// no byte before it is; bytes after the first such one may be marked wrongly.
+std::uint64_t ControlBytes(std::uint64_t bytes) {
+  return (bytes - 0x1B1B1B1B1B1B1B1Bull) & ~bytes & 0x8080808080808080ull;
+}
+
+// The seven characters of an entry as the low bytes of a word; kNoEntry for another
+// length.
+std::uint64_t EntryBytes(std::string_view entry) {
+  if (entry.size() != kEntryLength) return kNoEntry;
+  char padded[8] = {};
+  std::memcpy(padded, entry.data(), kEntryLength);
+  return LoadEight(padded);
+}
+
+// Whether the nine bytes at line are seven characters and CR LF; entry gets the seven.
+bool IsFullLine(const char* line, std::uint64_t& entry) {
+  std::uint64_t bytes = LoadEight(line);
+  entry = bytes & 0x00FFFFFFFFFFFFFFull;
+  // One test of all three, no branch between them.
+  return ((ControlBytes(bytes) & 0x0080808080808080ull) | ((bytes >> 56) ^ '\r') |
+          (static_cast<unsigned char>(line[kEntryLength + 1]) ^ std::uint64_t{'\n'})) == 0;
+}
+
+// The used marker's bytes as EntryBytes gives them.
+constexpr std::uint64_t kMarkerBytes = [] {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = kEntryLength; i-- > 0;)
+    bytes = bytes << 8 | static_cast<unsigned char>(kUsedMarker[i]);
+  return bytes;
+}();
+
+// A run of lines of seven characters and CR LF at the start of bytes.
+struct FullLines {
+  std::size_t length = 0;   // bytes
+  std::int64_t active = 0;  // lines that are not the used marker
+};
+
+// The block scan: the run of full lines at the start of bytes, up to the first line of
+// another form or one whose entry is stop or other_stop.
+FullLines ScanFullLines(std::string_view bytes, std::uint64_t stop, std::uint64_t other_stop) {
+  FullLines run;
+  const char* data = bytes.data();
+  // A list in another form stops at once, before four lines are loaded.
+  if (std::uint64_t entry;
+      bytes.size() < kFullLine || !IsFullLine(data, entry) || entry == stop || entry == other_stop)
+    return run;
+  // Four lines at once: their loads and tests do not wait on each other (hence & on ints).
+  while (bytes.size() - run.length >= 4 * kFullLine) {
+    const char* line = data + run.length;
+    std::uint64_t e0, e1, e2, e3;
+    bool full = (int{IsFullLine(line, e0)} & int{IsFullLine(line + kFullLine, e1)} &
+                 int{IsFullLine(line + 2 * kFullLine, e2)} &
+                 int{IsFullLine(line + 3 * kFullLine, e3)}) != 0;
+    int stops = (e0 == stop) | (e1 == stop) | (e2 == stop) | (e3 == stop) | (e0 == other_stop) |
+                (e1 == other_stop) | (e2 == other_stop) | (e3 == other_stop);
+    if (!full || stops != 0) break;
+    run.active +=
+        (e0 != kMarkerBytes) + (e1 != kMarkerBytes) + (e2 != kMarkerBytes) + (e3 != kMarkerBytes);
+    run.length += 4 * kFullLine;
+  }
+  for (std::uint64_t entry; bytes.size() - run.length >= kFullLine; run.length += kFullLine) {
+    if (!IsFullLine(data + run.length, entry) || entry == stop || entry == other_stop) break;
+    run.active += entry != kMarkerBytes;
+  }
+  return run;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+ListRefusal ByteOrderMark(std::string_view start) {
+  if (start.starts_with("\xEF\xBB\xBF")) return ListRefusal::kUtf8Mark;
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) return ListRefusal::kUtf16;
+  return ListRefusal::kNone;
+}
 
 }  // namespace
 
-bool SidListReader::IsFullLine(const char* line, std::uint64_t& entry) {
-  std::uint64_t bytes = LoadEight(line);
-  std::uint64_t low = (bytes - 0x1B1B1B1B1B1B1B1Bull) & ~bytes & 0x0080808080808080ull;
-  entry = bytes & kSevenBytes;
-  // One test of all three, no branch between them.
-  return (low | ((bytes >> 56) ^ '\r') |
-          (static_cast<unsigned char>(line[kEntryLength + 1]) ^ std::uint64_t{'\n'})) == 0;
+bool SidListReader::TakeShortLine(std::string_view& line) {
+  std::string_view unread = text_.Unread();
+  if (unread.size() < kLookAhead) return false;
+  const char* start = unread.data();
+  std::uint64_t control = ControlBytes(LoadEight(start));
+  std::size_t length = control == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(control)) / 8;
+  char end = start[length];
+  if (end != '\n' && end != '\r') return false;
+  line = std::string_view(start, length);
+  text_.Take(length + 1 + (end == '\r' && start[length + 1] == '\n'));
+  return true;
+}
+
+bool SidListReader::Next(std::string_view& entry) {
+  if (TakeShortLine(entry)) {
+    entry = entry.substr(0, kEntryLength);
+    return true;
+  }
+  if (!text_.ReadLine(line_, kEntryLength)) return false;
+  entry = line_;
+  return true;
 }
 
 SidListCounts SidListReader::CopyEntries(SidListWriter& out,
@@ -63,8 +177,16 @@ SidListCounts SidListReader::CopyEntries(SidListWriter& out,
                                          UsedMarkers used_markers) {
   SidListCounts counts;
   const bool drop_used = used_markers == UsedMarkers::kDrop;
-  // Any entry, by the copying rule.
-  auto take_entry = [&](std::string_view entry) {
+  // A SID of another length never stops a run: it may equal a short line, taken below.
+  const std::uint64_t sid = mark_used ? EntryBytes(*mark_used) : kNoEntry;
+  const std::uint64_t dropped = drop_used ? kMarkerBytes : kNoEntry;
+  for (std::string_view entry;;) {
+    // Lines in the form a copy writes go out as they stand, up to one that changes.
+    FullLines run = ScanFullLines(text_.Unread(), sid, dropped);
+    out.AddWritten(text_.Unread().substr(0, run.length));
+    counts.active += run.active;
+    text_.Take(run.length);
+    if (!Next(entry)) return counts;
     if (entry != kUsedMarker) ++counts.active;
     if (mark_used && entry == *mark_used) {
       out.Add(kUsedMarker);
@@ -72,171 +194,45 @@ SidListCounts SidListReader::CopyEntries(SidListWriter& out,
     } else if (!drop_used || entry != kUsedMarker) {
       out.Add(entry);
     }
-  };
-  // Entries of seven characters compare as the low seven bytes of eight; no entry has a top
-  // byte, so a word with one set equals none. A SID of another length never takes the
-  // quick way: it may equal a short line.
-  constexpr std::uint64_t kNoEntry = ~std::uint64_t{0};
-  char padded_sid[8] = {}, padded_marker[8] = {};
-  if (mark_used)
-    std::memcpy(padded_sid, mark_used->data(), std::min(mark_used->size(), kEntryLength));
-  std::memcpy(padded_marker, kUsedMarker.data(), kEntryLength);
-  const bool quick = !mark_used || mark_used->size() == kEntryLength;
-  const std::uint64_t sid_bytes = mark_used ? LoadEight(padded_sid) : kNoEntry;
-  const std::uint64_t marker_bytes = LoadEight(padded_marker);
-  const std::uint64_t dropped_bytes = drop_used ? marker_bytes : kNoEntry;
-  for (;;) {
-    // Runs of lines of at most seven characters ending in CR LF are copied as they stand;
-    // other short lines go out one by one, as entries.
-    std::string_view unread = text_.Unread();
-    const char* data = unread.data();
-    std::size_t position = 0;
-    std::size_t run = 0;
-    std::int64_t active = 0;
-    if (quick && unread.size() >= kLookAhead) {
-      const std::size_t last = unread.size() - kLookAhead;
-      // The lines before this one, from where the run began, as they stand.
-      auto end_run = [&](std::size_t line_start) {
-        out.AddWritten(std::string_view(data + run, line_start - run));
-      };
-      // A line of seven characters and CR LF that ends at position.
-      auto take_full_line = [&](std::uint64_t entry) {
-        if (entry == sid_bytes) {
-          end_run(position - kFullLine);
-          out.Add(kUsedMarker);
-          ++counts.matches;
-          ++active;
-          run = position;
-        } else if (entry == dropped_bytes) {
-          end_run(position - kFullLine);
-          run = position;
-        } else if (entry != marker_bytes) {
-          ++active;
-        }
-      };
-      // Lines in the door's form of late: worth trying four at once.
-      bool door_form = true;
-      while (position <= last) {
-        // Four lines of seven characters at once: their bytes load side by side instead of
-        // each waiting for the length of the one before.
-        if (door_form && position + 3 * kFullLine <= last) {
-          const char* line = data + position;
-          std::uint64_t e0, e1, e2, e3;
-          // All four tested without a branch between them (hence & on ints).
-          bool full = (int{IsFullLine(line, e0)} & int{IsFullLine(line + kFullLine, e1)} &
-                       int{IsFullLine(line + 2 * kFullLine, e2)} &
-                       int{IsFullLine(line + 3 * kFullLine, e3)}) != 0;
-          if (full) {
-            int special = (e0 == sid_bytes) + (e1 == sid_bytes) + (e2 == sid_bytes) +
-                          (e3 == sid_bytes) + (e0 == dropped_bytes) + (e1 == dropped_bytes) +
-                          (e2 == dropped_bytes) + (e3 == dropped_bytes);
-            if (special == 0) {
-              active += (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) +
-                        (e3 != marker_bytes);
-              position += 4 * kFullLine;
-            } else {
-              for (std::uint64_t entry : {e0, e1, e2, e3}) {
-                position += kFullLine;
-                take_full_line(entry);
-              }
-            }
-            continue;
-          }
-          door_form = false;
-        }
-        const char* line = data + position;
-        std::size_t length = ShortLineLength(line);
-        char end = line[length];
-        bool crlf = end == '\r' && line[length + 1] == '\n';
-        if (length <= kEntryLength && crlf) {
-          door_form = length == kEntryLength;
-          std::uint64_t entry = LoadEight(line) & kSevenBytes;
-          position += length + 2;
-          if (length < kEntryLength)
-            ++active;
-          else
-            take_full_line(entry);
-        } else if (end == '\n' || end == '\r') {
-          // LF, a lone CR, or eight characters: written again as an entry, compared as the
-          // lines above are.
-          if (position > run) end_run(position);
-          if (length < kEntryLength) {
-            out.Add(std::string_view(line, length));
-            ++active;
-          } else if (std::uint64_t entry = LoadEight(line) & kSevenBytes; entry == sid_bytes) {
-            out.Add(kUsedMarker);
-            ++counts.matches;
-            ++active;
-          } else if (entry != dropped_bytes) {
-            out.Add(std::string_view(line, kEntryLength));
-            active += entry != marker_bytes;
-          }
-          position += length + 1 + crlf;
-          run = position;
-        } else {
-          break;
-        }
-      }
-    }
-    counts.active += active;
-    out.AddWritten(std::string_view(data + run, position - run));
-    text_.Take(position);
-    // Any other line, and the lines near the end of the block, one by one.
-    std::string_view entry;
-    if (!Next(entry)) return counts;
-    take_entry(entry);
   }
 }
 
-DoorFormScan SidListReader::ScanDoorForm(std::string_view sid) {
-  DoorFormScan scan;
-  char padded_sid[8] = {}, padded_marker[8] = {};
-  std::memcpy(padded_sid, sid.data(), std::min(sid.size(), kEntryLength));
-  std::memcpy(padded_marker, kUsedMarker.data(), kEntryLength);
-  // A SID of another length matches no line of seven characters.
-  const std::uint64_t sid_bytes =
-      sid.size() == kEntryLength ? LoadEight(padded_sid) : ~std::uint64_t{0};
-  const std::uint64_t marker_bytes = LoadEight(padded_marker);
+ListScan SidListReader::ScanList(std::string_view sid) {
+  ListScan scan;
+  if (text_.Offset() == 0 && text_.Unread().empty()) text_.ReadMore();
+  scan.refusal = ByteOrderMark(text_.Unread());
+  if (scan.refusal != ListRefusal::kNone) return scan;
+  const std::uint64_t sid_bytes = EntryBytes(sid);
   for (;;) {
-    std::string_view unread = text_.Unread();
-    if (unread.size() < kFullLine) {
-      if (text_.ReadMore()) continue;
-      // Anything left is a last line without its CR LF.
-      scan.door_form = unread.empty();
-      return scan;
-    }
-    const char* data = unread.data();
-    std::size_t position = 0;
-    // Four lines at once while none of them is the SID: their tests do not wait on each
-    // other.
-    for (; unread.size() - position >= 4 * kFullLine; position += 4 * kFullLine) {
-      const char* line = data + position;
-      std::uint64_t e0, e1, e2, e3;
-      bool full = (int{IsFullLine(line, e0)} & int{IsFullLine(line + kFullLine, e1)} &
-                   int{IsFullLine(line + 2 * kFullLine, e2)} &
-                   int{IsFullLine(line + 3 * kFullLine, e3)}) != 0;
-      if (!full ||
-          ((e0 == sid_bytes) | (e1 == sid_bytes) | (e2 == sid_bytes) | (e3 == sid_bytes)) != 0)
-        break;
-      scan.active +=
-          (e0 != marker_bytes) + (e1 != marker_bytes) + (e2 != marker_bytes) + (e3 != marker_bytes);
-    }
-    for (; unread.size() - position >= kFullLine; position += kFullLine) {
-      std::uint64_t entry;
-      if (!IsFullLine(data + position, entry)) return scan;
-      if (entry == sid_bytes) {
-        if (scan.matches == 1) return scan;
-        scan.matches = 1;
-        scan.match_offset = text_.Offset() + position;
+    FullLines run = ScanFullLines(text_.Unread(), sid_bytes, kNoEntry);
+    auto full_lines = static_cast<std::int64_t>(run.length / kFullLine);
+    scan.lines += full_lines;
+    scan.used += full_lines - run.active;
+    text_.Take(run.length);
+    std::uint64_t offset = text_.Offset();
+    std::string_view line;
+    if (!TakeShortLine(line)) {
+      if (!text_.ReadLine(line_, kLongestLineRead)) return scan;
+      if (line_.find('\0') != std::string::npos) {
+        scan.refusal = ListRefusal::kUtf16;
+        return scan;
       }
-      scan.active += entry != marker_bytes;
-      // Back to four at a time once the match is behind.
-      if (scan.matches == 1 && entry == sid_bytes) {
-        position += kFullLine;
-        break;
-      }
+      line = line_;
     }
-    text_.Take(position);
+    ++scan.lines;
+    if (line == kUsedMarker) {
+      ++scan.used;
+      continue;
+    }
+    std::string_view entry = TrimBlanks(line);
+    if (!line.empty() && IsBlank(line.front())) ++scan.leading_blanks;
+    if (line.size() == kLongestLineRead) {
+      ++scan.other_length;  // maybe longer than read: never cut, never a match
+    } else if (entry.size() == kEntryLength) {
+      if (entry == sid) scan.matches.push_back({offset, line.size()});
+    } else if (!entry.empty()) {
+      ++scan.other_length;
+    }
   }
 }
 
@@ -249,6 +245,26 @@ SidListEntries CountListEntries(DoorFile& file) {
     if (entry == kUsedMarker) ++counts.used;
   }
   return counts;
+}
+
+void CopyMarkingUsed(DoorFile& list, const std::vector<SidMatch>& matches, DoorFile& out) {
+  std::unique_ptr<char[]> block = std::make_unique<char[]>(kSidListBlockSize);
+  std::uint64_t from = 0;
+  auto copy_up_to = [&](std::uint64_t to) {
+    while (from < to) {
+      std::size_t length =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kSidListBlockSize, to - from));
+      list.ReadAt(block.get(), length, from);
+      out.Write(std::string_view(block.get(), length));
+      from += length;
+    }
+  };
+  for (const SidMatch& match : matches) {
+    copy_up_to(match.offset);
+    out.Write(kUsedMarker);
+    from += match.length;
+  }
+  copy_up_to(list.Size());
 }
 
 SidListWriter::SidListWriter(DoorFile& file)

@@ -4,7 +4,6 @@
 // a kind's active list.
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/door_settings.h"
 #include "toolkit/os/dos_file.h"
@@ -52,73 +52,62 @@ struct SidListCounts {
   std::int64_t active = 0;   // entries that were not the used marker, the matches included
 };
 
-/// What a pass over a list in the door's form found: every line seven characters and CR LF,
-/// nothing else.
-struct DoorFormScan {
-  bool door_form = false;          // the whole list is in that form, with at most one match
-  std::int64_t matches = 0;        // entries equal to the SID, 0 or 1
-  std::int64_t active = 0;         // entries that are not the used marker, the match included
-  std::uint64_t match_offset = 0;  // where the matching entry begins in the file
+/// Why the redemption will not touch a list: it is not text of single bytes.
+enum class ListRefusal {
+  kNone,
+  kUtf8Mark,  // it begins with a UTF-8 byte-order mark
+  kUtf16,     // a UTF-16 byte-order mark, or NUL bytes in its text
 };
 
-/// Entries of a list: the first seven characters of each line. Lines end at CR LF, CR or
-/// LF. The end of the file ends the list, and so does a Ctrl-Z followed by nothing but
-/// Ctrl-Z, CR, LF and NUL bytes (the DOS end-of-file mark); any other Ctrl-Z is a byte of
-/// its line: the rules of TextReader with CtrlZ::kEndOfFileMark, whose lines it takes
-/// quickly where they are short and leaves to TextReader otherwise. Reads in large blocks.
+/// A line whose entry equals the SID: where its text begins and how long it is (the
+/// line end not counted).
+struct SidMatch {
+  std::uint64_t offset = 0;
+  std::size_t length = 0;
+};
+
+/// What a pass over an active list by the redemption's rule found. The rule: a line whose
+/// text is the used marker is used; any other line's entry is its text trimmed of blanks
+/// (space, tab) at both ends, and an entry of seven characters equal to the SID matches.
+/// Nothing else of a line counts, and nothing of it is ever cut or changed.
+struct ListScan {
+  ListRefusal refusal = ListRefusal::kNone;  // the counts say nothing when it is refused
+  std::int64_t lines = 0;                    // every line, the used markers included
+  std::int64_t used = 0;                     // used markers
+  std::int64_t leading_blanks = 0;           // other lines that begin with a blank
+  std::int64_t other_length = 0;             // entries neither empty nor seven characters long
+  std::vector<SidMatch> matches;
+  /// Entries that are not the used marker, the matches included.
+  std::int64_t Active() const { return lines - used; }
+};
+
+/// Lists read as DOS text. Lines end at CR LF, CR or LF. The end of the file ends the list,
+/// and so does a Ctrl-Z followed by nothing but Ctrl-Z, CR, LF and NUL bytes (the DOS
+/// end-of-file mark); any other Ctrl-Z is a byte of its line: the rules of TextReader with
+/// CtrlZ::kEndOfFileMark. Lines of seven characters and CR LF, the form nearly every line
+/// of a list has, are taken in runs; reads go in large blocks.
 class SidListReader {
  public:
   explicit SidListReader(DoorFile& file) : text_(file, CtrlZ::kEndOfFileMark) {}
-  /// The next entry, as a view that stays valid until the next call; false at the end of
-  /// the list.
-  bool Next(std::string_view& entry) {
-    std::string_view unread = text_.Unread();
-    if (unread.size() >= kLookAhead) {
-      const char* line = unread.data();
-      std::size_t length = ShortLineLength(line);
-      char end = line[length];
-      if (end == '\n' || end == '\r') {
-        entry = std::string_view(line, std::min(length, kEntryLength));
-        text_.Take(length + 1 + (end == '\r' && line[length + 1] == '\n'));
-        return true;
-      }
-    }
-    if (!text_.ReadLine(line_, kEntryLength)) return false;
-    entry = line_;
-    return true;
-  }
+  /// The next entry under the merge's copying rule (a line's first seven characters), as a view
+  /// that stays valid until the next call; false at the end of the list.
+  bool Next(std::string_view& entry);
   /// Copies the rest of the list to out under the copying rule: every entry equal to
   /// mark_used, when given, becomes the used marker, and the used markers met are kept or
   /// left out. Lines already in the form a copy writes go out as they stand, in large runs.
   SidListCounts CopyEntries(SidListWriter& out, std::optional<std::string_view> mark_used,
                             UsedMarkers used_markers);
-  /// Reads the list from its start while it is in the door's form and holds the SID at most
-  /// once. Stops at the first line in another form or at a second match: the counts then
-  /// say nothing and door_form is false.
-  DoorFormScan ScanDoorForm(std::string_view sid);
+  /// Reads the list from its start by the redemption's rule, finding every line whose
+  /// entry is sid (none when sid is not seven characters). Stops at a refusal.
+  ListScan ScanList(std::string_view sid);
 
  private:
-  // Room behind a line start for its eight bytes and a CR's LF.
-  static constexpr std::size_t kLookAhead = 16;
-  // Where the first byte below 27 stands among the eight at line (8: none); nearly every
-  // line of a list ends there. The lowest set bit of low marks that byte exactly.
-  static std::size_t ShortLineLength(const char* line) {
-    std::uint64_t bytes = LoadEight(line);
-    std::uint64_t low = (bytes - 0x1B1B1B1B1B1B1B1Bull) & ~bytes & 0x8080808080808080ull;
-    return low == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(low)) / 8;
-  }
-  // Eight bytes, the first one lowest.
-  static std::uint64_t LoadEight(const char* bytes) {
-    std::uint64_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
-    return value;
-  }
-  // Whether the eight bytes at line are seven characters and a CR, with an LF behind them;
-  // entry gets the seven as the low bytes.
-  static bool IsFullLine(const char* line, std::uint64_t& entry);
+  // A line of at most eight bytes whose first control byte is its line end, nearly every
+  // line of a list, taken from the block without its line end; false for any other line,
+  // which is left to TextReader.
+  bool TakeShortLine(std::string_view& line);
   TextReader text_;
-  std::string line_;  // an entry TextReader read
+  std::string line_;  // a line TextReader read
 };
 
 /// What a list holds, read as the redemption reads it.
@@ -127,6 +116,10 @@ struct SidListEntries {
   std::int64_t used = 0;  // entries that are the used marker
 };
 SidListEntries CountListEntries(DoorFile& file);
+
+/// Copies list to out byte for byte, but for the text of each match (in the order of the
+/// file), which becomes the used marker: the list marked by a redemption.
+void CopyMarkingUsed(DoorFile& list, const std::vector<SidMatch>& matches, DoorFile& out);
 
 /// Writes entries as lines of at most seven characters ending in CR LF, in large blocks.
 class SidListWriter {

@@ -39,6 +39,24 @@ std::string Number(std::int64_t value) {
   return std::to_string(value);
 }
 
+// What a redemption finds in an active list it takes.
+void ActiveListItems(CheckReport& report, const DoorSettings& settings, const std::string& name,
+                     const std::string& amount, const ListScan& scan) {
+  std::int64_t left = scan.Active();
+  report.Item("active list " + name, Number(scan.lines) + " entries, " + Number(scan.used) +
+                                         " used, " + Number(left) + " active");
+  if (scan.leading_blanks > 0)
+    report.Warning(name + ": " + Number(scan.leading_blanks) +
+                   " lines with leading blanks (their SIDs are found without the blanks)");
+  if (scan.other_length > 0)
+    report.Warning(name + ": " + Number(scan.other_length) +
+                   " entries not of seven characters (never redeemable)");
+  if (left <= kLowListCount)
+    report.Warning("The " + amount + " SID list contains " + Number(left) +
+                   " numbers! Each try of a SID logs it" +
+                   (settings.NotifySwitch ? " and posts the low-list warning." : "."));
+}
+
 }  // namespace
 
 void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kind) {
@@ -52,15 +70,16 @@ void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kin
                  "a caller who picks the kind is told the list is missing (an empty file "
                  "will do until the first list is merged)")) {
     if (std::optional<DoorFile> file = DoorFile::TryOpen(active_path, OpenMode::kRead)) {
-      SidListEntries counts = CountListEntries(*file);
-      std::int64_t left = counts.entries - counts.used;
-      report.Item("active list " + names.active, Number(counts.entries) + " entries, " +
-                                                     Number(counts.used) + " used, " +
-                                                     Number(left) + " active");
-      if (left <= kLowListCount)
-        report.Warning("The " + amount + " SID list contains " + Number(left) +
-                       " numbers! Each try of a SID logs it" +
-                       (settings.NotifySwitch ? " and posts the low-list warning." : "."));
+      ListScan scan = SidListReader(*file).ScanList("");
+      if (scan.refusal != ListRefusal::kNone) {
+        report.Problem(names.active +
+                       (scan.refusal == ListRefusal::kUtf8Mark
+                            ? " begins with a byte-order mark: refused"
+                            : " is UTF-16: refused") +
+                       " (a redemption leaves it as it is and ends the call)");
+      } else {
+        ActiveListItems(report, settings, names.active, amount, scan);
+      }
     } else {
       report.Problem(names.active + " cannot be opened");
     }

@@ -120,6 +120,21 @@ TEST_F(DoorCheckTest, EachBrokenDirectoryShowsItsProblem) {
          fs::create_directory(t.door_.door_dir() + "ACTIVE25.DAT");
        },
        "problem: ACTIVE25.DAT is a directory, not a file"},
+      {"a $10 active list in UTF-16",
+       [](const DemoDoor& t) {
+         t.door_.WriteDoorFile("ACTIVE10.DAT", std::string("1\0"
+                                                           "0\0"
+                                                           "0\0\r\0\n\0",
+                                                           10));
+       },
+       "problem: ACTIVE10.DAT is UTF-16: refused"},
+      {"a $25 active list with a byte-order mark",
+       [](const DemoDoor& t) {
+         t.door_.WriteDoorFile("ACTIVE25.DAT",
+                               "\xEF\xBB\xBF"
+                               "2500000\r\n");
+       },
+       "problem: ACTIVE25.DAT begins with a byte-order mark: refused"},
       {"a vendor list that is a directory",
        [](const DemoDoor& t) {
          fs::remove(t.door_.door_dir() + "NEW10.TXT");
@@ -217,6 +232,18 @@ TEST_F(DoorCheckTest, ADirectoryThatIsNotThere) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.out.find("missing/ does not exist"), std::string::npos) << result.out;
   EXPECT_FALSE(fs::exists(door_.door_dir() + "missing"));
+}
+
+// Lines a redemption reads otherwise than a sysop may think: counted, not problems.
+TEST_F(DoorCheckTest, CountsLinesWithBlanksAndEntriesOfOtherLengths) {
+  door_.WriteDoorFile("ACTIVE10.DAT",
+                      "  1000000\r\n  1000001\r\n\t1000002\r\n10000001\r\n100000\r\n *USED*\r\n"
+                      "1000003\r\n");
+  ShellResult result = Check(door_.door_dir());
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  for (const char* shown : {"7 entries, 1 used, 6 active", "3 lines with leading blanks",
+                            "2 entries not of seven characters"})
+    EXPECT_NE(result.out.find(shown), std::string::npos) << shown << "\n" << result.out;
 }
 
 // A list of a million entries is read in one pass, as the redemption reads it.

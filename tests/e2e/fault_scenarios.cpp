@@ -24,8 +24,10 @@ constexpr char kBaseDir[] = "MSGBASE/";
 // form is marked in place; the same list with LF line ends is copied.
 const std::string kSid = "1234567";
 const std::string kActive10 = "1111111\r\n1234567\r\n2222222\r\n";
-const std::string kActive10Lf = "1111111\n1234567\n2222222\n";
 const std::string kMarked10 = "1111111\r\n *USED*\r\n2222222\r\n";
+// The SID's line has blanks around it: marked in a copy, not in place.
+const std::string kActive10ByCopy = "1111111\n  1234567 \n2222222\n";
+const std::string kMarked10ByCopy = "1111111\n *USED*\n2222222\n";
 const std::string kActive25 = "3333333\r\n";
 
 // The list update: both kinds, with last time's backups still there.
@@ -244,7 +246,7 @@ void SetUpRedemption(const ScratchDoor& door) {
 }
 
 void SetUpRedemptionByCopy(const ScratchDoor& door) {
-  SetUpCall(door, kActive10Lf, Register::kMissing);
+  SetUpCall(door, kActive10ByCopy, Register::kMissing);
 }
 
 RunResult RunFaulty(const ScratchDoor& door, const std::vector<ScriptStep>& script,
@@ -269,11 +271,11 @@ RunResult RunRedemption(const ScratchDoor& door, const std::map<std::string, std
   return RunEntering(door, kSid, env);
 }
 
-std::string CheckRedemptionOf(const ScratchDoor& door, Outcome outcome,
-                              const std::string& old_list) {
+std::string CheckRedemptionOf(const ScratchDoor& door, Outcome outcome, const std::string& old_list,
+                              const std::string& marked_list) {
   bool completed = outcome == Outcome::kCompleted;
   Contents active = DoorContents(door, "ACTIVE10.DAT");
-  bool marked = active.Is(kMarked10);
+  bool marked = active.Is(marked_list);
   if (!marked && !active.Is(old_list)) return Describe("ACTIVE10.DAT", active);
   if (Contents other = DoorContents(door, "ACTIVE25.DAT"); !other.Is(kActive25))
     return Describe("ACTIVE25.DAT", other);
@@ -308,11 +310,11 @@ std::string CheckRedemptionOf(const ScratchDoor& door, Outcome outcome,
 }
 
 std::string CheckRedemption(const ScratchDoor& door, Outcome outcome) {
-  return CheckRedemptionOf(door, outcome, kActive10);
+  return CheckRedemptionOf(door, outcome, kActive10, kMarked10);
 }
 
 std::string CheckRedemptionByCopy(const ScratchDoor& door, Outcome outcome) {
-  return CheckRedemptionOf(door, outcome, kActive10Lf);
+  return CheckRedemptionOf(door, outcome, kActive10ByCopy, kMarked10ByCopy);
 }
 
 // A SID that is not in the list: only the low-list warning is posted, and nothing else

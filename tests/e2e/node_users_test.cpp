@@ -109,11 +109,11 @@ TEST_F(NodeUsersTest, ReplacedListKeepsItsGroup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(door_.door_dir() + "VARO_01.LOG");
-    // Lines ended by LF alone: the redemption writes the list anew.
-    WriteList("ACTIVE10.DAT", "1000001\n1000002\n", kListGroup);
+    // The SID with a blank before it: the redemption writes the list anew.
+    WriteList("ACTIVE10.DAT", " 1000001\n1000002\n", kListGroup);
     EXPECT_EQ(RunAs(kFirstNodeUser, "1", "1000001", c.groups).exit_code, 0);
     std::string list = door_.door_dir() + "ACTIVE10.DAT";
-    EXPECT_EQ(door_.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n1000002\r\n");
+    EXPECT_EQ(door_.ReadDoorFile("ACTIVE10.DAT"), " *USED*\n1000002\n");
     EXPECT_EQ(ModeOf(list), 0664u);
     EXPECT_EQ(StatOf(list).st_gid, c.group_after);
     EXPECT_EQ(Occurrences(door_.ReadDoorFile("VARO_01.LOG"), "of " + list + " not kept"), c.notes);

@@ -219,7 +219,9 @@ TEST(RedeemCallTest, CtrlZEndsTheListOnlyAtItsEnd) {
        "34\r\n1000000\r\n1007919\r\n",
        "12\x1a"
        "34\r\n *USED*\r\n1007919\r\n"},
-      {std::string("1007919\r\n1000000\r\n\x1a\r\n\0", 21), "1007919\r\n *USED*\r\n"},
+      // The end-of-file mark and what follows it are kept.
+      {std::string("1007919\r\n1000000\r\n\x1a\r\n\0", 21),
+       std::string("1007919\r\n *USED*\r\n\x1a\r\n\0", 21)},
   };
   for (const Case& c : cases) {
     ScratchDoor door;
@@ -230,6 +232,86 @@ TEST(RedeemCallTest, CtrlZEndsTheListOnlyAtItsEnd) {
     EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), c.rewritten);
     EXPECT_EQ(Occurrences(door.ReadDoorFile("VARO_01.LOG"), " <$> PAT CALLER used SID #1000000"),
               1u);
+  }
+}
+
+// Lists as vendors' files and hand edits have them: a SID is found without the blanks
+// around it, an entry of another length never matches, and no other line is changed.
+TEST(RedeemCallTest, EntriesAreComparedTrimmedAndLinesAreNeverCut) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string sid;
+    std::string rewritten;
+    bool valid;
+  };
+  const std::string blanks = "  1000000\r\n  1000001\r\n1000002\r\n";
+  const Case cases[] = {
+      {"an invalid SID, leading blanks", blanks, "9999999", blanks, false},
+      {"a SID with leading blanks", blanks, "1000001", "  1000000\r\n *USED*\r\n1000002\r\n", true},
+      {"a SID with a tab and blanks behind it", "1000000\t \r\n1000001\r\n", "1000000",
+       " *USED*\r\n1000001\r\n", true},
+      {"a longer entry beginning with the SID", "10000001\r\n1000000\r\n", "1000000",
+       "10000001\r\n *USED*\r\n", true},
+      {"only a longer entry", "10000001\r\n1000002\r\n", "1000000", "10000001\r\n1000002\r\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    door.WriteDoorFile("ACTIVE10.DAT", c.list);
+    RunResult result = door.Run({"1"}, Redeem("1", {c.sid}));
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), c.rewritten);
+    std::string log = door.ReadDoorFile("VARO_01.LOG");
+    EXPECT_EQ(Occurrences(log, " <$> PAT CALLER used SID #" + c.sid), c.valid ? 1u : 0u);
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> "), c.valid ? 1u : 0u);
+    EXPECT_EQ(Occurrences(log, " <X> PAT CALLER entered INVALID"), c.valid ? 0u : 1u);
+  }
+}
+
+// A list that is not single-byte text is left as it is: the caller is told as for a
+// missing list, and the log says why.
+TEST(RedeemCallTest, ListWithAByteOrderMarkOrNulBytesIsRefused) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string log;
+  };
+  const Case cases[] = {
+      {"a UTF-8 byte-order mark",
+       "\xEF\xBB\xBF"
+       "1000000\r\n1000001\r\n",
+       " <E> ACTIVE10.DAT begins with a byte-order mark (UTF-8): refused, left as it is"},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "1\0"
+                   "0\0"
+                   "0\0"
+                   "0\0"
+                   "0\0"
+                   "0\0"
+                   "0\0\r\0\n\0",
+                   20),
+       " <E> ACTIVE10.DAT is UTF-16 text (a byte-order mark or NUL bytes): refused, left as it "
+       "is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDoor door;
+    door.SetUpCall(SampleRecord());
+    door.WriteDoorFile("ACTIVE10.DAT", c.list);
+    RunResult result = door.Run({"1"}, Redeem("1", {"1000000"}, false));
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(StripAnsi(result.screen).find("numbers is missing."), std::string::npos);
+    EXPECT_TRUE(door.ReadDoorFile("ACTIVE10.DAT") == c.list);
+    std::vector<std::string> log = LogAfterMenu(door, "VARO_01.LOG");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1], c.log);
+    EXPECT_TRUE(Matches(log[2], " <\\*> PAT CALLER exited VaroRA Door at TIME")) << log[2];
+    EXPECT_EQ(Occurrences(door.ReadDoorFile("USED10.DAT"), " <$> "), 0u);
+    EXPECT_TRUE(door.ReadNodeFile("EXITINFO.BBS") == RecordBytes(SampleRecord()));
   }
 }
 

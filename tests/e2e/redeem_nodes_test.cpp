@@ -87,10 +87,10 @@ long TracedCallNumber(const std::string& list, const std::vector<ScriptStep>& sc
 }
 
 TEST(RedeemNodesTest, FailedWriteDuringTheScanLeavesTheListAsItWas) {
-  // Lines ended in LF: the list is copied, not marked in place.
+  // Lines with a blank before the SID: the list is copied, not marked in place.
   std::string list;
   for (int i = 0; i < 30000; ++i)
-    list += SidNumber(i) + "\n";
+    list += " " + SidNumber(i) + "\n";
   std::vector<ScriptStep> script = Redeem("1", {SidNumber(29000)});
   long fault_at = TracedCallNumber(list, script, {{"open", "/TEMP.10"}, {"write", ""}});
   ASSERT_GT(fault_at, 0);

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "7654321",
                                      "ACTIVE10.DAT",
                                      "USED10.DAT",
-                                     "1111111\r\n1234567\r\n\r\n *USED*\r\n *USED*\r\n",
+                                     "1111111\r\n1234567890\r\n\r\n *USED*\r\n *USED*\n",
                                      [](ExitInfoRecord& r) {
                                        r.Set(exitinfo::Credit, std::int32_t{200});
                                        r.Set(exitinfo::Security, std::uint16_t{50});
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "1234568",
                                      "ACTIVE10.DAT",
                                      "USED10.DAT",
-                                     "1111111\r\n1234567\r\n\r\n *USED*\r\n7654321\r\n",
+                                     kList,
                                      nullptr,
                                      {" <\\*> PAT CALLER elected to enter \\$10\\.00 SID",
                                       " <X> PAT CALLER entered INVALID \\(1234568\\) SID",
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "1111111",
                                      "ACTIVE25.DAT",
                                      "USED25.DAT",
-                                     " *USED*\r\n1234567\r\n\r\n *USED*\r\n7654321\r\n",
+                                     " *USED*\r\n1234567890\r\n\r\n *USED*\r\n7654321\n",
                                      [](ExitInfoRecord& r) {
                                        r.Set(exitinfo::Credit, std::int32_t{400});
                                        r.Set(exitinfo::Security, std::uint16_t{100});
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "9999999",
                                      "ACTIVE25.DAT",
                                      "USED25.DAT",
-                                     "1111111\r\n1234567\r\n\r\n *USED*\r\n7654321\r\n",
+                                     kList,
                                      nullptr,
                                      {" <\\*> PAT CALLER elected to enter \\$25\\.00 SID",
                                       " <X> PAT CALLER entered INVALID \\(9999999\\) SID\\.",

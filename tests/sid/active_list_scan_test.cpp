@@ -17,6 +17,7 @@
 
 #include "sid/sid_list.h"
 #include "tests/sid/sid_door_dir.h"
+#include "tests/support/marked_list_model.h"
 #include "tests/support/occurrences.h"
 #include "toolkit/run/run_end.h"
 
@@ -39,16 +40,29 @@ TEST_F(ActiveListScanTest, MarksCountsAndRewritesTheList) {
       {"1111111\r\n2222222\r\n3333333\r\n", "2222222", "1111111\r\n *USED*\r\n3333333\r\n", 1, 3},
       {"1111111\r\n2222222\r\n", "9999999", "1111111\r\n2222222\r\n", 0, 2},
       {"2222222\r\n1111111\r\n2222222\r\n", "2222222", " *USED*\r\n1111111\r\n *USED*\r\n", 2, 3},
-      {"1111111\n\n2222222", "2222222", "1111111\r\n\r\n *USED*\r\n", 1, 3},
-      {"1111111xyz\r\n2222222abc\r\n", "2222222", "1111111\r\n *USED*\r\n", 1, 2},
+      {"1111111\n\n2222222", "2222222", "1111111\n\n *USED*", 1, 3},
+      // Lines of another length never match and are never cut.
+      {"1111111xyz\r\n2222222abc\r\n", "2222222", "1111111xyz\r\n2222222abc\r\n", 0, 2},
+      {"1000000\r\n10000001\r\n", "1000000", " *USED*\r\n10000001\r\n", 1, 2},
+      {"10000001\r\n100000\r\n", "1000000", "10000001\r\n100000\r\n", 0, 2},
+      // Blanks around an entry: compared without them, kept unless the entry is marked.
+      {"  1000000\r\n  1000001\r\n1000002\r\n", "9999999", "  1000000\r\n  1000001\r\n1000002\r\n",
+       0, 3},
+      {"  1000000\r\n  1000001\r\n1000002\r\n", "1000001", "  1000000\r\n *USED*\r\n1000002\r\n", 1,
+       3},
+      // Only the marker itself is used; a line like it with a blank more is not.
+      {"1000000 \t\r\n *USED*\r\n *USED* \r\n", "1000000", " *USED*\r\n *USED*\r\n *USED* \r\n", 1,
+       2},
       {" *USED*\r\n *USED*\r\n", "1234567", " *USED*\r\n *USED*\r\n", 0, 0},
       {"1111111\r\n\x1a"
        "2222222\r\n",
        "2222222",
        "1111111\r\n\x1a"
-       "222222\r\n",
+       "2222222\r\n",
        0, 2},
-      {"1111111\r\n2222222\r\n\x1a", "2222222", "1111111\r\n *USED*\r\n", 1, 2},
+      {"1111111\r\n2222222\r\n\x1a", "2222222", "1111111\r\n *USED*\r\n\x1a", 1, 2},
+      {std::string("1111111\r\n 2222222\r\n\x1a\x1a\0\0", 22), "2222222",
+       std::string("1111111\r\n *USED*\r\n\x1a\x1a\0\0", 21), 1, 2},
       {"abcdefg\r\n", "ABCDEFG", "abcdefg\r\n", 0, 1},  // case counts
       {"", "1234567", "", 0, 0},
   };
@@ -71,16 +85,9 @@ class ActiveListFormTest : public ActiveListScanTest {
  protected:
   enum class Written { kNothing, kInPlace, kCopy };
 
-  // The list's bytes after a full copy marking sid.
-  std::string Copied(const std::string& list, const std::string& sid) {
-    Write("COPY.IN", list);
-    DoorFile in = DoorFile::Open(dir_ + "COPY.IN", OpenMode::kRead);
-    DoorFile out = DoorFile::Open(dir_ + "COPY.OUT", OpenMode::kCreate);
-    SidListWriter writer(out);
-    SidListReader(in).CopyEntries(writer, sid, UsedMarkers::kKeep);
-    writer.Flush();
-    out.Close();
-    return Read("COPY.OUT");
+  // The list's bytes after sid is redeemed, by the plain rule.
+  static std::string Copied(const std::string& list, const std::string& sid) {
+    return MarkByModel(list, sid).marked;
   }
 
   struct stat Stat(const std::string& name) {
@@ -120,14 +127,16 @@ TEST_F(ActiveListFormTest, OnlyTheMatchOfAListInTheDoorsFormIsWrittenInPlace) {
       {"one match", Lines(100), "1000050", Written::kInPlace},
       {"a list of one entry", "1234567\r\n", "1234567", Written::kInPlace},
       {"no match", Lines(100), "7654321", Written::kNothing},
-      {"no match, LF lines", "1000000\n1000001\n", "7654321", Written::kCopy},
-      {"the form changes in the middle", Lines(5) + "1000005\n1000006789x\r\n1000007\x1a",
-       "1000001", Written::kCopy},
-      {"the match behind the change", Lines(5) + "1000005\n1000006\r\n", "1000006", Written::kCopy},
-      {"the last line without its CR LF", Lines(3) + "1000003", "1000001", Written::kCopy},
-      {"a size not a multiple of 9", Lines(3) + "\r\n", "1000001", Written::kCopy},
+      {"no match, LF lines", "1000000\n1000001\n", "7654321", Written::kNothing},
+      {"no match, lines of other lengths", " 1000000\n10000019\n", "1000001", Written::kNothing},
+      {"LF lines after the match", Lines(5) + "1000005\n1000006789x\r\n1000007\x1a", "1000001",
+       Written::kInPlace},
+      {"the match on an LF line", Lines(5) + "1000005\n1000006\r\n", "1000005", Written::kInPlace},
+      {"the match on a CR line", "1000005\r1000006\r", "1000006", Written::kInPlace},
+      {"the last line without its CR LF", Lines(3) + "1000003", "1000003", Written::kInPlace},
+      {"the match with blanks around it", Lines(3) + " 1000003 \r\n", "1000003", Written::kCopy},
       {"the same SID on two lines", Lines(3) + Lines(3), "1000002", Written::kCopy},
-      {"a trailing Ctrl-Z", Lines(3) + "\x1a", "1000001", Written::kCopy},
+      {"a trailing Ctrl-Z", Lines(3) + "\x1a", "1000001", Written::kInPlace},
       {"the entry across a sector boundary", Lines(200), "1000170", Written::kCopy},
       {"the entry just before it", Lines(200), "1000169", Written::kInPlace},
       {"an empty list", "", "1234567", Written::kNothing},
@@ -149,11 +158,10 @@ TEST_F(ActiveListFormTest, NoFreeSpace) {
     std::string after;
   };
   const std::string crlf = Lines(1000);
-  std::string lf = crlf;
-  std::erase(lf, '\r');
+  const std::string twice = crlf + "1000009\r\n";  // two matches: marked in a copy
   const Case cases[] = {
       {crlf, 0, Copied(crlf, "1000009")},
-      {lf, 101, lf},
+      {twice, 101, twice},
   };
   EnsureUsedRegister(SidKind::k10);
   for (const Case& c : cases) {
@@ -260,10 +268,10 @@ TEST_F(ActiveListScanTest, MissingListIsReportedAndNothingIsCreated) {
 }
 
 TEST_F(ActiveListScanTest, ListKeepsItsNameCaseAndMode) {
-  Write("active10.dat", "1234567\n");  // copied, not marked in place
+  Write("active10.dat", " 1234567\n");  // copied, not marked in place
   ::chmod((dir_ + "active10.dat").c_str(), 0660);
   MarkSidUsed(SidKind::k10, "1234567", "PAT CALLER");
-  EXPECT_EQ(Read("active10.dat"), " *USED*\r\n");
+  EXPECT_EQ(Read("active10.dat"), " *USED*\n");
   EXPECT_FALSE(Exists("ACTIVE10.DAT"));
   struct stat info {};
   ASSERT_EQ(::stat((dir_ + "active10.dat").c_str(), &info), 0);
@@ -275,6 +283,66 @@ TEST_F(ActiveListScanTest, LeftoverScratchIsDeleted) {
   DeleteLeftoverScratch(SidKind::k10);
   EXPECT_FALSE(Exists("TEMP.10"));
   DeleteLeftoverScratch(SidKind::k10);  // nothing left: nothing to do
+}
+
+// A list that is not single-byte text is refused and left as it is, whatever the SID.
+TEST_F(ActiveListScanTest, TextThatIsNotSingleBytesIsRefused) {
+  struct Case {
+    const char* what;
+    std::string list;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"a UTF-8 byte-order mark",
+       "\xEF\xBB\xBF"
+       "1000000\r\n1000001\r\n",
+       "ACTIVE10.DAT begins with a byte-order mark (UTF-8): refused, left as it is"},
+      {"UTF-16 with its mark",
+       std::string("\xFF\xFE"
+                   "1\0"
+                   "0\0"
+                   "0\0\r\0\n\0",
+                   12),
+       "ACTIVE10.DAT is UTF-16 text"},
+      {"UTF-16 without a mark",
+       std::string("1\0"
+                   "0\0"
+                   "0\0"
+                   "0\0\r\0\n\0",
+                   12),
+       "ACTIVE10.DAT is UTF-16 text"},
+      {"a NUL byte in the last line",
+       std::string("1000000\r\n1000001\r\n10\0"
+                   "0001\r\n",
+                   27),
+       "ACTIVE10.DAT is UTF-16 text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("ACTIVE10.DAT", c.list);
+    ActiveListScan scan = MarkSidUsed(SidKind::k10, "1000000", "PAT CALLER");
+    EXPECT_TRUE(scan.list_found);
+    EXPECT_TRUE(scan.refused);
+    EXPECT_EQ(scan.matches, 0);
+    EXPECT_TRUE(Read("ACTIVE10.DAT") == c.list);
+    EXPECT_EQ(RegisterLines("USED10.DAT"), 0u);
+    EXPECT_NE(Read("VARO_001.LOG").find(c.log), std::string::npos) << Read("VARO_001.LOG");
+  }
+  // NUL bytes after the end-of-file mark are DOS padding, not text.
+  Write("ACTIVE10.DAT", std::string("1000000\r\n\x1a\0\0", 12));
+  ActiveListScan scan = MarkSidUsed(SidKind::k10, "1000000", "PAT CALLER");
+  EXPECT_FALSE(scan.refused);
+  EXPECT_EQ(scan.matches, 1);
+}
+
+// A run of Ctrl-Z across blocks before more text is a line's bytes, kept as they are.
+TEST_F(ActiveListScanTest, ARunOfCtrlZBeforeTextIsPartOfALine) {
+  std::string list = Lines(3) + std::string((1 << 17) + 5, '\x1a') + "x\r\n2000000\r\n2000001\r\n";
+  Write("ACTIVE10.DAT", list);
+  ActiveListScan scan = MarkSidUsed(SidKind::k10, "1000001", "PAT CALLER");
+  EXPECT_EQ(scan.matches, 1);
+  EXPECT_EQ(scan.active, 6);
+  EXPECT_TRUE(Read("ACTIVE10.DAT") == MarkByModel(list, "1000001").marked);
 }
 
 }  // namespace

@@ -53,16 +53,23 @@ bool TextReader::ReadMore() {
 
 namespace {
 
-bool OnlyEndOfFileBytes(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(),
-                     [](char c) { return c == kCtrlZ || c == '\r' || c == '\n' || c == '\0'; });
+bool IsEndOfFileByte(char c) {
+  return c == kCtrlZ || c == '\r' || c == '\n' || c == '\0';
 }
 
 }  // namespace
 
-bool TextReader::CtrlZEndsText() const {
+bool TextReader::CtrlZEndsText() {
   if (ctrl_z_ == CtrlZ::kEndsText) return true;
-  if (!OnlyEndOfFileBytes(Unread())) return false;
+  // The first byte of text found behind a Ctrl-Z is remembered: every Ctrl-Z before it is
+  // a byte of its line, so a run of them costs its length, not its square.
+  if (text_at_ > Offset()) return false;
+  std::string_view unread = Unread();
+  if (auto text = std::find_if_not(unread.begin(), unread.end(), IsEndOfFileByte);
+      text != unread.end()) {
+    text_at_ = Offset() + static_cast<std::uint64_t>(text - unread.begin());
+    return false;
+  }
   if (!file_) return true;
   // The rest of the file is looked at without being taken from the reader: the bytes stay
   // the text's when one of them is not an end-of-file byte.
@@ -72,7 +79,12 @@ bool TextReader::CtrlZEndsText() const {
     std::size_t length =
         static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, size - offset));
     file_->ReadAt(block, length, offset);
-    if (!OnlyEndOfFileBytes(std::string_view(block, length))) return false;
+    const char* end = block + length;
+    if (const char* text = std::find_if_not(static_cast<const char*>(block), end, IsEndOfFileByte);
+        text != end) {
+      text_at_ = offset + static_cast<std::uint64_t>(text - block);
+      return false;
+    }
     offset += length;
   }
   return true;

@@ -41,13 +41,14 @@ class TextReader {
 
  private:
   // Whether the Ctrl-Z at the read position ends the text.
-  bool CtrlZEndsText() const;
+  bool CtrlZEndsText();
   DoorFile* file_ = nullptr;
   CtrlZ ctrl_z_ = CtrlZ::kEndsText;
   std::string buffer_;
   std::uint64_t buffer_start_ = 0;  // where buffer_ begins in the file
   std::size_t position_ = 0;
   bool ended_ = false;
+  std::uint64_t text_at_ = 0;  // a byte of text behind the last Ctrl-Z looked at
 };
 
 class TextWriter {
