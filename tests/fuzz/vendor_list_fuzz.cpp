@@ -20,7 +20,7 @@ namespace {
 std::string Copy(const std::string& path, const VendorListCheck& check) {
   DoorFile out = DoorFile::Open(FuzzScratchDir() + "TEMPFILE.10", OpenMode::kCreate);
   SidListWriter writer(out);
-  CopyVendorEntries(path, check, writer);
+  CopyVendorEntries(path, check, RedeemedSids(), writer);
   writer.Flush();
   out.Close();
   std::ifstream in(FuzzScratchDir() + "TEMPFILE.10", std::ios::binary);
