@@ -205,6 +205,7 @@ VendorListCheck CheckVendorList(const std::string& path) {
     if (!line.kept.empty() && line.kept.size() < kEntryLength && check.short_lines++ == 0)
       check.first_short = number;
     check.trimmed_lines = check.trimmed_lines || line.trimmed;
+    check.long_lines = check.long_lines || line.kept.size() > kEntryLength;
   }
   check.bad_line = lines.LineOfInnerCtrlZ();
   return check;
@@ -225,7 +226,8 @@ std::vector<PackedSid> SevenCharacterEntries(const std::string& path,
 
 std::int64_t CopyVendorEntries(const std::string& path, const VendorListCheck& check,
                                const RedeemedSids& redeemed, SidListWriter& out) {
-  if (!check.trimmed_lines && !check.utf8_mark && check.used_markers == 0 && redeemed.empty()) {
+  if (!check.trimmed_lines && !check.long_lines && !check.utf8_mark && check.used_markers == 0 &&
+      redeemed.empty()) {
     // Every line is an entry as it stands: copied the way active lists are.
     DoorFile file = DoorFile::Open(path, OpenMode::kRead);
     SidListReader(file).CopyEntries(out, std::nullopt, UsedMarkers::kKeep);

@@ -21,6 +21,7 @@ struct VendorListCheck {
   std::int64_t short_lines = 0;   // lines not empty but shorter than a SID once trimmed
   std::int64_t first_short = 0;   // the number of the first of them
   bool trimmed_lines = false;     // some line has blanks at its ends
+  bool long_lines = false;        // some line is longer than a SID: only its first seven count
 };
 
 /// Reads the list at path: a UTF-16 byte-order mark, a NUL byte, or a control byte other

@@ -163,12 +163,13 @@ bool SidListReader::TakeShortLine(std::string_view& line) {
 }
 
 bool SidListReader::Next(std::string_view& entry) {
-  if (TakeShortLine(entry)) {
-    entry = entry.substr(0, kEntryLength);
-    return true;
+  if (!TakeShortLine(entry)) {
+    if (!text_.ReadLine(line_, kLongestLineRead)) return false;
+    entry = line_;
   }
-  if (!text_.ReadLine(line_, kEntryLength)) return false;
-  entry = line_;
+  // A SID with blanks around it goes on as the SID; no other line is cut into something else.
+  if (entry == kUsedMarker) return true;
+  if (std::string_view sid = TrimBlanks(entry); sid.size() == kEntryLength) entry = sid;
   return true;
 }
 
@@ -269,6 +270,11 @@ void CopyMarkingUsed(DoorFile& list, const std::vector<SidMatch>& matches, DoorF
 
 SidListWriter::SidListWriter(DoorFile& file)
     : file_(file), buffer_(std::make_unique<char[]>(kSidListBlockSize)) {}
+
+void SidListWriter::AddLong(std::string_view entry) {
+  file_.Write(entry);
+  file_.Write("\r\n");
+}
 
 void SidListWriter::AddWritten(std::string_view lines) {
   if (lines.size() >= kSidListBlockSize / 2) {

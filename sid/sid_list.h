@@ -89,8 +89,10 @@ struct ListScan {
 class SidListReader {
  public:
   explicit SidListReader(DoorFile& file) : text_(file, CtrlZ::kEndOfFileMark) {}
-  /// The next entry under the merge's copying rule (a line's first seven characters), as a view
-  /// that stays valid until the next call; false at the end of the list.
+  /// The next entry under the merge's copying rule, as a view that stays valid until the
+  /// next call: a line whose text without the blanks around it is seven characters gives
+  /// those seven, the used marker and any other line come as they stand (the first 64 KiB
+  /// of a longer one); false at the end of the list.
   bool Next(std::string_view& entry);
   /// Copies the rest of the list to out under the copying rule: every entry equal to
   /// mark_used, when given, becomes the used marker, and the used markers met are kept or
@@ -126,13 +128,13 @@ class SidListWriter {
  public:
   explicit SidListWriter(DoorFile& file);
   void Add(std::string_view entry) {
-    std::size_t length = std::min(entry.size(), kEntryLength);
-    if (size_ + kEntryLength + 2 > kSidListBlockSize) Flush();
+    if (size_ + entry.size() + 2 > kSidListBlockSize) Flush();
+    if (entry.size() + 2 > kSidListBlockSize) return AddLong(entry);
     char* out = buffer_.get() + size_;
-    std::memcpy(out, entry.data(), length);
-    out[length] = '\r';
-    out[length + 1] = '\n';
-    size_ += length + 2;
+    std::memcpy(out, entry.data(), entry.size());
+    out[entry.size()] = '\r';
+    out[entry.size() + 1] = '\n';
+    size_ += entry.size() + 2;
   }
   /// Lines already in written form, as they stand.
   void AddWritten(std::string_view lines);
@@ -140,6 +142,8 @@ class SidListWriter {
   void Flush();
 
  private:
+  void AddLong(std::string_view entry);
+
   DoorFile& file_;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;

@@ -180,6 +180,19 @@ TEST_F(ShellListUpdateTest, RefusedListsAndRedeemedSids) {
   EXPECT_EQ(Files(by_shell_)["ACTIVE10.DAT"], "A000001\r\n1500001\r\n");
 }
 
+// The old active list's lines are never cut into something else by the merge: a SID with
+// blanks around it goes on as the SID, a longer line as it stands.
+TEST_F(ShellListUpdateTest, OldLinesAreNeverCut) {
+  by_shell_.WriteDoorFile("VARORA.CFG", ExampleConfig());
+  by_shell_.WriteDoorFile("ACTIVE10.DAT", "  1000000\r\n  1000001\r\n10000020\r\n *USED*\r\n");
+  by_shell_.WriteDoorFile("ACTIVE25.DAT", "E000005\r\n");
+  by_shell_.WriteDoorFile("NEW10.TXT", "2000000\r\n");
+  ShellResult shell = UpdateByShell({"--update-lists", "--yes"});
+  EXPECT_EQ(shell.exit_code, 0) << shell.err;
+  EXPECT_EQ(by_shell_.ReadDoorFile("ACTIVE10.DAT"),
+            "1000000\r\n1000001\r\n10000020\r\n2000000\r\n");
+}
+
 // The cases that end the update early or as a runtime error, from the shell as from the key:
 // the same files, log lines and error number; the shell's exit status says what kind of
 // failure it was, and standard error names the file and the reason.

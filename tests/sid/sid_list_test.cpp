@@ -25,7 +25,9 @@ class SidListTest : public SidDoorDirTest {
   }
 };
 
-TEST_F(SidListTest, EntriesAreTheFirstSevenCharactersOfEachLine) {
+// The merge copies what Next gives: a SID with blanks around it as the SID, every other line
+// as it stands, never cut into another entry.
+TEST_F(SidListTest, EntriesAreWholeLinesWithSidsTrimmed) {
   struct Case {
     std::string contents;
     std::vector<std::string> entries;
@@ -34,8 +36,10 @@ TEST_F(SidListTest, EntriesAreTheFirstSevenCharactersOfEachLine) {
       {"1234567\r\n7654321\r\n", {"1234567", "7654321"}},
       {"1234567\n7654321\n", {"1234567", "7654321"}},  // saved by a Linux tool
       {"1234567\r7654321\r", {"1234567", "7654321"}},
-      {"1234567890\r\n12\r\n", {"1234567", "12"}},
-      {std::string(100000, '9') + "\r\n1234567", {"9999999", "1234567"}},
+      {"1234567890\r\n12\r\n", {"1234567890", "12"}},
+      {"  1234567\r\n\t7654321 \r\n *USED*\r\n", {"1234567", "7654321", " *USED*"}},
+      {"  12345\r\n *USED*X\r\n", {"  12345", "*USED*X"}},
+      {std::string(100000, '9') + "\r\n1234567", {std::string(65536, '9'), "1234567"}},
       {"1234567\r\n\r\n\n7654321\r\n", {"1234567", "", "", "7654321"}},
       {std::string("12\0"
                    "4567\r\n",
@@ -53,7 +57,7 @@ TEST_F(SidListTest, EntriesAreTheFirstSevenCharactersOfEachLine) {
        "54321\r\n1111111\r\n",
        {"1234567",
         "76\x1a"
-        "5432",
+        "54321",
         "1111111"}},
       {"12\x1a"
        "34\r\n1000000\r\n1007919\r\n",
@@ -93,16 +97,19 @@ TEST_F(SidListTest, EntriesAreTheFirstSevenCharactersOfEachLine) {
     EXPECT_EQ(Entries(c.contents), c.entries) << c.contents.substr(0, 40);
 }
 
-TEST_F(SidListTest, WriterCutsEntriesAndEndsLinesInCrLf) {
+TEST_F(SidListTest, WriterEndsLinesInCrLfAndCutsNothing) {
+  const std::string block_long(kSidListBlockSize, 'L');
   {
     DoorFile file = DoorFile::Open(dir_ + "OUT.DAT", OpenMode::kCreate);
     SidListWriter writer(file);
-    for (std::string_view entry : {"1234567890", "", " *USED*", "12"})
+    for (std::string_view entry :
+         {std::string_view("1234567890"), std::string_view(""), std::string_view(" *USED*"),
+          std::string_view(block_long), std::string_view("12")})
       writer.Add(entry);
     writer.Flush();
     file.Close();
   }
-  EXPECT_EQ(Read("OUT.DAT"), "1234567\r\n\r\n *USED*\r\n12\r\n");
+  EXPECT_TRUE(Read("OUT.DAT") == "1234567890\r\n\r\n *USED*\r\n" + block_long + "\r\n12\r\n");
 }
 
 TEST_F(SidListTest, RegisterGetsItsHeaderOnceAndOneLinePerSid) {
@@ -161,7 +168,12 @@ std::string CopiedTheSlowWay(const std::string& list, const std::string& sid,
   std::string entry;
   bool in_line = false;
   auto end_line = [&] {
-    if (entry != kUsedMarker) ++counts.active;
+    if (entry != kUsedMarker) {
+      ++counts.active;
+      std::size_t first = entry.find_first_not_of(" \t");
+      std::size_t last = entry.find_last_not_of(" \t");
+      if (first != std::string::npos && last - first + 1 == 7) entry = entry.substr(first, 7);
+    }
     if (entry == sid) {
       ++counts.matches;
       entry = kUsedMarker;
@@ -179,7 +191,7 @@ std::string CopiedTheSlowWay(const std::string& list, const std::string& sid,
       continue;
     }
     in_line = true;
-    if (entry.size() < 7) entry += c;
+    if (entry.size() < 65536) entry += c;
   }
   if (in_line) end_line();
   return out;
@@ -261,7 +273,13 @@ class SidListCopyTest : public SidDoorDirTest {
     TextReader reader(in);
     TextWriter writer(out);
     std::string line;
-    while (reader.ReadLine(line, kEntryLength)) {
+    while (reader.ReadLine(line)) {
+      if (line != kUsedMarker) {
+        std::size_t first = line.find_first_not_of(" \t");
+        std::size_t last = line.find_last_not_of(" \t");
+        if (first != std::string::npos && last - first + 1 == kEntryLength)
+          line = line.substr(first, kEntryLength);
+      }
       if (mark_used && line == *mark_used)
         writer.WriteLine(kUsedMarker);
       else if (used_markers == UsedMarkers::kKeep || line != kUsedMarker)
@@ -281,11 +299,12 @@ TEST_F(SidListCopyTest, DroppingUsedMarkersTakesLinesAsTheReaderReadsThem) {
   const Case cases[] = {
       {"1234567\r\n *USED*\r\n7654321\r\n", "1234567\r\n7654321\r\n"},
       {"A\nB\rC\r\n\r\nD", "A\r\nB\r\nC\r\n\r\nD\r\n"},
-      {"ABCDEFGHIJ\r\n *USED*X\r\n", "ABCDEFG\r\n"},
+      {"ABCDEFGHIJ\r\n *USED*X\r\n", "ABCDEFGHIJ\r\n*USED*X\r\n"},
+      {" 7654321\t\r\n", "7654321\r\n"},
       {"1234567\r\n\x1a"
        "7654321\r\n",
        "1234567\r\n\x1a"
-       "765432\r\n"},
+       "7654321\r\n"},
       {"1234567\r\n\x1a\r\n", "1234567\r\n"},
       {"12\x1a", "12\r\n"},
       {std::string("1\t2\0003\r\n", 7), std::string("1\t2\0003\r\n", 7)},
