@@ -128,12 +128,13 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
   if (in_place) {
     RegisterUsedSid(kind, sid, caller);
     in_place->WriteAt(kUsedMarker, scan.matches[0].offset);
-    // Other nodes read the marker at once; they need not wait for it to reach the disk.
-    // The caller's record is written only after it has, so a power cut in between leaves
-    // the SID registered and unmarked, as a crash between the two steps does.
-    lock.reset();
+    // The caller's record is written only once the marker has reached the disk, so a power
+    // cut in between leaves the SID registered and unmarked, as a crash between the two
+    // steps does. The list is closed before the lock is given up: a network file system
+    // shows another machine's node what was written only after the close.
     in_place->SyncData();
     in_place->Close();
+    lock.reset();
   } else if (!scan.matches.empty()) {
     RewriteList(active_path, SidFilePath(files.scratch), kind, scan, sid, caller);
   }

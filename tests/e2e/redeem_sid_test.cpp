@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -144,11 +145,26 @@ TEST(RedemptionCallsTest, SevenBytesInPlaceAndOneWriteOfTheRecord) {
   std::map<std::string, int> calls;
   std::istringstream trace(door.ReadDoorFile("trace.txt"));
   std::string number, name, path;
+  std::vector<std::string> order;
   while (trace >> number >> name >> path) {
     std::string file = path.substr(path.rfind('/') + 1);
     if (file.starts_with("EXITINFO.BBS.")) file = "EXITINFO.BBS copy";
     calls[name + " " + file]++;
+    order.push_back(name + " " + file);
   }
+  // The list is closed before the lock is given up: a network file system shows a write
+  // to another machine only after the close.
+  auto at = [&](const std::string& call) {
+    return std::find(order.begin(), order.end(), call) - order.begin();
+  };
+  auto lock_closed = std::find_if(
+      order.begin() + at("pwrite ACTIVE10.DAT"), order.end(),
+      [](const std::string& call) { return call.starts_with("close ") && call.ends_with(".LCK"); });
+  ASSERT_NE(lock_closed, order.end());
+  EXPECT_LT(at("fdatasync ACTIVE10.DAT"), lock_closed - order.begin());
+  EXPECT_LT(
+      std::find(order.begin() + at("fdatasync ACTIVE10.DAT"), order.end(), "close ACTIVE10.DAT"),
+      lock_closed);
   EXPECT_EQ(calls["pwrite ACTIVE10.DAT"], 1);
   EXPECT_EQ(calls["fdatasync ACTIVE10.DAT"], 1);
   EXPECT_EQ(calls["write ACTIVE10.DAT"] + calls["open TEMP.10"], 0);
