@@ -7,16 +7,7 @@
 # under 8 MB; CPU time at most 2 times wc -l's.
 #   bench/sales_report.sh BUILD_DIR
 set -eu
-build=$(cd "${1:-build}" && pwd)
-program=$build/varora
-measure=$build/bench/run_measured
-runs=${RUNS:-11}
-for tool in "$program" "$measure"; do
-  [ -x "$tool" ] || { echo "missing $tool (build first)"; exit 2; }
-done
-
-scratch=$(mktemp -d /tmp/varora-bench-XXXXXX)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/program_bench.sh"
 door=$scratch/door
 mkdir -p "$door"
 
