@@ -64,7 +64,8 @@ bool StillHolds(DoorFile& list, EarlyPass& pass, std::string_view sid) {
 // The copy of the list with every match marked takes the list's place; counts what it
 // copied.
 SidListCounts RewriteList(const std::string& active_path, const std::string& scratch_path,
-                          SidKind kind, std::string_view sid, std::string_view caller) {
+                          SidKind kind, std::string_view sid, std::string_view caller,
+                          RegisterStamp& registered) {
   DoorFile list = DoorFile::Open(active_path, OpenMode::kRead);
   ReplacementFile scratch(active_path, scratch_path);
   SidListReader reader(list);
@@ -75,7 +76,7 @@ SidListCounts RewriteList(const std::string& active_path, const std::string& scr
   // Registered before the list is replaced: after a crash the register may name a SID
   // still unmarked, never the other way round.
   for (std::int64_t i = 0; i < counts.matches; ++i)
-    RegisterUsedSid(kind, sid, caller);
+    registered = RegisterUsedSid(kind, sid, caller);
   scratch.Commit();
   return counts;
 }
@@ -109,7 +110,7 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
     scan.matches = form.matches;
     scan.active = form.active;
     if (in_place) {
-      RegisterUsedSid(kind, sid, caller);
+      scan.registered = RegisterUsedSid(kind, sid, caller);
       in_place->WriteAt(kUsedMarker, form.match_offset);
       // Other nodes read the marker at once; they need not wait for it to reach the disk.
       // The caller's record is written only after it has, so a power cut in between leaves
@@ -119,7 +120,8 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
       in_place->Close();
     }
   } else {
-    SidListCounts counts = RewriteList(active_path, SidFilePath(files.scratch), kind, sid, caller);
+    SidListCounts counts =
+        RewriteList(active_path, SidFilePath(files.scratch), kind, sid, caller, scan.registered);
     scan.matches = counts.matches;
     scan.active = counts.active;
   }

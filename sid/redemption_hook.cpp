@@ -44,23 +44,33 @@ void LogStep(std::string_view marker, const std::string& text) {
 
 }  // namespace
 
-void RunRedemptionHook(std::string_view sid,
-                       const std::vector<std::pair<std::string, std::string>>& values) {
+bool RedemptionHookSet() {
   const char* hook = std::getenv("VARORA_ON_REDEEM");
-  if (!hook || !*hook) return;
+  return hook && *hook;
+}
+
+HookResult RunRedemptionHook(std::string_view sid,
+                             const std::vector<std::pair<std::string, std::string>>& values) {
+  if (!RedemptionHookSet()) return {};
+  const char* hook = std::getenv("VARORA_ON_REDEEM");
   std::string failed = "Redemption hook failed for SID #" + std::string(sid) + " (";
   // A relative name would depend on the directory the board starts the door in.
   if (hook[0] != '/') {
     LogStep(" <E> ", failed + "not an absolute path)");
-    return;
+    return {HookResult::End::kFailed, "not an absolute path"};
   }
   HookOutput output;
   std::function<void(std::string_view)> take;
   if (Switches().DebugLogOn) take = [&output](std::string_view bytes) { output.Take(bytes); };
   ChildOutcome outcome = RunChild(hook, values, kHookTimeLimit, take);
   output.Flush();
-  if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0)
+  if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0) {
     LogStep(" <*> ", "Redemption hook ran for SID #" + std::string(sid));
-  else
-    LogStep(" <E> ", failed + ChildOutcomeText(outcome) + ")");
+    return {HookResult::End::kRan, ""};
+  }
+  std::string reason = ChildOutcomeText(outcome);
+  LogStep(" <E> ", failed + reason + ")");
+  bool cut_short =
+      outcome.end == ChildOutcome::End::kSignalled || outcome.end == ChildOutcome::End::kTimedOut;
+  return {cut_short ? HookResult::End::kCutShort : HookResult::End::kFailed, reason};
 }

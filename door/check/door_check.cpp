@@ -80,6 +80,7 @@ int CheckDoorDirectory(const std::string& unsafe) {
   for (SidKind kind : kSidKinds) {
     if (configured && !settings.Offers(kind)) continue;
     CheckSidKind(report, settings, kind);
+    CheckPurchases(report, settings, kind);
   }
   if (!configured) return report.Finish();
   CheckMessageBase(report, settings);
