@@ -1,6 +1,5 @@
 #include "sid/purchase_record.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -69,6 +68,17 @@ std::optional<PurchaseStep> StepNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// Whether a due line holds the caller's name as its VARORA_CALLER value.
+bool NamesCaller(std::string_view line, const std::string& caller) {
+  std::string field = "\tVARORA_CALLER=" + caller;
+  for (std::size_t at = line.find(field); at != std::string_view::npos;
+       at = line.find(field, at + 1)) {
+    std::size_t end = at + field.size();
+    if (end == line.size() || line[end] == '\t') return true;
+  }
+  return false;
+}
+
 // One line of the record into the states; a line of another form is passed over.
 void TakeLine(std::string_view line, const std::optional<std::string>& caller,
               CompletionRecord& record) {
@@ -78,6 +88,10 @@ void TakeLine(std::string_view line, const std::optional<std::string>& caller,
         record.followed_from = *entry - 1;
     return;
   }
+  // A call looks for its caller's purchases only: other lines are passed over unsplit.
+  if (caller &&
+      (line.starts_with(kDueWord) ? !NamesCaller(line, *caller) : record.purchases.empty()))
+    return;
   std::vector<std::string> fields = Fields(line);
   if (fields.size() < 4 || fields[2].size() != 8 || fields[3].size() != 8) return;
   PurchaseKey key{fields[1], {fields[2], fields[3]}};
@@ -89,15 +103,6 @@ void TakeLine(std::string_view line, const std::optional<std::string>& caller,
   }
   if (word == kDueWord) {
     if (fields.size() < 6 || record.complete.contains(key)) return;
-    HookValues values;
-    for (std::size_t i = 6; i < fields.size(); ++i)
-      if (std::size_t equals = fields[i].find('='); equals != std::string::npos)
-        values.emplace_back(fields[i].substr(0, equals), fields[i].substr(equals + 1));
-    if (caller) {
-      auto named = std::find_if(values.begin(), values.end(),
-                                [](const auto& value) { return value.first == "VARORA_CALLER"; });
-      if (named == values.end() || named->second != *caller) return;
-    }
     PurchaseState& state = record.purchases[key];
     for (std::string_view rest = fields[4]; !rest.empty();) {
       std::size_t blank = rest.find(' ');
@@ -106,7 +111,10 @@ void TakeLine(std::string_view line, const std::optional<std::string>& caller,
       rest = blank == std::string_view::npos ? "" : rest.substr(blank + 1);
     }
     state.drop = fields[5];
-    if (caller) state.values = std::move(values);
+    if (caller)
+      for (std::size_t i = 6; i < fields.size(); ++i)
+        if (std::size_t equals = fields[i].find('='); equals != std::string::npos)
+          state.values.emplace_back(fields[i].substr(0, equals), fields[i].substr(equals + 1));
     return;
   }
   auto found = record.purchases.find(key);
