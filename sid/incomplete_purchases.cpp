@@ -27,7 +27,7 @@ std::string StepStanding(PurchaseStep step, const PurchaseState& state) {
 std::string Missing(const PurchaseState* state) {
   // Nothing noted after the register line: the call ended before the upgrade began, or
   // its first note could not be written.
-  if (!state) return "record, write-back, hook (not known)";
+  if (!state) return "record, write-back and hook (nothing noted after the register line)";
   std::string missing;
   for (PurchaseStep step : kPurchaseSteps)
     if (std::string standing = StepStanding(step, *state); !standing.empty())

@@ -84,7 +84,8 @@ TEST_F(PurchaseRecordTest, EachMissingStepSaysHowItStands) {
             "call), hook (failed: time-out)");
   EXPECT_EQ(incomplete[1].sid, "2222222");
   EXPECT_EQ(incomplete[1].caller, "JO?TAB");
-  EXPECT_EQ(incomplete[1].missing, "record, write-back, hook (not known)");
+  EXPECT_EQ(incomplete[1].missing,
+            "record, write-back and hook (nothing noted after the register line)");
 
   CompletionRecord record = ReadCompletionRecord(dir_ + "DONE10.DAT", "PAT?CALLER");
   ASSERT_EQ(record.purchases.size(), 1u);  // the other caller's is left out
