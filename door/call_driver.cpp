@@ -13,6 +13,7 @@
 #include "frame/door_directory.h"
 #include "frame/door_settings.h"
 #include "frame/termination.h"
+#include "sid/purchase_finish.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/run/version.h"
 
@@ -43,6 +44,7 @@ constexpr std::string_view kUsage =
     "  varora --update-lists [--yes] [DIR]  merge the new vendor lists, as the menu key U does\n"
     "  varora --report [DIR] [--since MM-DD-YY] [--json]\n"
     "                                       the ledger: what sold, when the lists run out\n"
+    "  varora --pending [DIR]               list the purchases not known to be complete\n"
     "  varora --help                        show this text\n"
     "  varora --version                     show the door's name and version\n";
 
@@ -156,6 +158,7 @@ void RunDoor(int argc, char** argv) {
   FillSysopPanel();
   OpeningScreen();
   FillSysopPanel();
+  FinishPurchasesOfCaller();
   switch (Settings().CfgMenuMode) {
     case 1:
       RunMenu(MenuForm::kOnly10);

@@ -73,7 +73,8 @@ bool StillHolds(DoorFile& list, EarlyPass& pass, std::string_view sid) {
 
 // The copy of the list with every match marked takes the list's place.
 void RewriteList(const std::string& active_path, const std::string& scratch_path, SidKind kind,
-                 const ListScan& scan, std::string_view sid, std::string_view caller) {
+                 const ListScan& scan, std::string_view sid, std::string_view caller,
+                 RegisterStamp& registered) {
   DoorFile list = DoorFile::Open(active_path, OpenMode::kRead);
   ReplacementFile scratch(active_path, scratch_path);
   CopyMarkingUsed(list, scan.matches, scratch.file());
@@ -81,7 +82,7 @@ void RewriteList(const std::string& active_path, const std::string& scratch_path
   // Registered before the list is replaced: after a crash the register may name a SID
   // still unmarked, never the other way round.
   for (std::size_t i = 0; i < scan.matches.size(); ++i)
-    RegisterUsedSid(kind, sid, caller);
+    registered = RegisterUsedSid(kind, sid, caller);
   scratch.Commit();
 }
 
@@ -126,7 +127,7 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
       InOneSector(scan.matches[0].offset))
     in_place = DoorFile::TryOpen(active_path, OpenMode::kReadWrite);
   if (in_place) {
-    RegisterUsedSid(kind, sid, caller);
+    result.registered = RegisterUsedSid(kind, sid, caller);
     in_place->WriteAt(kUsedMarker, scan.matches[0].offset);
     // The caller's record is written only once the marker has reached the disk, so a power
     // cut in between leaves the SID registered and unmarked, as a crash between the two
@@ -136,7 +137,8 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
     in_place->Close();
     lock.reset();
   } else if (!scan.matches.empty()) {
-    RewriteList(active_path, SidFilePath(files.scratch), kind, scan, sid, caller);
+    RewriteList(active_path, SidFilePath(files.scratch), kind, scan, sid, caller,
+                result.registered);
   }
   for (std::int64_t i = 0; i < result.matches; ++i)
     DoorLog().Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));

@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "frame/door_settings.h"
+#include "sid/sid_list.h"
 
 struct ActiveListScan {
   bool list_found = false;   // false: the active list was not there when the scan began
   bool refused = false;      // the list is not single-byte text: left as it is, and logged
   std::int64_t matches = 0;  // lines that held the SID, now the used marker
   std::int64_t active = 0;   // entries that were not the used marker, the matches included
+  RegisterStamp registered;  // when the matches were registered
 };
 
 /// Passes over the list, then under the kind's lock confirms what the pass found (or passes

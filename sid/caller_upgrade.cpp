@@ -3,6 +3,7 @@
 #include "frame/activity_log.h"
 #include "sid/notice_boxes.h"
 #include "sid/notifications.h"
+#include "sid/purchase_record.h"
 #include "sid/selected_flags.h"
 #include "sid/sid_kind.h"
 #include "sid/sub_date.h"
@@ -52,9 +53,12 @@ void ExtendSubDate(std::string_view date, std::uint16_t days) {
   Call.ExitInfo.Set(exitinfo::SubDate, ExtendedSubDate(date, days));
 }
 
-bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::int16_t board) {
+bool UpgradeCallerRecord(SidKind kind, std::string_view sid, const RegisterStamp& registered,
+                         bool notify, std::int16_t board) {
+  PurchaseKey key{std::string(sid), registered};
   if (!Settings().UpdateRecord) {
     LogNotUpdated(SidKindOf(kind));
+    PurchaseCompletion::LeftToSysop(kind, key);
     ValidatedLaterBox();
     return false;
   }
@@ -67,9 +71,19 @@ bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::i
   // either as it was or with the whole upgrade. A DOOR.SYS or DOOR32.SYS call may have
   // none: the upgrade then reaches the board only as it is handed over.
   bool record_written = !Call.ExitInfoPath.empty();
-  if (record_written) WriteExitInfo();
-  HandUpgradeToBoard(kind, sid);
+  BoardHandOver hand_over = HandOverOf(kind, sid);
+  std::vector<PurchaseStep> due = HandOverSteps();
+  if (record_written) due.insert(due.begin(), PurchaseStep::kRecord);
+  PurchaseCompletion completion(kind, key, due, Call.DropKind, hand_over.hook_values);
+  if (record_written) {
+    WriteExitInfo();
+    completion.Done(PurchaseStep::kRecord, "EXITINFO.BBS");
+  }
+  bool reached = HandUpgradeToBoard(kind, sid, hand_over, completion);
   if (notify && board > 0) PostThanksMessages(board, sid);
-  ValidatedBox();
+  if (reached)
+    ValidatedBox();
+  else
+    ValidatedLaterBox();
   return record_written;
 }

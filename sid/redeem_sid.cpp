@@ -5,6 +5,7 @@
 #include "sid/caller_upgrade.h"
 #include "sid/notice_boxes.h"
 #include "sid/notifications.h"
+#include "sid/purchase_record.h"
 #include "sid/sid_kind.h"
 #include "sid/sid_list.h"
 #include "toolkit/door_toolkit.h"
@@ -58,6 +59,7 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
   {
     SidListLock lock(kind);
     EnsureUsedRegister(kind);
+    EnsureCompletionRecord(kind);
   }
 
   std::string sid;
@@ -90,7 +92,7 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
   std::int64_t active = scan.active - scan.matches;
   Redemption redemption{RedeemEnd::kChecked};
   if (scan.matches > 0) {
-    redemption.record_updated = UpgradeCallerRecord(kind, sid, notify, board);
+    redemption.record_updated = UpgradeCallerRecord(kind, sid, scan.registered, notify, board);
     Delay(Timings().upgrade);
   } else {
     LogStep(" <X> ", Call.UserName + " entered INVALID (" + sid + std::string(items.invalid_close));

@@ -73,15 +73,19 @@ void LogStep(std::string_view marker, const std::string& text) {
 
 }  // namespace
 
-void RunRedemptionHook(std::string_view sid,
-                       const std::vector<std::pair<std::string, std::string>>& values) {
+bool RedemptionHookSet() {
+  return !Environment().RedemptionHook.empty();
+}
+
+HookResult RunRedemptionHook(std::string_view sid,
+                             const std::vector<std::pair<std::string, std::string>>& values) {
   const std::string& hook = Environment().RedemptionHook;
-  if (hook.empty()) return;
+  if (hook.empty()) return {};
   std::string failed = "Redemption hook failed for SID #" + std::string(sid) + " (";
   // A relative name would depend on the directory the board starts the door in.
   if (hook[0] != '/') {
     LogStep(" <E> ", failed + "not an absolute path)");
-    return;
+    return {HookResult::End::kFailed, "not an absolute path"};
   }
   HookOutput output;
   std::function<void(std::string_view)> take;
@@ -94,8 +98,15 @@ void RunRedemptionHook(std::string_view sid,
                          std::string(sid) + ": it goes on alone up to its time limit");
     EndRun(ExitCode::kCarrierLost);
   }
-  if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0)
+  if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0) {
     LogStep(" <*> ", "Redemption hook ran for SID #" + std::string(sid));
-  else
-    LogStep(" <E> ", failed + FailureText(outcome, hook) + ")");
+    return {HookResult::End::kRan, ""};
+  }
+  std::string reason = FailureText(outcome, hook);
+  LogStep(" <E> ", failed + reason + ")");
+  // A hook that may have done part of its work is never run again.
+  bool cut_short = outcome.end == ChildOutcome::End::kSignalled ||
+                   outcome.end == ChildOutcome::End::kTimedOut ||
+                   outcome.end == ChildOutcome::End::kUnknown;
+  return {cut_short ? HookResult::End::kCutShort : HookResult::End::kFailed, reason};
 }

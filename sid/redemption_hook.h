@@ -7,9 +7,23 @@
 #include <utility>
 #include <vector>
 
+/// How a run of the hook went.
+struct HookResult {
+  enum class End {
+    kNoHook,    // none is set
+    kRan,       // it exited with status 0
+    kFailed,    // it did not start, or exited with another status: it may be run again
+    kCutShort,  // killed (a signal, the time limit): it may have done part of its work
+  };
+  End end = End::kNoHook;
+  std::string reason;  // of a failure, as the log gives it
+};
+
+/// Whether the sysop set a hook.
+bool RedemptionHookSet();
 /// Runs the hook, when one is set, with the redemption's values added to its environment,
 /// and logs how it went. A hook that fails or hangs (killed after 30 seconds) is logged and
 /// nothing else: the redemption stands and the call goes on. A caller who hangs up meanwhile
 /// ends the call as a lost carrier at once; the hook goes on alone up to its limit.
-void RunRedemptionHook(std::string_view sid,
-                       const std::vector<std::pair<std::string, std::string>>& values);
+HookResult RunRedemptionHook(std::string_view sid,
+                             const std::vector<std::pair<std::string, std::string>>& values);

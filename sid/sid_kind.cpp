@@ -5,7 +5,7 @@ namespace {
 const SidKindItems kKind10{
     .amount = "$10.00",
     .files = {"ACTIVE10.DAT", "USED10.DAT", "TEMP.10", "TEMPFILE.10", "ACTIVE10.BAK", "VARO_10.BAK",
-              "SID10.LCK"},
+              "SID10.LCK", "DONE10.DAT"},
     .chosen_log = " elected to enter $10.00 SID",
     .missing_log = "ACTIVE10.DAT ($10 SID List) is missing!",
     .invalid_close = ") SID",
@@ -20,7 +20,7 @@ const SidKindItems kKind10{
 const SidKindItems kKind25{
     .amount = "$25.00",
     .files = {"ACTIVE25.DAT", "USED25.DAT", "TEMP.25", "TEMPFILE.25", "ACTIVE25.BAK", "VARO_25.BAK",
-              "SID25.LCK"},
+              "SID25.LCK", "DONE25.DAT"},
     .chosen_log = " elected to enter $25.00 SID",
     .missing_log = "ACTIVE25.DAT ($25 SID List) is missing!",
     .invalid_close = ") SID.",

@@ -342,15 +342,21 @@ bool EndsInLineEnd(const std::string& path) {
 
 }  // namespace
 
-void RegisterUsedSid(SidKind kind, std::string_view sid, std::string_view caller) {
-  EnsureUsedRegister(kind);
-  std::string path = SidFilePath(SidFiles(kind).used);
+void AppendFlushedLine(const std::string& path, std::string_view line) {
   // A torn last line is left as it is; the new line begins a line of its own.
-  std::string line = EndsInLineEnd(path) ? "" : "\r\n";
-  line += " <$> " + std::string(sid) + " - " + std::string(caller) + " on " + DateStr() + " at " +
-          TimeStr() + "\r\n";
+  std::string text = FileExists(path) && !EndsInLineEnd(path) ? "\r\n" : "";
+  text += std::string(line) + "\r\n";
   DoorFile file = DoorFile::Open(path, OpenMode::kAppend);
-  file.Write(line);
+  file.Write(text);
   file.Sync();
   file.Close();
+}
+
+RegisterStamp RegisterUsedSid(SidKind kind, std::string_view sid, std::string_view caller) {
+  EnsureUsedRegister(kind);
+  RegisterStamp stamp{DateStr(), TimeStr()};
+  AppendFlushedLine(SidFilePath(SidFiles(kind).used), " <$> " + std::string(sid) + " - " +
+                                                          std::string(caller) + " on " +
+                                                          stamp.date + " at " + stamp.time);
+  return stamp;
 }

@@ -36,6 +36,7 @@ struct SidFileNames {
   std::string active_backup;  // ACTIVE10.BAK
   std::string vendor_backup;  // VARO_10.BAK
   std::string lock;           // SID10.LCK, the cross-node lock file
+  std::string done;           // DONE10.DAT, the completion record of the purchases
 };
 const SidFileNames& SidFiles(SidKind kind);
 /// Path of one of the door's files in the door directory, found as DOS would find it.
@@ -166,10 +167,19 @@ class SidListLock {
   std::chrono::steady_clock::time_point taken_;
 };
 
+/// When a register line was written: its date and time, as the line gives them.
+struct RegisterStamp {
+  std::string date;  // MM-DD-YY
+  std::string time;  // HH:MM:SS
+};
+
 /// Appends the register line of a redeemed SID in one write and flushes it to the disk,
 /// creating the register with its four header lines when missing; a register whose last
 /// line was torn gets the line on a line of its own. Call under the lock.
-void RegisterUsedSid(SidKind kind, std::string_view sid, std::string_view caller);
+RegisterStamp RegisterUsedSid(SidKind kind, std::string_view sid, std::string_view caller);
+/// Appends line and CR LF to the file at path in one write and flushes it to the disk,
+/// creating the file when missing; after a torn last line it begins a line of its own.
+void AppendFlushedLine(const std::string& path, std::string_view line);
 /// Creates the register with its header lines, in one step, when it does not exist. Call
 /// under the lock.
 void EnsureUsedRegister(SidKind kind);

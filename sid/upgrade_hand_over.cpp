@@ -1,15 +1,17 @@
 #include "sid/upgrade_hand_over.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "frame/activity_log.h"
 #include "sid/redemption_hook.h"
-#include "toolkit/board/board_write_back.h"
 #include "toolkit/board/flag_letters.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
 
-void LogStep(const std::string& text) {
-  DoorLog().Write(" <*> ", text);
+void LogStep(std::string_view marker, const std::string& text) {
+  DoorLog().Write(marker, text);
   DoorLog().Flush();
 }
 
@@ -29,7 +31,7 @@ std::string AbsolutePath(const std::string& path) {
 
 }  // namespace
 
-void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
+BoardHandOver HandOverOf(SidKind kind, std::string_view sid) {
   const KindSettings& settings = Settings().Kind(kind);
   const ExitInfoRecord& record = Call.ExitInfo;
   std::int32_t credits = settings.Credits;
@@ -37,37 +39,97 @@ void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
   std::string sub_date = TrimTrailing(Cut(record.Get(exitinfo::SubDate), 8));
   if (sub_date.size() != 8) sub_date.clear();
 
-  BoardUpgrade upgrade;
+  BoardHandOver hand_over;
+  BoardUpgrade& upgrade = hand_over.upgrade;
   upgrade.credits_added = credits > 0 ? credits : 0;
   upgrade.security = record.Get(exitinfo::Security);
   if (days != 0) upgrade.sub_date = sub_date;
   upgrade.flags_on = FlagsOfKind(settings);
-  std::string written = WriteBackUpgrade(upgrade);
-  if (!written.empty()) LogStep("The upgrade was written back for the board in " + written);
-  // Without a caller record the board's own file is all the upgrade reaches.
-  if (Call.ExitInfoPath.empty()) {
-    if (Call.DropKind == DropFileKind::kDoor32Sys && days != 0)
-      LogStep("Subscription days not applied: DOOR32.SYS gives the board no expiry date");
-    if (std::string missing = FlagsWithoutLetter(upgrade.flags_on); !missing.empty())
-      LogStep("Flags " + missing + " not applied: the board's flags have no letter for them");
-  }
 
   std::string flags_ra;
   for (std::size_t letter = 0; letter < 4; ++letter)
     flags_ra += (letter > 0 ? " " : "") + settings.Flags[letter];
-  RunRedemptionHook(sid, {
-                             {"VARORA_SID", std::string(sid)},
-                             {"VARORA_KIND", kind == SidKind::k10 ? "10" : "25"},
-                             {"VARORA_CALLER", Call.UserName},
-                             {"VARORA_NODE", Settings().NodeNumberText},
-                             {"VARORA_CREDITS", LongToStr(upgrade.credits_added)},
-                             {"VARORA_SECURITY", WordToStr(upgrade.security)},
-                             {"VARORA_GROUP", WordToStr(record.Get(exitinfo::Group))},
-                             {"VARORA_DAYS", WordToStr(days)},
-                             {"VARORA_SUBDATE", sub_date},
-                             {"VARORA_FLAGS", FlagLetters(upgrade.flags_on)},
-                             {"VARORA_FLAGS_RA", flags_ra},
-                             {"VARORA_DROPFILE", AbsolutePath(Call.DropFilePath)},
-                             {"VARORA_USER_RECORD", Call.UserRecordNumber},
-                         });
+  hand_over.hook_values = {
+      {"VARORA_SID", std::string(sid)},
+      {"VARORA_KIND", kind == SidKind::k10 ? "10" : "25"},
+      {"VARORA_CALLER", Call.UserName},
+      {"VARORA_NODE", Settings().NodeNumberText},
+      {"VARORA_CREDITS", LongToStr(upgrade.credits_added)},
+      {"VARORA_SECURITY", WordToStr(upgrade.security)},
+      {"VARORA_GROUP", WordToStr(record.Get(exitinfo::Group))},
+      {"VARORA_DAYS", WordToStr(days)},
+      {"VARORA_SUBDATE", sub_date},
+      {"VARORA_FLAGS", FlagLetters(upgrade.flags_on)},
+      {"VARORA_FLAGS_RA", flags_ra},
+      {"VARORA_DROPFILE", AbsolutePath(Call.DropFilePath)},
+      {"VARORA_USER_RECORD", Call.UserRecordNumber},
+  };
+  return hand_over;
+}
+
+void TakeThisCallsPlace(HookValues& values) {
+  for (auto& [name, value] : values) {
+    if (name == "VARORA_NODE") value = Settings().NodeNumberText;
+    if (name == "VARORA_DROPFILE") value = AbsolutePath(Call.DropFilePath);
+  }
+}
+
+std::vector<PurchaseStep> HandOverSteps() {
+  std::vector<PurchaseStep> steps;
+  if (!WriteBackTarget().empty()) steps.push_back(PurchaseStep::kWriteBack);
+  if (RedemptionHookSet()) steps.push_back(PurchaseStep::kHook);
+  return steps;
+}
+
+bool WriteBackForPurchase(std::string_view sid, const BoardUpgrade& upgrade,
+                          PurchaseCompletion& completion) {
+  if (WriteBackTarget().empty()) return true;
+  std::string target = AbsolutePath(WriteBackTarget());
+  try {
+    WriteBackUpgrade(upgrade);
+  } catch (const FileError& error) {
+    // Nothing was replaced: the board still has the file as it was.
+    std::string reason = "error " + std::to_string(static_cast<int>(error.error)) + ", " +
+                         std::strerror(error.errno_value);
+    LogStep(" <E> ", "The upgrade for SID #" + std::string(sid) +
+                         " could not be written back for the board in " + target + " (" + reason +
+                         ")");
+    completion.Failed(PurchaseStep::kWriteBack, true, target + ": " + reason);
+    return false;
+  }
+  LogStep(" <*> ", "The upgrade was written back for the board in " + target);
+  completion.Done(PurchaseStep::kWriteBack, target);
+  return true;
+}
+
+bool RunHookForPurchase(std::string_view sid, const HookValues& values,
+                        PurchaseCompletion& completion) {
+  HookResult result = RunRedemptionHook(sid, values);
+  switch (result.end) {
+    case HookResult::End::kNoHook:
+      return true;
+    case HookResult::End::kRan:
+      completion.Done(PurchaseStep::kHook, "ran");
+      return true;
+    case HookResult::End::kFailed:
+    case HookResult::End::kCutShort:
+      completion.Failed(PurchaseStep::kHook, result.end == HookResult::End::kFailed, result.reason);
+      return false;
+  }
+  return false;
+}
+
+bool HandUpgradeToBoard(SidKind kind, std::string_view sid, const BoardHandOver& hand_over,
+                        PurchaseCompletion& completion) {
+  bool written = WriteBackForPurchase(sid, hand_over.upgrade, completion);
+  // Without a caller record the board's own file is all the upgrade reaches.
+  if (Call.ExitInfoPath.empty()) {
+    if (Call.DropKind == DropFileKind::kDoor32Sys && Settings().Kind(kind).SubDays != 0)
+      LogStep(" <*> ", "Subscription days not applied: DOOR32.SYS gives the board no expiry date");
+    if (std::string missing = FlagsWithoutLetter(hand_over.upgrade.flags_on); !missing.empty())
+      LogStep(" <*> ",
+              "Flags " + missing + " not applied: the board's flags have no letter for them");
+  }
+  bool hooked = RunHookForPurchase(sid, hand_over.hook_values, completion);
+  return written && hooked;
 }

@@ -100,6 +100,7 @@ ShellStatus CheckDoorDirectory(const std::string& unsafe) {
   for (SidKind kind : kSidKinds) {
     if (configured && !settings.Offers(kind)) continue;
     CheckSidKind(report, settings, kind);
+    CheckPurchases(report, settings, kind);
   }
   if (!configured) return report.Finish();
   CheckMessageBase(report, settings);

@@ -10,5 +10,7 @@
 bool CheckConfiguration(CheckReport& report, DoorSettings& settings);
 /// The active list, used register and new vendor list of one kind.
 void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kind);
+/// The completion record of one kind and the purchases it has no completion for.
+void CheckPurchases(CheckReport& report, const DoorSettings& settings, SidKind kind);
 /// The five files of the message base and the test an append makes first.
 void CheckMessageBase(CheckReport& report, const DoorSettings& settings);

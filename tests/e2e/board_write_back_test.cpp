@@ -74,7 +74,7 @@ TEST(WriteBackCallTest, DoorSysOfABoardWithoutRecord) {
 }
 
 // A DOOR.SYS far larger than any board writes is not read into memory whole at the
-// write-back, and is left as it is.
+// write-back, and is left as it is: the write-back fails, and says why.
 TEST(WriteBackCallTest, OversizedDoorSysLeftAlone) {
   ScratchDoor door;
   SetUpLists(door);
@@ -85,7 +85,11 @@ TEST(WriteBackCallTest, OversizedDoorSysLeftAlone) {
   RunResult result = door.Run({"7", "/D:" + door.node_dir() + "DOOR.SYS"}, RedeemBoth());
   EXPECT_FALSE(result.timed_out);
   EXPECT_TRUE(door.ReadNodeFile("DOOR.SYS") == before);
-  EXPECT_NE(door.ReadDoorFile("VARRA07.ERR").find("Error"), std::string::npos);
+  std::string log = door.ReadDoorFile("VARO_07.LOG");
+  EXPECT_NE(log.find(" <E> The upgrade for SID #1234567 could not be written back for the board"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("File too large"), std::string::npos) << log;
 }
 
 // A RemoteAccess-style board under /D: EXITINFO.BBS is written as before, and the short

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/shell_command.h"
 #include "tests/support/occurrences.h"
 #include "tests/toolkit/board/hudson_reader.h"
 #include "toolkit/board/hudson_base.h"
@@ -227,6 +229,64 @@ std::string CheckRedemptionLog(const ScratchDoor& door) {
   return "";
 }
 
+std::string DoorFileOrEmpty(const ScratchDoor& door, const std::string& name) {
+  return door.DoorFileExists(name) ? door.ReadDoorFile(name) : "";
+}
+
+// Whether the completion record holds the completion of the purchase registered at date
+// and time, as the door reads it (a last line without its line end counts).
+bool HasCompletion(const std::string& record, const std::string& date, const std::string& time) {
+  std::string key = "done\t" + kSid + "\t" + date + "\t" + time;
+  for (std::size_t at = record.find(key); at != std::string::npos; at = record.find(key, at + 1)) {
+    std::size_t end = at + key.size();
+    if ((at == 0 || record[at - 1] == '\n') &&
+        (end == record.size() || record[end] == '\r' || record[end] == '\t'))
+      return true;
+  }
+  return false;
+}
+
+// Every register line of the SID either has its completion or is listed by varora
+// --pending, never both, and --pending's status says whether it listed any. A completed
+// run has the completion, unless its log says a step failed or a note could not be
+// written.
+std::string CheckCompletion(const ScratchDoor& door, Outcome outcome) {
+  std::string record = DoorFileOrEmpty(door, "DONE10.DAT");
+  std::string log = DoorFileOrEmpty(door, "VARO_01.LOG");
+  bool notes_lost = log.find("DONE10.DAT could not be created") != std::string::npos ||
+                    log.find("DONE10.DAT: the completion of SID") != std::string::npos;
+  // A write-back or a hook that failed leaves the purchase listed, the call goes on.
+  bool step_failed = log.find("could not be written back for the board") != std::string::npos ||
+                     log.find("Redemption hook failed") != std::string::npos;
+  ShellResult pending =
+      RunShellCommand(door.door_dir() + "varora", {"--pending", door.door_dir()}, door.node_dir());
+  static const std::regex line(
+      " <\\$> 1234567 - PAT CALLER on (\\d\\d-\\d\\d-\\d\\d) at "
+      "(\\d\\d:\\d\\d:\\d\\d)");
+  int listed_lines = 0;
+  for (const std::string& l : SplitLines(DoorFileOrEmpty(door, "USED10.DAT"))) {
+    std::smatch m;
+    if (!std::regex_match(l, m, line)) continue;
+    if (!door.DoorFileExists("DONE10.DAT")) {
+      if (notes_lost) continue;
+      return "a register line without a completion record";
+    }
+    bool complete = HasCompletion(record, m[1], m[2]);
+    bool listed = pending.out.find(kSid + "\t10\tPAT CALLER\t" + std::string(m[1]) + " " +
+                                   std::string(m[2]) + "\t") != std::string::npos;
+    if (complete == listed)
+      return std::string(complete ? "completed and listed: " : "neither completed nor listed: ") +
+             l + " (--pending: \"" + pending.out + "\")";
+    if (outcome == Outcome::kCompleted && !complete && !notes_lost && !step_failed)
+      return "a completed run lacks the completion of " + l;
+    listed_lines += listed;
+  }
+  if (pending.exit_code != (listed_lines > 0 ? 1 : 0))
+    return "varora --pending exits " + std::to_string(pending.exit_code) + " for " +
+           std::to_string(listed_lines) + " listed";
+  return "";
+}
+
 enum class Register { kMissing, kWithEarlierLines };
 
 void SetUpCall(const ScratchDoor& door, const std::string& active10, Register used10) {
@@ -250,21 +310,23 @@ void SetUpRedemptionByCopy(const ScratchDoor& door) {
 }
 
 RunResult RunFaulty(const ScratchDoor& door, const std::vector<ScriptStep>& script,
-                    const std::map<std::string, std::string>& env) {
+                    const std::map<std::string, std::string>& env,
+                    const std::vector<std::string>& args = {"1"}) {
   RunOptions options;
   options.env = env;
-  return door.Run({"1"}, script, options);
+  return door.Run(args, script, options);
 }
 
 RunResult RunEntering(const ScratchDoor& door, const std::string& sid,
-                      const std::map<std::string, std::string>& env) {
+                      const std::map<std::string, std::string>& env,
+                      const std::vector<std::string>& args = {"1"}) {
   return RunFaulty(door,
                    {{"Hit <Enter> Key", "\r"},
                     {"Select [", "1"},
                     {"Enter your $10 SID", sid + "\r"},
                     {"Hit any Key", " "},
                     {"Select [", "q"}},
-                   env);
+                   env, args);
 }
 
 RunResult RunRedemption(const ScratchDoor& door, const std::map<std::string, std::string>& env) {
@@ -306,6 +368,8 @@ std::string CheckRedemptionOf(const ScratchDoor& door, Outcome outcome, const st
       return "the redemption did not complete";
   }
   if (std::string base = CheckBase(door, outcome); !base.empty()) return base;
+  if (std::string completion = CheckCompletion(door, outcome); !completion.empty())
+    return completion;
   return completed ? CheckRedemptionLog(door) : "";
 }
 
@@ -342,6 +406,54 @@ std::string CheckMessagePost(const ScratchDoor& door, Outcome outcome) {
   return CheckLogSteps(door, {" <X> PAT CALLER entered INVALID (7654321",
                               " <*> The $10 SID list contains 3 numbers!\r\n",
                               " <*> PAT CALLER exited VaroRA Door at "});
+}
+
+// A DOOR32.SYS call without a caller record: the upgrade reaches the board as MODUSER.DAT
+// and through the sysop's hook, which notes each run in HOOK.RUN.
+const std::string kModUser = "100\r\n50\r\n\r\nAB\r\n\r\n\r\n\r\n\r\n";
+
+void SetUpHandOver(const ScratchDoor& door) {
+  door.WriteNodeFile("DOOR32.SYS", "0\n-1\n38400\nTest BBS\n17\nPAT CALLER\nPat\n30\n60\n1\n1\n");
+  door.WriteDoorFile("VARORA.CFG", ExampleConfig());
+  door.WriteDoorFile("ACTIVE10.DAT", kActive10);
+  door.WriteDoorFile("ACTIVE25.DAT", kActive25);
+  door.WriteDoorFile("hook.sh",
+                     "#!/bin/sh\necho \"$VARORA_SID\" >> \"$(dirname \"$0\")/HOOK.RUN\"\n");
+  ::chmod((door.door_dir() + "hook.sh").c_str(), 0755);
+}
+
+RunResult RunHandOver(const ScratchDoor& door, const std::map<std::string, std::string>& env) {
+  std::map<std::string, std::string> with_hook = env;
+  with_hook["VARORA_ON_REDEEM"] = door.door_dir() + "hook.sh";
+  return RunEntering(door, kSid, with_hook, {"1", "/D:DOOR32.SYS"});
+}
+
+std::string CheckHandOver(const ScratchDoor& door, Outcome outcome) {
+  Contents active = DoorContents(door, "ACTIVE10.DAT");
+  bool marked = active.Is(kMarked10);
+  if (!marked && !active.Is(kActive10)) return Describe("ACTIVE10.DAT", active);
+  std::string problem;
+  int registered = RegisterLines(DoorContents(door, "USED10.DAT"), outcome, problem);
+  if (!problem.empty()) return problem;
+  if (registered > 1) return "the SID is registered " + std::to_string(registered) + " times";
+  if (marked && registered == 0) return "the SID is marked used but not registered";
+  bool written = door.NodeFileExists("MODUSER.DAT");
+  if (written && door.ReadNodeFile("MODUSER.DAT") != kModUser)
+    return "MODUSER.DAT holds \"" + door.ReadNodeFile("MODUSER.DAT") + "\"";
+  std::size_t hook_runs = Occurrences(DoorFileOrEmpty(door, "HOOK.RUN"), kSid + "\n");
+  if (hook_runs > 1) return "the hook ran " + std::to_string(hook_runs) + " times";
+  if ((written || hook_runs > 0) && !marked)
+    return "the upgrade reached the board, the SID unmarked";
+  if (outcome == Outcome::kCompleted) {
+    // A write-back or a hook that failed is logged; the call goes on.
+    std::string log = DoorFileOrEmpty(door, "VARO_01.LOG");
+    bool write_back_failed = log.find("could not be written back") != std::string::npos;
+    bool hook_failed = log.find("Redemption hook failed") != std::string::npos;
+    if (!marked || registered != 1 || written == write_back_failed ||
+        (hook_runs == 1) == hook_failed)
+      return "the redemption did not complete";
+  }
+  return CheckCompletion(door, outcome);
 }
 
 void SetUpListUpdate(const ScratchDoor& door) {
@@ -402,6 +514,7 @@ const std::vector<FaultScenario>& FaultScenarios() {
       {"RedemptionByCopy", SetUpRedemptionByCopy, RunRedemption, CheckRedemptionByCopy},
       {"ListUpdate", SetUpListUpdate, RunListUpdate, CheckListUpdate},
       {"MessagePost", SetUpRedemption, RunMessagePost, CheckMessagePost},
+      {"HandOver", SetUpHandOver, RunHandOver, CheckHandOver},
   };
   return scenarios;
 }

@@ -98,6 +98,14 @@ TEST_P(IoFaultTest, EveryPointEndsThroughTheErrorPathOrCompletes) {
           EXPECT_EQ(scenario.check(door, Outcome::kFailed), "") << where;
           return;
         }
+        if (result.exit_code == 0 && call.path.ends_with("DOOR32.SYS")) {
+          // A drop file named by /D: that cannot be read ends the call at start-up as a
+          // missing one does: exit status 0, the reason in the error log.
+          ++failed;
+          EXPECT_NE(LastErrorLogLine(door).find("DOOR32.SYS"), std::string::npos) << where;
+          EXPECT_EQ(scenario.check(door, Outcome::kFailed), "") << where;
+          return;
+        }
         if (result.exit_code == 0) {
           EXPECT_FALSE(door.DoorFileExists("VARRA01.ERR")) << where;
           EXPECT_EQ(scenario.check(door, Outcome::kCompleted), "") << where;

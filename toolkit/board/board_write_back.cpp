@@ -116,22 +116,34 @@ std::string ModUserText(std::int64_t credits, std::uint16_t security, std::uint3
   return text;
 }
 
-std::string WriteBackUpgrade(const BoardUpgrade& upgrade) {
+std::string WriteBackTarget() {
   switch (Call.DropKind) {
-    case DropFileKind::kDoorSys: {
-      const std::string& path = Call.DropFilePath;
-      ReplaceFile(path, DoorSysWithUpgrade(ReadWholeFile(path), upgrade));
-      return path;
-    }
-    case DropFileKind::kDoor32Sys: {
-      Call.CreditsWrittenBack += upgrade.credits_added;
-      Call.FlagsWrittenBack |= upgrade.flags_on;
-      std::string path = DoorFilePath(NodeDirectory(), "MODUSER.DAT");
-      ReplaceFile(path,
-                  ModUserText(Call.CreditsWrittenBack, upgrade.security, Call.FlagsWrittenBack));
-      return path;
-    }
+    case DropFileKind::kDoorSys:
+      return Call.DropFilePath;
+    case DropFileKind::kDoor32Sys:
+      return DoorFilePath(NodeDirectory(), "MODUSER.DAT");
     default:
       return std::string();
   }
+}
+
+std::string WriteBackUpgrade(const BoardUpgrade& upgrade) {
+  std::string path = WriteBackTarget();
+  switch (Call.DropKind) {
+    case DropFileKind::kDoorSys:
+      ReplaceFile(path, DoorSysWithUpgrade(ReadWholeFile(path), upgrade));
+      break;
+    case DropFileKind::kDoor32Sys: {
+      // The totals count an upgrade only once the file carrying it is in place.
+      std::int64_t credits = Call.CreditsWrittenBack + upgrade.credits_added;
+      std::uint32_t flags = Call.FlagsWrittenBack | upgrade.flags_on;
+      ReplaceFile(path, ModUserText(credits, upgrade.security, flags));
+      Call.CreditsWrittenBack = credits;
+      Call.FlagsWrittenBack = flags;
+      break;
+    }
+    default:
+      break;
+  }
+  return path;
 }

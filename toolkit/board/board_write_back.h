@@ -22,8 +22,11 @@ struct BoardUpgrade {
 /// - a DOOR32.SYS call: MODUSER.DAT in the node directory, carrying this call's redemptions
 ///   together (credits summed, the last level, the flags of all of them);
 /// - a DORINFO call: nothing.
-/// Returns the path written, empty when none.
+/// Returns the path written, empty when none. A write that fails (FileError) leaves the
+/// file as it was and the call's totals without this upgrade.
 std::string WriteBackUpgrade(const BoardUpgrade& upgrade);
+/// The file WriteBackUpgrade writes for this call, empty when none.
+std::string WriteBackTarget();
 
 /// DOOR.SYS text with the upgrade in its lines 15, 23 and 25, every other byte kept.
 std::string DoorSysWithUpgrade(std::string_view door_sys, const BoardUpgrade& upgrade);

@@ -78,6 +78,19 @@ void ShellWriteLn(std::string_view text, ShellColour colour) {
   WriteLine(stdout, text, colour);
 }
 
+void ShellWriteFields(std::initializer_list<std::string_view> fields) {
+  std::string line;
+  std::string_view separator;
+  for (std::string_view field : fields) {
+    line += separator;
+    line += Shown(field);
+    separator = "\t";
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
 void ShellErrorLn(std::string_view text) {
   WriteLine(stderr, text, ShellColour::kPlain);
 }

@@ -3,6 +3,7 @@
 // --update-lists): plain lines on standard output and standard error, and a Y/N answer
 // read from standard input.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ bool ShellLocaleIsUtf8();
 /// Writes code page 437 text and a line end to standard output: the PC's characters as
 /// UTF-8 when the locale says UTF-8, control characters as "?".
 void ShellWriteLn(std::string_view text, ShellColour colour = ShellColour::kPlain);
+/// A line for scripts on standard output: each field shown as ShellWriteLn shows text, the
+/// fields separated by tabs.
+void ShellWriteFields(std::initializer_list<std::string_view> fields);
 /// The same on standard error, without colour.
 void ShellErrorLn(std::string_view text);
 enum class ShellAnswer { kYes, kNo, kInterrupted };
