@@ -58,18 +58,37 @@ bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::i
     ValidatedLaterBox();
     return false;
   }
+  // The caller is never told of an upgrade that nothing takes: the sysop applies it, as
+  // under /U.
+  if (std::string nowhere = UpgradeReachesNoBoard(); !nowhere.empty()) {
+    DoorLog().Write(" <!> ", "The upgrade for SID #" + std::string(sid) +
+                                 " reaches no board: " + nowhere + "; the sysop applies it");
+    LogNotUpdated(SidKindOf(kind));
+    ValidatedLaterBox();
+    return false;
+  }
   const KindSettings& settings = Settings().Kind(kind);
   ApplySettings(settings);
-  if (std::uint16_t days = settings.SubDays; days != 0)
-    ExtendSubDate(Cut(Call.ExitInfo.Get(exitinfo::SubDate), 8), days);
+  if (std::uint16_t days = settings.SubDays; days != 0) {
+    if (Call.DropNoExpiry) {
+      DoorLog().Write(" <*> ", "Subscription days not applied: the account of " + Call.UserName +
+                                   " has no expiry");
+      DoorLog().Flush();
+    } else {
+      ExtendSubDate(Cut(Call.ExitInfo.Get(exitinfo::SubDate), 8), days);
+    }
+  }
   if (Settings().FlagsConfigured) SetSelectedFlags(kind);
   // Every field of the upgrade in one write and one flush: the board finds the record
   // either as it was or with the whole upgrade. A DOOR.SYS or DOOR32.SYS call may have
   // none: the upgrade then reaches the board only as it is handed over.
   bool record_written = !Call.ExitInfoPath.empty();
   if (record_written) WriteExitInfo();
-  HandUpgradeToBoard(kind, sid);
+  bool reached = HandUpgradeToBoard(kind, sid);
   if (notify && board > 0) PostThanksMessages(board, sid);
-  ValidatedBox();
+  if (reached)
+    ValidatedBox();
+  else
+    ValidatedLaterBox();
   return record_written;
 }

@@ -8,9 +8,10 @@
 #include "frame/door_settings.h"
 
 /// Credits, security level, group, subscription date and flags of the kind, then the
-/// thank-you messages for the redeemed sid (notify on and board above 0) and ValidatedBox.
-/// Under /U nothing changes: the two log lines and ValidatedLaterBox only. True when the
-/// caller record was written.
+/// thank-you messages for the redeemed sid (notify on and board above 0) and ValidatedBox,
+/// or ValidatedLaterBox when the hook failed. Under /U, or when the upgrade would reach no
+/// board (UpgradeReachesNoBoard), nothing changes: the log lines and ValidatedLaterBox only.
+/// True when the caller record was written.
 bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::int16_t board);
 /// Sets the subscription date of the record held in memory to date extended by days
 /// (ExtendedSubDate: from today when date is past or no date).

@@ -73,15 +73,19 @@ void LogStep(std::string_view marker, const std::string& text) {
 
 }  // namespace
 
-void RunRedemptionHook(std::string_view sid,
+bool RedemptionHookSet() {
+  return !Environment().RedemptionHook.empty();
+}
+
+bool RunRedemptionHook(std::string_view sid,
                        const std::vector<std::pair<std::string, std::string>>& values) {
   const std::string& hook = Environment().RedemptionHook;
-  if (hook.empty()) return;
+  if (hook.empty()) return true;
   std::string failed = "Redemption hook failed for SID #" + std::string(sid) + " (";
   // A relative name would depend on the directory the board starts the door in.
   if (hook[0] != '/') {
     LogStep(" <E> ", failed + "not an absolute path)");
-    return;
+    return false;
   }
   HookOutput output;
   std::function<void(std::string_view)> take;
@@ -94,8 +98,10 @@ void RunRedemptionHook(std::string_view sid,
                          std::string(sid) + ": it goes on alone up to its time limit");
     EndRun(ExitCode::kCarrierLost);
   }
-  if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0)
+  if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0) {
     LogStep(" <*> ", "Redemption hook ran for SID #" + std::string(sid));
-  else
-    LogStep(" <E> ", failed + FailureText(outcome, hook) + ")");
+    return true;
+  }
+  LogStep(" <E> ", failed + FailureText(outcome, hook) + ")");
+  return false;
 }

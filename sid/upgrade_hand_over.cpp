@@ -1,7 +1,10 @@
 #include "sid/upgrade_hand_over.h"
 
+#include <algorithm>
+
 #include "frame/activity_log.h"
 #include "sid/redemption_hook.h"
+#include "toolkit/board/board_software.h"
 #include "toolkit/board/board_write_back.h"
 #include "toolkit/board/flag_letters.h"
 #include "toolkit/door_toolkit.h"
@@ -27,22 +30,50 @@ std::string AbsolutePath(const std::string& path) {
   return path.starts_with("/") ? path : WithTrailingSlash(CurrentDirectory()) + path;
 }
 
+// Synchronet ignores a level of its sysop level or above: what is written back is the
+// highest of this call's levels below it, so that a later level the board would ignore
+// does not take an earlier one with it.
+std::uint16_t LevelWrittenBack(std::uint16_t level) {
+  if (CallBoardSoftware() != BoardSoftware::kSynchronet) return level;
+  if (level >= kSynchronetSysopLevel) {
+    DoorLog().Write(" <!> ", "Security level " + WordToStr(level) +
+                                 " not applied: Synchronet does not apply levels of 90 and above");
+    DoorLog().Flush();
+    return Call.SecurityWrittenBack;
+  }
+  Call.SecurityWrittenBack = std::max(Call.SecurityWrittenBack, level);
+  return Call.SecurityWrittenBack;
+}
+
 }  // namespace
 
-void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
+std::string UpgradeReachesNoBoard() {
+  if (!Call.ExitInfoPath.empty() || !WriteBackTarget().empty() || RedemptionHookSet()) return "";
+  std::string board = Call.DropWrittenBy.empty() ? "" : " (" + Call.DropWrittenBy + ")";
+  return "no EXITINFO.BBS, a board that reads nothing back" + board +
+         " and no redemption hook (VARORA_ON_REDEEM)";
+}
+
+bool HandUpgradeToBoard(SidKind kind, std::string_view sid) {
   const KindSettings& settings = Settings().Kind(kind);
   const ExitInfoRecord& record = Call.ExitInfo;
   std::int32_t credits = settings.Credits;
   std::uint16_t days = settings.SubDays;
   std::string sub_date = TrimTrailing(Cut(record.Get(exitinfo::SubDate), 8));
-  if (sub_date.size() != 8) sub_date.clear();
+  // The caller's expiry is known from the record or DOOR.SYS line 25; a DOOR32.SYS call
+  // without a record does not tell it, and an account without expiry has none.
+  bool expiry_known =
+      !Call.DropNoExpiry && (!Call.ExitInfoPath.empty() || Call.DropKind == DropFileKind::kDoorSys);
+  if (sub_date.size() != 8 || !expiry_known) sub_date.clear();
 
   BoardUpgrade upgrade;
   upgrade.credits_added = credits > 0 ? credits : 0;
   upgrade.security = record.Get(exitinfo::Security);
   if (days != 0) upgrade.sub_date = sub_date;
   upgrade.flags_on = FlagsOfKind(settings);
-  std::string written = WriteBackUpgrade(upgrade);
+  BoardUpgrade written_back = upgrade;
+  if (!WriteBackTarget().empty()) written_back.security = LevelWrittenBack(upgrade.security);
+  std::string written = WriteBackUpgrade(written_back);
   if (!written.empty()) LogStep("The upgrade was written back for the board in " + written);
   // Without a caller record the board's own file is all the upgrade reaches.
   if (Call.ExitInfoPath.empty()) {
@@ -55,19 +86,19 @@ void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
   std::string flags_ra;
   for (std::size_t letter = 0; letter < 4; ++letter)
     flags_ra += (letter > 0 ? " " : "") + settings.Flags[letter];
-  RunRedemptionHook(sid, {
-                             {"VARORA_SID", std::string(sid)},
-                             {"VARORA_KIND", kind == SidKind::k10 ? "10" : "25"},
-                             {"VARORA_CALLER", Call.UserName},
-                             {"VARORA_NODE", Settings().NodeNumberText},
-                             {"VARORA_CREDITS", LongToStr(upgrade.credits_added)},
-                             {"VARORA_SECURITY", WordToStr(upgrade.security)},
-                             {"VARORA_GROUP", WordToStr(record.Get(exitinfo::Group))},
-                             {"VARORA_DAYS", WordToStr(days)},
-                             {"VARORA_SUBDATE", sub_date},
-                             {"VARORA_FLAGS", FlagLetters(upgrade.flags_on)},
-                             {"VARORA_FLAGS_RA", flags_ra},
-                             {"VARORA_DROPFILE", AbsolutePath(Call.DropFilePath)},
-                             {"VARORA_USER_RECORD", Call.UserRecordNumber},
-                         });
+  return RunRedemptionHook(sid, {
+                                    {"VARORA_SID", std::string(sid)},
+                                    {"VARORA_KIND", kind == SidKind::k10 ? "10" : "25"},
+                                    {"VARORA_CALLER", Call.UserName},
+                                    {"VARORA_NODE", Settings().NodeNumberText},
+                                    {"VARORA_CREDITS", LongToStr(upgrade.credits_added)},
+                                    {"VARORA_SECURITY", WordToStr(upgrade.security)},
+                                    {"VARORA_GROUP", WordToStr(record.Get(exitinfo::Group))},
+                                    {"VARORA_DAYS", WordToStr(days)},
+                                    {"VARORA_SUBDATE", sub_date},
+                                    {"VARORA_FLAGS", FlagLetters(upgrade.flags_on)},
+                                    {"VARORA_FLAGS_RA", flags_ra},
+                                    {"VARORA_DROPFILE", AbsolutePath(Call.DropFilePath)},
+                                    {"VARORA_USER_RECORD", Call.UserRecordNumber},
+                                });
 }
