@@ -166,6 +166,15 @@ DropFacts ReadDorinfo(const DropLines& line) {
   return facts;
 }
 
+// Synchronet's DOOR.SYS line 25 for an account that never expires: the day of time 0,
+// 12/31/69 west of UTC, 01/01/70 east.
+bool NeverExpires(std::string_view date) {
+  std::string text = Trim(date);
+  std::optional<ShortDate> read = ReadShortDate(text);
+  return text.size() == 8 && read &&
+         (*read == ShortDate{2069, 12, 31} || *read == ShortDate{2070, 1, 1});
+}
+
 DropFacts ReadDoorSys(const DropLines& line) {
   DropFacts facts;
   // Only the 52-line form names the sysop; the 31-line one has no line 35, or a blank one.
@@ -297,13 +306,6 @@ DropFacts ParseDoorSys(std::string_view text) {
 
 std::optional<DropFacts> ParseDoor32Sys(std::string_view text, TimeUnits units) {
   return ReadDoor32Sys(DropLines::FromText(text), units);
-}
-
-bool NeverExpires(std::string_view date) {
-  std::string text = Trim(date);
-  std::optional<ShortDate> read = ReadShortDate(text);
-  return text.size() == 8 && read &&
-         (*read == ShortDate{2069, 12, 31} || *read == ShortDate{2070, 1, 1});
 }
 
 TimeUnits TimeUnitsSetting(std::string_view setting) {

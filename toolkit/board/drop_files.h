@@ -25,6 +25,3 @@ std::optional<DropFacts> ParseDoor32Sys(std::string_view text,
                                         TimeUnits units = TimeUnits::kByBoard);
 /// VARORA_TIME_UNITS: "seconds" or "minutes" in any letter case; anything else is kByBoard.
 TimeUnits TimeUnitsSetting(std::string_view setting);
-/// Synchronet's DOOR.SYS line 25 for an account that never expires: 12/31/69 (west of UTC)
-/// or 01/01/70 (east), the day of time 0.
-bool NeverExpires(std::string_view date);
