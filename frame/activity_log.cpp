@@ -56,7 +56,14 @@ void OpenActivityLog() {
   log.Open(DoorFilePath(settings.DoorDir, "VARO_" + settings.NodeFileText + ".LOG"));
   log.WriteRaw("");
   log.Write(" <*> ", Call.UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
-  log.Write(" <*> ", "Reading EXITINFO.BBS");
+  std::string drop_file = UpperStr(SplitPath(Call.DropFilePath).second);
+  if (!Call.ExitInfoPath.empty())
+    log.Write(" <*> ", "Reading EXITINFO.BBS");
+  else if (!Call.ExitInfoOfAnother.empty())
+    log.Write(" <!> ", "EXITINFO.BBS names " + Call.ExitInfoOfAnother + ", not " + Call.UserName +
+                           ": left alone; the call runs on " + drop_file);
+  else
+    log.Write(" <*> ", "The call runs on " + drop_file);
   log.Flush();
   // What the file layer goes on past (a mode or group not kept) is the sysop's to know.
   SetFailureNotes([](std::string_view text) {

@@ -62,10 +62,27 @@ bool UpgradeCallerRecord(SidKind kind, std::string_view sid, const RegisterStamp
     ValidatedLaterBox();
     return false;
   }
+  // The caller is never told of an upgrade that nothing takes: the sysop applies it, as
+  // under /U.
+  if (std::string nowhere = UpgradeReachesNoBoard(); !nowhere.empty()) {
+    DoorLog().Write(" <!> ", "The upgrade for SID #" + std::string(sid) +
+                                 " reaches no board: " + nowhere + "; the sysop applies it");
+    LogNotUpdated(SidKindOf(kind));
+    PurchaseCompletion::LeftToSysop(kind, key);
+    ValidatedLaterBox();
+    return false;
+  }
   const KindSettings& settings = Settings().Kind(kind);
   ApplySettings(settings);
-  if (std::uint16_t days = settings.SubDays; days != 0)
-    ExtendSubDate(Cut(Call.ExitInfo.Get(exitinfo::SubDate), 8), days);
+  if (std::uint16_t days = settings.SubDays; days != 0) {
+    if (Call.DropNoExpiry) {
+      DoorLog().Write(" <*> ", "Subscription days not applied: the account of " + Call.UserName +
+                                   " has no expiry");
+      DoorLog().Flush();
+    } else {
+      ExtendSubDate(Cut(Call.ExitInfo.Get(exitinfo::SubDate), 8), days);
+    }
+  }
   if (Settings().FlagsConfigured) SetSelectedFlags(kind);
   // Every field of the upgrade in one write and one flush: the board finds the record
   // either as it was or with the whole upgrade. A DOOR.SYS or DOOR32.SYS call may have

@@ -11,9 +11,9 @@
 /// Credits, security level, group, subscription date and flags of the kind, handed to the
 /// board, then the thank-you messages for the redeemed sid (notify on and board above 0) and
 /// ValidatedBox, or ValidatedLaterBox when the write-back or the hook failed. Each step is
-/// noted in the completion record under the register line written at registered. Under /U
-/// nothing changes: the two log lines and ValidatedLaterBox only. True when the caller
-/// record was written.
+/// noted in the completion record under the register line written at registered. Under /U,
+/// or when the upgrade would reach no board (UpgradeReachesNoBoard), nothing changes: the
+/// log lines and ValidatedLaterBox only. True when the caller record was written.
 bool UpgradeCallerRecord(SidKind kind, std::string_view sid, const RegisterStamp& registered,
                          bool notify, std::int16_t board);
 /// Sets the subscription date of the record held in memory to date extended by days

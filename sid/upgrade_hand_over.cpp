@@ -1,10 +1,12 @@
 #include "sid/upgrade_hand_over.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "frame/activity_log.h"
 #include "sid/redemption_hook.h"
+#include "toolkit/board/board_software.h"
 #include "toolkit/board/flag_letters.h"
 #include "toolkit/door_toolkit.h"
 
@@ -29,7 +31,29 @@ std::string AbsolutePath(const std::string& path) {
   return path.starts_with("/") ? path : WithTrailingSlash(CurrentDirectory()) + path;
 }
 
+// Synchronet ignores a level of its sysop level or above: what is written back is the
+// highest of this call's levels below it, so that a later level the board would ignore
+// does not take an earlier one with it.
+std::uint16_t LevelWrittenBack(std::uint16_t level) {
+  if (CallBoardSoftware() != BoardSoftware::kSynchronet) return level;
+  if (level >= kSynchronetSysopLevel) {
+    DoorLog().Write(" <!> ", "Security level " + WordToStr(level) +
+                                 " not applied: Synchronet does not apply levels of 90 and above");
+    DoorLog().Flush();
+    return Call.SecurityWrittenBack;
+  }
+  Call.SecurityWrittenBack = std::max(Call.SecurityWrittenBack, level);
+  return Call.SecurityWrittenBack;
+}
+
 }  // namespace
+
+std::string UpgradeReachesNoBoard() {
+  if (!Call.ExitInfoPath.empty() || !WriteBackTarget().empty() || RedemptionHookSet()) return "";
+  std::string board = Call.DropWrittenBy.empty() ? "" : " (" + Call.DropWrittenBy + ")";
+  return "no EXITINFO.BBS, a board that reads nothing back" + board +
+         " and no redemption hook (VARORA_ON_REDEEM)";
+}
 
 BoardHandOver HandOverOf(SidKind kind, std::string_view sid) {
   const KindSettings& settings = Settings().Kind(kind);
@@ -37,7 +61,11 @@ BoardHandOver HandOverOf(SidKind kind, std::string_view sid) {
   std::int32_t credits = settings.Credits;
   std::uint16_t days = settings.SubDays;
   std::string sub_date = TrimTrailing(Cut(record.Get(exitinfo::SubDate), 8));
-  if (sub_date.size() != 8) sub_date.clear();
+  // The caller's expiry is known from the record or DOOR.SYS line 25; a DOOR32.SYS call
+  // without a record does not tell it, and an account without expiry has none.
+  bool expiry_known =
+      !Call.DropNoExpiry && (!Call.ExitInfoPath.empty() || Call.DropKind == DropFileKind::kDoorSys);
+  if (sub_date.size() != 8 || !expiry_known) sub_date.clear();
 
   BoardHandOver hand_over;
   BoardUpgrade& upgrade = hand_over.upgrade;
@@ -64,6 +92,8 @@ BoardHandOver HandOverOf(SidKind kind, std::string_view sid) {
       {"VARORA_DROPFILE", AbsolutePath(Call.DropFilePath)},
       {"VARORA_USER_RECORD", Call.UserRecordNumber},
   };
+  // What the board is handed is what it applies; the hook gets the level as configured.
+  if (!WriteBackTarget().empty()) upgrade.security = LevelWrittenBack(upgrade.security);
   return hand_over;
 }
 

@@ -2,11 +2,16 @@
 // A redemption's upgrade handed to the board beyond EXITINFO.BBS: written back into the
 // file the board reads after the door exits, and given to the sysop's redemption hook.
 
+#include <string>
 #include <string_view>
 
 #include "frame/door_settings.h"
 #include "sid/purchase_record.h"
 #include "toolkit/board/board_write_back.h"
+
+/// Why an upgrade of this call would reach no board: no EXITINFO.BBS, no file the board
+/// reads back, no redemption hook. Empty when it reaches one.
+std::string UpgradeReachesNoBoard();
 
 /// What the board gets of a SID of the kind, from the record held in memory after it took
 /// the upgrade: what is written back, and the hook's values.

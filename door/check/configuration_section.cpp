@@ -46,6 +46,12 @@ void ShowSwitches(CheckReport& report, const DoorSettings& settings) {
   for (SidKind kind : kSidKinds)
     report.Item(std::string(kind == SidKind::k10 ? "$10" : "$25") + " SID turns on flags",
                 FlagsTurnedOn(settings.Kind(kind)));
+  for (SidKind kind : kSidKinds)
+    if (std::uint16_t level = settings.Kind(kind).Security; level >= 90 && settings.Offers(kind))
+      report.Warning(std::string(kind == SidKind::k10 ? "$10" : "$25") + " SID level " +
+                     std::to_string(level) +
+                     ": Synchronet does not apply levels of 90 and above; Envy gives 99 and "
+                     "above sysop rights");
   report.Item("RAXIT check", settings.RaxitCheck ? "on: in " + settings.CfgSemaphorePath
                                                  : "off: no semaphore directory (line 20)");
   report.Item("menu", MenuText(settings.CfgMenuMode));

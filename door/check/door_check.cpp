@@ -6,6 +6,7 @@
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/directory_search.h"
 #include "toolkit/os/path_state.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/run/version.h"
 
 namespace {
@@ -38,6 +39,21 @@ void CheckSemaphoreDirectory(CheckReport& report, const DoorSettings& settings) 
                    " is not a directory this user can read: the RAXIT check finds nothing");
   else
     report.Item("semaphore directory", settings.CfgSemaphorePath + " (readable)");
+}
+
+// Who gets the hidden menu key U, by the drop file the board hands over.
+void CheckSysop(CheckReport& report) {
+  report.Section("The sysop (menu key U)");
+  if (const std::string& sysop = Environment().Sysop; !sysop.empty()) {
+    report.Item("every drop file", sysop + " (VARORA_SYSOP)");
+    return;
+  }
+  report.Item("DORINFO1.DEF", "the name on its lines 2 and 3");
+  report.Item("DOOR.SYS", "the name on its line 35 (the 52-line form); none in the 31-line form");
+  report.Item("DOOR32.SYS", "none");
+  report.Note(
+      "Where the drop file names none, U gives every caller the sysop-only box: set "
+      "VARORA_SYSOP, or run varora --update-lists.");
 }
 
 // The help files of the menu form: .ASC for every caller without ANSI, .ANS for the others.
@@ -104,6 +120,7 @@ ShellStatus CheckDoorDirectory(const std::string& unsafe) {
   }
   if (!configured) return report.Finish();
   CheckMessageBase(report, settings);
+  CheckSysop(report);
   report.Section("Other files");
   CheckSemaphoreDirectory(report, settings);
   CheckHelpFiles(report, settings);

@@ -113,25 +113,31 @@ TEST(WriteBackCallTest, ShortDoorSysBesideTheRecord) {
   EXPECT_EQ(record.Get(exitinfo::Security), 100);
 }
 
-// Two redemptions of a DOOR32.SYS call write one MODUSER.DAT with both; one left from an
-// earlier call is replaced.
+// Two redemptions of a Synchronet DOOR32.SYS call write one MODUSER.DAT with both; one left
+// from an earlier call is replaced. Synchronet ignores a level of 90 or more: the $25 SID's
+// 100 is not written, and the $10 SID's 50 stays.
 TEST(WriteBackCallTest, ModUserDatCarriesTheCallsRedemptions) {
   ScratchDoor door;
   SetUpLists(door);
   door.WriteNodeFile("door32.sys",
-                     "0\r\n-1\r\n38400\r\nTest BBS\r\n17\r\nPat Caller\r\nPatty\r\n30\r\n60\r\n"
-                     "1\r\n7\r\n");
+                     "0\r\n-1\r\n38400\r\nSynchronet BBS for Linux  Version 3.22a\r\n17\r\n"
+                     "Pat Caller\r\nPatty\r\n30\r\n60\r\n1\r\n7\r\n");
   door.WriteNodeFile("moduser.dat", "-999\r\n99\r\n\r\nZ\r\n");
   RunResult result = door.Run({"7", "/D:door32.sys"}, RedeemBoth());
   EXPECT_EQ(result.exit_code, 0);
   // $10: 100 credits, A1 A2; $25: 300 credits, level 100, A1-A3, B7 B8.
-  EXPECT_EQ(door.ReadNodeFile("moduser.dat"), "400\r\n100\r\n\r\nABCOP\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(door.ReadNodeFile("moduser.dat"), "400\r\n50\r\n\r\nABCOP\r\n\r\n\r\n\r\n\r\n");
   EXPECT_FALSE(door.NodeFileExists("MODUSER.DAT"));  // the board's own name kept
   std::string log = door.ReadDoorFile("VARO_07.LOG");
   EXPECT_EQ(Occurrences(log,
                         " <*> Subscription days not applied: DOOR32.SYS gives the board "
                         "no expiry date\r\n"),
             2u)
+      << log;
+  EXPECT_EQ(Occurrences(log,
+                        " <!> Security level 100 not applied: Synchronet does not apply levels of "
+                        "90 and above\r\n"),
+            1u)
       << log;
 }
 

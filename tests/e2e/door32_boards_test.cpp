@@ -23,10 +23,12 @@ struct BoardShape {
   friend void PrintTo(const BoardShape& shape, std::ostream* out) { *out << shape.name; }
 };
 
+const std::string kSynchronet = "Synchronet BBS for Linux  Version 3.22a";
+
 std::vector<std::string> Door32(const std::string& comm_type, const std::string& handle,
                                 const std::string& minutes) {
-  return {comm_type, handle, "38400", "Test BBS 1.0", "17", "Pat Caller", "Patty", "30",
-          minutes,   "1",    "7"};
+  return {comm_type, handle, "38400", kSynchronet, "17", "Pat Caller",
+          "Patty",   "30",   minutes, "1",         "7"};
 }
 
 std::string Telnet(std::initializer_list<int> bytes) {
@@ -86,8 +88,12 @@ TEST_P(Door32BoardTest, CallRunsOnTheBoardsLine) {
             std::string::npos)
       << door.ReadDoorFile("VARO_07.LOG");
   EXPECT_EQ(door.ReadDoorFile("ACTIVE10.DAT"), " *USED*\r\n7654321\r\n");
-  // The $10 settings (100 credits, security 50, flags A1 and A2) where the board reads them.
-  EXPECT_EQ(door.ReadNodeFile("MODUSER.DAT"), "100\r\n50\r\n\r\nAB\r\n\r\n\r\n\r\n\r\n");
+  // The $10 settings (100 credits, security 50, flags A1 and A2) where Synchronet reads
+  // them; another board reads nothing back.
+  if (shape.lines[3] == kSynchronet)
+    EXPECT_EQ(door.ReadNodeFile("MODUSER.DAT"), "100\r\n50\r\n\r\nAB\r\n\r\n\r\n\r\n\r\n");
+  else
+    EXPECT_FALSE(door.NodeFileExists("MODUSER.DAT"));
   EXPECT_FALSE(door.NodeFileExists("EXITINFO.BBS"));
 }
 
@@ -100,7 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
                    false, 546},
         BoardShape{"LocalTypeWithASocket", "door32.sys", Door32("0", "3", "255"), "\r\n", true,
                    false, 255},
-        BoardShape{"Seconds", "door32.sys", Door32("0", "-1", "5400"), "\n", false, false, 90},
+        // A board not known by name: more than 1440 minutes are seconds.
+        BoardShape{"Seconds", "door32.sys",
+                   [] {
+                     std::vector<std::string> lines = Door32("0", "-1", "5400");
+                     lines[3] = "Test BBS 1.0";
+                     return lines;
+                   }(),
+                   "\n", false, false, 90},
         BoardShape{"TwelfthBlankLine", "DOOR32.SYS",
                    [] {
                      std::vector<std::string> lines = Door32("2", "9", "60");

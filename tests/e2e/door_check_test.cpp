@@ -363,3 +363,33 @@ TEST_F(DoorCheckTest, FilesOfAnotherOwner) {
 }
 
 }  // namespace
+
+// Who gets the menu key U on each drop file, and the levels Synchronet and Envy would not
+// take as meant (the demo's $25 level is 100).
+TEST_F(DoorCheckTest, SaysWhoTheSysopIsAndWhichLevelsBoardsRefuse) {
+  // The report's text with every run of blanks one blank.
+  auto squeezed = [](const std::string& out) {
+    std::string text;
+    for (char c : Unwrapped(out))
+      if (c != ' ' || text.empty() || text.back() != ' ') text += c;
+    return text;
+  };
+  ShellResult result = Check(door_.door_dir());
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  std::string text = squeezed(result.out);
+  for (const char* shown :
+       {"DORINFO1.DEF the name on its lines 2 and 3",
+        "DOOR.SYS the name on its line 35 (the 52-line form); none in the 31-line form",
+        "DOOR32.SYS none", "set VARORA_SYSOP, or run varora --update-lists.",
+        "$25 SID level 100: Synchronet does not apply levels of 90 and above; Envy gives 99 and "
+        "above sysop rights"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << result.out;
+  EXPECT_EQ(text.find("$10 SID level"), std::string::npos) << result.out;
+  ShellOptions options;
+  options.env["VARORA_SYSOP"] = "Board Sysop";
+  result = RunShellCommand(door_.door_dir() + "varora", {"--check", door_.door_dir()},
+                           door_.node_dir(), options);
+  EXPECT_NE(squeezed(result.out).find("every drop file Board Sysop (VARORA_SYSOP)"),
+            std::string::npos)
+      << result.out;
+}

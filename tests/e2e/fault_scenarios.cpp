@@ -413,7 +413,9 @@ std::string CheckMessagePost(const ScratchDoor& door, Outcome outcome) {
 const std::string kModUser = "100\r\n50\r\n\r\nAB\r\n\r\n\r\n\r\n\r\n";
 
 void SetUpHandOver(const ScratchDoor& door) {
-  door.WriteNodeFile("DOOR32.SYS", "0\n-1\n38400\nTest BBS\n17\nPAT CALLER\nPat\n30\n60\n1\n1\n");
+  door.WriteNodeFile(
+      "DOOR32.SYS",
+      "0\n-1\n38400\nSynchronet BBS for Linux  Version 3.22a\n17\nPAT CALLER\nPat\n30\n60\n1\n1\n");
   door.WriteDoorFile("VARORA.CFG", ExampleConfig());
   door.WriteDoorFile("ACTIVE10.DAT", kActive10);
   door.WriteDoorFile("ACTIVE25.DAT", kActive25);

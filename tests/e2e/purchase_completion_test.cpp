@@ -36,7 +36,8 @@ void SetUpCall(const ScratchDoor& door, bool door_sys) {
                                             {25, "06/01/30"}}));
   else
     door.WriteNodeFile("DOOR32.SYS",
-                       "0\n-1\n38400\nTest BBS\n17\nPat Caller\nPatty\n30\n60\n1\n7\n");
+                       "0\n-1\n38400\nSynchronet BBS for Linux  Version 3.22a\n17\nPat Caller\n"
+                       "Patty\n30\n60\n1\n7\n");
   door.WriteDoorFile("hook.sh",
                      "#!/bin/sh\n[ -e \"$(dirname \"$0\")/BROKEN\" ] && exit 3\n"
                      "echo \"$VARORA_SID $VARORA_CREDITS $VARORA_NODE\" >> \"$VARORA_RUNS\"\n");

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "sid/sub_date.h"
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
 #include "toolkit/text/text.h"
@@ -27,8 +26,8 @@ void SetUpCall(const ScratchDoor& door, const std::string& name = "Pat Caller") 
   door.WriteDoorFile("VARORA.CFG", ExampleConfig());
   door.WriteDoorFile("ACTIVE10.DAT", "1234567\r\n7654321\r\n");
   door.WriteDoorFile("ACTIVE25.DAT", "");
-  door.WriteNodeFile("DOOR32.SYS",
-                     "0\n-1\n38400\nTest BBS\n17\n" + name + "\nPatty\n30\n60\n1\n7\n");
+  door.WriteNodeFile("DOOR32.SYS", "0\n-1\n38400\nSynchronet BBS for Linux  Version 3.22a\n17\n" +
+                                       name + "\nPatty\n30\n60\n1\n7\n");
 }
 
 std::string WriteHook(const ScratchDoor& door, const std::string& name, const std::string& script,
@@ -72,12 +71,19 @@ TEST(RedemptionHookTest, ExampleHookGetsTheRedemption) {
   EXPECT_EQ(result.exit_code, 0);
   std::string recorded = door.ReadNodeFile("hook.txt");
   const std::string expected[] = {
-      "VARORA_CALLER=" + kName, "VARORA_CREDITS=100",
-      "VARORA_DAYS=30",         "VARORA_DROPFILE=" + door.node_dir() + "DOOR32.SYS",
-      "VARORA_FLAGS=AB",        "VARORA_FLAGS_RA=12   ",
-      "VARORA_GROUP=0",         "VARORA_KIND=10",
-      "VARORA_NODE=7",          "VARORA_SECURITY=50",
-      "VARORA_SID=1234567",     "VARORA_SUBDATE=" + AddDaysToDate(DateStr(), 30),
+      "VARORA_CALLER=" + kName,
+      "VARORA_CREDITS=100",
+      "VARORA_DAYS=30",
+      "VARORA_DROPFILE=" + door.node_dir() + "DOOR32.SYS",
+      "VARORA_FLAGS=AB",
+      "VARORA_FLAGS_RA=12   ",
+      "VARORA_GROUP=0",
+      "VARORA_KIND=10",
+      "VARORA_NODE=7",
+      "VARORA_SECURITY=50",
+      // DOOR32.SYS does not tell the caller's expiry: the new date is not known.
+      "VARORA_SID=1234567",
+      "VARORA_SUBDATE=",
       "VARORA_USER_RECORD=17",
   };
   for (const std::string& line : expected)

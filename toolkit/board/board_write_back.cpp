@@ -1,15 +1,19 @@
 #include "toolkit/board/board_write_back.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "toolkit/board/board_software.h"
 #include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/flag_letters.h"
 #include "toolkit/os/dos_file.h"
 #include "toolkit/os/file_error.h"
 #include "toolkit/os/replacement_file.h"
+#include "toolkit/text/short_date.h"
 #include "toolkit/text/text.h"
 
 namespace {
@@ -56,12 +60,16 @@ bool Digits(std::string_view text) {
 
 // The new "MM-DD-YY" date in the form of the line: its separator, and four year digits when
 // it had them. A line without a date gets the form the DOOR.SYS documents give, MM/DD/YY.
+// The year is read and written by the door's one rule (short_date.h).
 std::string DateInFormOf(std::string_view line, std::string_view date) {
   std::string old = TrimLeading(TrimTrailing(line));
   char separator = old.size() >= 8 && (old[2] == '-' || old[2] == '/') ? old[2] : '/';
   bool long_year = old.size() >= 10 && Digits(std::string_view(old).substr(6, 4));
-  return std::string(date.substr(0, 2)) + separator + std::string(date.substr(3, 2)) + separator +
-         (long_year ? "20" : "") + std::string(date.substr(6, 2));
+  std::optional<ShortDate> read = ReadShortDate(date);
+  if (!read) return old;
+  std::string text = ShortDateText(*read, separator);
+  if (!long_year) return text;
+  return text.substr(0, 6) + std::to_string(std::min(*read, kLastWrittenDate).year);
 }
 
 // One board writes line 23 as 26 positions of letters and blanks and reads every letter in
@@ -96,7 +104,8 @@ std::string ReadWholeFile(const std::string& path) {
 std::string DoorSysWithUpgrade(std::string_view door_sys, const BoardUpgrade& upgrade) {
   std::string tail;
   std::vector<RawLine> lines = SplitKeepingEnds(door_sys, tail);
-  if (lines.size() >= kSecurityLine) lines[kSecurityLine - 1].text = WordToStr(upgrade.security);
+  if (lines.size() >= kSecurityLine && upgrade.security != 0)
+    lines[kSecurityLine - 1].text = WordToStr(upgrade.security);
   if (lines.size() >= kFlagsLine && LettersOnly(lines[kFlagsLine - 1].text))
     lines[kFlagsLine - 1].text = FlagsInFormOf(lines[kFlagsLine - 1].text, upgrade.flags_on);
   if (lines.size() >= kSubDateLine && upgrade.sub_date.size() == 8)
@@ -108,8 +117,14 @@ std::string DoorSysWithUpgrade(std::string_view door_sys, const BoardUpgrade& up
 }
 
 std::string ModUserText(std::int64_t credits, std::uint16_t security, std::uint32_t flags) {
-  const std::string lines[] = {
-      LongToStr(credits), WordToStr(security), "", FlagLetters(flags), "", "", "", ""};
+  const std::string lines[] = {LongToStr(credits),
+                               security != 0 ? WordToStr(security) : "",
+                               "",
+                               FlagLetters(flags),
+                               "",
+                               "",
+                               "",
+                               ""};
   std::string text;
   for (const std::string& line : lines)
     text += line + "\r\n";
@@ -121,6 +136,8 @@ std::string WriteBackTarget() {
     case DropFileKind::kDoorSys:
       return Call.DropFilePath;
     case DropFileKind::kDoor32Sys:
+      // Of the boards that write DOOR32.SYS only Synchronet reads MODUSER.DAT back.
+      if (CallBoardSoftware() != BoardSoftware::kSynchronet) return std::string();
       return DoorFilePath(NodeDirectory(), "MODUSER.DAT");
     default:
       return std::string();
@@ -129,21 +146,16 @@ std::string WriteBackTarget() {
 
 std::string WriteBackUpgrade(const BoardUpgrade& upgrade) {
   std::string path = WriteBackTarget();
-  switch (Call.DropKind) {
-    case DropFileKind::kDoorSys:
-      ReplaceFile(path, DoorSysWithUpgrade(ReadWholeFile(path), upgrade));
-      break;
-    case DropFileKind::kDoor32Sys: {
-      // The totals count an upgrade only once the file carrying it is in place.
-      std::int64_t credits = Call.CreditsWrittenBack + upgrade.credits_added;
-      std::uint32_t flags = Call.FlagsWrittenBack | upgrade.flags_on;
-      ReplaceFile(path, ModUserText(credits, upgrade.security, flags));
-      Call.CreditsWrittenBack = credits;
-      Call.FlagsWrittenBack = flags;
-      break;
-    }
-    default:
-      break;
+  if (path.empty()) return path;
+  if (Call.DropKind == DropFileKind::kDoorSys) {
+    ReplaceFile(path, DoorSysWithUpgrade(ReadWholeFile(path), upgrade));
+    return path;
   }
+  // The totals count an upgrade only once the file carrying it is in place.
+  std::int64_t credits = Call.CreditsWrittenBack + upgrade.credits_added;
+  std::uint32_t flags = Call.FlagsWrittenBack | upgrade.flags_on;
+  ReplaceFile(path, ModUserText(credits, upgrade.security, flags));
+  Call.CreditsWrittenBack = credits;
+  Call.FlagsWrittenBack = flags;
   return path;
 }

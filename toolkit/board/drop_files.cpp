@@ -11,6 +11,7 @@
 
 #include "toolkit/board/drop_files.h"
 
+#include "toolkit/board/board_software.h"
 #include "toolkit/board/call_facts.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_file.h"
@@ -19,7 +20,9 @@
 #include "toolkit/run/debug_log.h"
 #include "toolkit/run/program_identity.h"
 #include "toolkit/run/run_end.h"
+#include "toolkit/run/run_environment.h"
 #include "toolkit/run/switches.h"
+#include "toolkit/text/short_date.h"
 #include "toolkit/text/text.h"
 
 namespace {
@@ -34,8 +37,25 @@ std::string Trim(std::string_view text) {
   return TrimLeading(TrimTrailing(text));
 }
 
+// A name as every file and the hook get it: control bytes (ESC, NUL ...) of the drop file
+// never reach a register, a log or a terminal.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == '\x7f') c = '?';
+  return text;
+}
+
+std::string NameOf(std::string_view text) {
+  return Printable(Cut(Trim(text), kNameLength));
+}
+
 std::string JoinName(std::string_view first, std::string_view last) {
-  return Cut(Trim(Trim(first) + " " + Trim(last)), kNameLength);
+  return NameOf(Trim(first) + " " + Trim(last));
+}
+
+bool SameName(std::string_view name, std::string_view other) {
+  std::string upper = UpperStr(Trim(name));
+  return !upper.empty() && upper == UpperStr(Trim(other));
 }
 
 // The leading decimal number of text, or fallback when there is none.
@@ -146,12 +166,23 @@ DropFacts ReadDorinfo(const DropLines& line) {
   return facts;
 }
 
+// Synchronet's DOOR.SYS line 25 for an account that never expires: the day of time 0,
+// 12/31/69 west of UTC, 01/01/70 east.
+bool NeverExpires(std::string_view date) {
+  std::string text = Trim(date);
+  std::optional<ShortDate> read = ReadShortDate(text);
+  return text.size() == 8 && read &&
+         (*read == ShortDate{2069, 12, 31} || *read == ShortDate{2070, 1, 1});
+}
+
 DropFacts ReadDoorSys(const DropLines& line) {
   DropFacts facts;
-  facts.SysopName = "Sysop";
+  // Only the 52-line form names the sysop; the 31-line one has no line 35, or a blank one.
+  facts.SysopName = NameOf(line(35));
   SetPort(facts, PortNumber(line(1)));
   facts.Baud = LeadingNumber(line(2), 0);
-  facts.UserName = Cut(Trim(line(10)), kNameLength);
+  facts.UserName = NameOf(line(10));
+  facts.UserAlias = NameOf(line(36));
   facts.UserLocation = Trim(line(11));
   facts.DropSecurity = static_cast<int>(LeadingNumber(line(15), 0));
   facts.DropMinutes = Minutes(line(19), facts.DropMinutes);
@@ -160,15 +191,34 @@ DropFacts ReadDoorSys(const DropLines& line) {
   long page = LeadingNumber(line(21), 0);
   if (page > 0 && page < 256) facts.DropPageLength = static_cast<int>(page);
   facts.DropSubDate = Trim(line(25));
+  facts.DropNoExpiry = NeverExpires(facts.DropSubDate);
   facts.UserRecordNumber = Trim(line(26));
   return facts;
 }
 
+// Line 9 in minutes: WWIV writes seconds, Synchronet and Envy minutes; of another board no
+// call has more than a day left, so more than 1440 are seconds.
+long Door32Minutes(long left, std::string_view line4, TimeUnits units) {
+  if (units == TimeUnits::kByBoard) {
+    switch (SoftwareNamed(line4)) {
+      case BoardSoftware::kWwiv:
+        units = TimeUnits::kSeconds;
+        break;
+      case BoardSoftware::kSynchronet:
+      case BoardSoftware::kEnvy:
+        units = TimeUnits::kMinutes;
+        break;
+      case BoardSoftware::kOther:
+        units = left > kMostMinutes ? TimeUnits::kSeconds : TimeUnits::kMinutes;
+    }
+  }
+  return units == TimeUnits::kSeconds ? left / 60 : left;
+}
+
 // Nothing for a file of fewer than eleven lines; lines after the eleventh are ignored.
-std::optional<DropFacts> ReadDoor32Sys(const DropLines& line) {
+std::optional<DropFacts> ReadDoor32Sys(const DropLines& line, TimeUnits units) {
   if (line.count() < kDoor32Lines) return std::nullopt;
   DropFacts facts;
-  facts.SysopName = "Sysop";
   // Comm type 0 is no local call: boards write it for a door they run on a pty.
   facts.LocalMode = false;
   long comm_type = LeadingNumber(line(1), 0);
@@ -179,11 +229,11 @@ std::optional<DropFacts> ReadDoor32Sys(const DropLines& line) {
   facts.DropWrittenBy = Field(line(4));
   facts.UserRecordNumber = Field(line(5));
   std::string real_name = Field(line(6));
-  facts.UserName = Cut(real_name.empty() ? Field(line(7)) : real_name, kNameLength);
+  facts.UserAlias = NameOf(Field(line(7)));
+  facts.UserName = real_name.empty() ? facts.UserAlias : NameOf(real_name);
   facts.DropSecurity = static_cast<int>(LeadingNumber(line(8), 0));
-  // One board writes seconds: no call has more than a day left.
-  long minutes = LeadingNumber(line(9), facts.DropMinutes);
-  if (minutes > kMostMinutes) minutes /= 60;
+  long minutes =
+      Door32Minutes(LeadingNumber(line(9), facts.DropMinutes), facts.DropWrittenBy, units);
   facts.DropMinutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
   long emulation = LeadingNumber(line(10), 0);
   facts.Ansi = emulation >= 1 && emulation <= 4;
@@ -198,33 +248,12 @@ void LogDoor32Sys(const DropFacts& facts) {
              "; the command line's node is used");
 }
 
-// A drop file's "MM/DD/YY" or "MM-DD-YY" (or with four year digits) as "MM-DD-YY" when it
-// is today or later; empty when it is no such date or already past. Two-digit years below
-// 70 are this century's, as the boards that write them read them.
+// A drop file's date (see short_date.h) as "MM-DD-YY" when it is today or later; empty when
+// it is no such date or already past.
 std::string DateStillAhead(std::string_view text) {
-  auto digits = [&](std::size_t at, std::size_t count) {
-    long value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-      if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1L;
-      value = value * 10 + (text[i] - '0');
-    }
-    return value;
-  };
-  auto day_number = [&](long year, long month, long day) {
-    if (year < 100) year += year < 70 ? 2000 : 1900;
-    return (year * 100 + month) * 100 + day;
-  };
-  if (text.size() < 8 || (text[2] != '/' && text[2] != '-') || text[5] != text[2]) return "";
-  long month = digits(0, 2), day = digits(3, 2), year = digits(6, 2);
-  if (long long_year = digits(6, 4); long_year >= 0) year = long_year;
-  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 0) return "";
-  std::string today = DateStr();
-  if (day_number(year, month, day) < day_number(LeadingNumber(today.substr(6), 0),
-                                                LeadingNumber(today.substr(0, 2), 0),
-                                                LeadingNumber(today.substr(3, 2), 0)))
-    return "";
-  return std::string(text.substr(0, 2)) + "-" + std::string(text.substr(3, 2)) + "-" +
-         LongToStr(year % 100 + 100).substr(1);
+  std::optional<ShortDate> date = ReadShortDate(text);
+  if (!date || *date < *ReadShortDate(DateStr())) return "";
+  return ShortDateText(*date);
 }
 
 // A call without EXITINFO.BBS: the record held in memory starts from what the drop file
@@ -234,7 +263,17 @@ void SeedRecord() {
   Call.ExitInfo.Set(exitinfo::Name, Call.UserName);
   Call.ExitInfo.Set(exitinfo::Security,
                     static_cast<std::uint16_t>(std::clamp(Call.DropSecurity, 0, 65535)));
-  Call.ExitInfo.Set(exitinfo::SubDate, DateStillAhead(Call.DropSubDate));
+  Call.ExitInfo.Set(exitinfo::SubDate,
+                    Call.DropNoExpiry ? std::string() : DateStillAhead(Call.DropSubDate));
+}
+
+// A node directory may hold the EXITINFO.BBS an earlier door of another caller left there.
+bool RecordIsTheCallers() {
+  for (const TextField& field : {exitinfo::Name, exitinfo::Handle}) {
+    std::string name = Printable(Call.ExitInfo.Get(field));
+    if (SameName(name, Call.UserName) || SameName(name, Call.UserAlias)) return true;
+  }
+  return false;
 }
 
 void LoadExitInfo(std::string_view dir, bool required) {
@@ -247,6 +286,12 @@ void LoadExitInfo(std::string_view dir, bool required) {
   }
   Call.ExitInfoPath = path;
   ReadExitInfo();
+  if (required || RecordIsTheCallers()) return;
+  // Another caller's record is neither upgraded nor shown: the call runs on the drop file.
+  Call.ExitInfoOfAnother = NameOf(Call.ExitInfo.Get(exitinfo::Name));
+  Call.ExitInfoPath.clear();
+  Call.Board = BoardType::kUnknown;
+  SeedRecord();
 }
 
 }  // namespace
@@ -259,8 +304,18 @@ DropFacts ParseDoorSys(std::string_view text) {
   return ReadDoorSys(DropLines::FromText(text));
 }
 
-std::optional<DropFacts> ParseDoor32Sys(std::string_view text) {
-  return ReadDoor32Sys(DropLines::FromText(text));
+std::optional<DropFacts> ParseDoor32Sys(std::string_view text, TimeUnits units) {
+  return ReadDoor32Sys(DropLines::FromText(text), units);
+}
+
+TimeUnits TimeUnitsSetting(std::string_view setting) {
+  std::string text = UpperStr(Trim(setting));
+  if (text == "SECONDS") return TimeUnits::kSeconds;
+  if (text == "MINUTES") return TimeUnits::kMinutes;
+  if (!text.empty())
+    DebugLog("VARORA_TIME_UNITS=" + std::string(setting) +
+             " is neither seconds nor minutes: DOOR32.SYS line 9 is read by the board's rule");
+  return TimeUnits::kByBoard;
 }
 
 void ReadDropFiles(std::string_view node, std::string_view dir) {
@@ -277,7 +332,8 @@ void ReadDropFiles(std::string_view node, std::string_view dir) {
   DropFacts& facts = Call;
   switch (kind) {
     case DropFileKind::kDoor32Sys: {
-      std::optional<DropFacts> door32 = ReadDoor32Sys(lines);
+      std::optional<DropFacts> door32 =
+          ReadDoor32Sys(lines, TimeUnitsSetting(Environment().TimeUnits));
       if (!door32)
         BadDropFile(Call.DropFilePath + " holds " + std::to_string(lines.count()) +
                     " of the 11 lines of a DOOR32.SYS");
@@ -302,6 +358,7 @@ void ReadDropFiles(std::string_view node, std::string_view dir) {
         if (screen_length != 0) Call.PageLength = screen_length;
       }
   }
+  if (!Environment().Sysop.empty()) Call.SysopName = NameOf(Environment().Sysop);
   // A file too short or too garbled to name the caller would make a call for nobody.
   if (Call.UserName.empty())
     BadDropFile((Switches().DropFileSwitch ? Call.DropFilePath

@@ -16,6 +16,12 @@ void ReadDropFiles(std::string_view node, std::string_view dir);
 DropFacts ParseDorinfo(std::string_view text);
 /// What the lines of a DOOR.SYS say, the same way.
 DropFacts ParseDoorSys(std::string_view text);
+/// The unit of DOOR32.SYS line 9: the board's (seconds for WWIV, minutes for Synchronet and
+/// Envy, above 1440 seconds for the others), or the one VARORA_TIME_UNITS names.
+enum class TimeUnits { kByBoard, kSeconds, kMinutes };
 /// What the lines of a DOOR32.SYS say; nothing for a text of fewer than its eleven lines.
-/// Minutes above 1440 are seconds; the result is kept within 1 to 1440.
-std::optional<DropFacts> ParseDoor32Sys(std::string_view text);
+/// The minutes left are kept within 1 to 1440.
+std::optional<DropFacts> ParseDoor32Sys(std::string_view text,
+                                        TimeUnits units = TimeUnits::kByBoard);
+/// VARORA_TIME_UNITS: "seconds" or "minutes" in any letter case; anything else is kByBoard.
+TimeUnits TimeUnitsSetting(std::string_view setting);

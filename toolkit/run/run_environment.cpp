@@ -32,6 +32,9 @@ RunEnvironment ReadEnvironment() {
   environment.Lang = Variable("LANG");
   environment.RedemptionHook = Variable("VARORA_ON_REDEEM");
   environment.VendorPhone = Variable("VARORA_VENDOR_PHONE");
+  environment.Sysop = Variable("VARORA_SYSOP");
+  environment.TimeUnits = Variable("VARORA_TIME_UNITS");
+  environment.SynchronetNode = !Variable("SBBSCTRL").empty();
   for (const char* name : {"RA", "QUICK", "SBBS", "RASEM"})
     if (std::string value = Variable(name); !value.empty())
       environment.BoardVariables[name] = std::move(value);

@@ -20,6 +20,9 @@ struct RunEnvironment {
   std::string LcAll, LcCtype, Lang;       // the locale of the sysop's terminal
   std::string RedemptionHook;             // VARORA_ON_REDEEM
   std::string VendorPhone;                // VARORA_VENDOR_PHONE
+  std::string Sysop;                      // VARORA_SYSOP: the sysop's name, over the drop file's
+  std::string TimeUnits;                  // VARORA_TIME_UNITS: DOOR32.SYS line 9's unit
+  bool SynchronetNode = false;            // SBBSCTRL set: Synchronet started the door
   /// The board's directories by variable: RA, QUICK, SBBS and RASEM, those set.
   std::map<std::string, std::string, std::less<>> BoardVariables;
 

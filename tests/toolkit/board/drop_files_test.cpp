@@ -175,7 +175,8 @@ TEST_F(DropFilesTest, DoorSysOfBothLengths) {
     EXPECT_EQ(Call.UserName, "PAT CALLER");
     EXPECT_EQ(Call.UserFirstName, "PAT");
     EXPECT_EQ(Call.UserLocation, "Springfield, OR");
-    EXPECT_EQ(Call.SysopName, "Sysop");
+    // Only the 52-line form names the sysop, on line 35.
+    EXPECT_EQ(Call.SysopName, count > 34 ? "Sam Sysop" : "");
     EXPECT_EQ(Call.Port, 1);
     EXPECT_FALSE(Call.LocalMode);
     EXPECT_EQ(Call.DropSecurity, 30);
@@ -225,13 +226,14 @@ TEST_F(DropFilesTest, Door32SysFields) {
       {0, "",
        [] {
          return Call.UserName == "Pat Caller" && Call.UserFirstName == "Pat" &&
-                Call.SysopName == "Sysop" && Call.DropSecurity == 30 && Call.DropMinutes == 60 &&
+                Call.SysopName.empty() && Call.DropSecurity == 30 && Call.DropMinutes == 60 &&
                 Call.Ansi && Call.Baud == 38400 && Call.UserRecordNumber == "17" &&
                 !Call.LocalMode && Call.DropSocket == -1 && Call.BbsName.empty();
        }},
       {6, "", [] { return Call.UserName == "Patty"; }},  // the alias, for want of a name
       {6, std::string("Pat\0Junk", 8), [] { return Call.UserName == "Pat"; }},
       {6, std::string(40, 'N'), [] { return Call.UserName == std::string(35, 'N'); }},
+      {6, "Pat\x1b[2J\x7f", [] { return Call.UserName == "Pat?[2J?"; }},  // control bytes
       {1, "2", [] { return Call.DropSocket == -1; }},                     // telnet, but handle -1
       {2, "5", [] { return Call.DropSocket == -1 && !Call.LocalMode; }},  // type 0
       {9, "546", [] { return Call.DropMinutes == 546; }},
@@ -257,6 +259,37 @@ TEST_F(DropFilesTest, Door32SysFields) {
     Call.UserFirstName = Call.UserName.substr(0, Call.UserName.find(' '));
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
   }
+}
+
+// Line 9 in the unit of the board line 4 names, or of VARORA_TIME_UNITS.
+TEST_F(DropFilesTest, Door32SysTimeUnits) {
+  struct Case {
+    std::string board, left;
+    TimeUnits units;
+    int minutes;
+  };
+  const Case cases[] = {
+      {"WWIV 5.7.2", "1200", TimeUnits::kByBoard, 20},
+      {"Synchronet BBS for Linux  Version 3.22a", "1441", TimeUnits::kByBoard, 1440},
+      {"Synchronet BBS for Linux  Version 3.22a", "29", TimeUnits::kByBoard, 29},
+      {"Envy 0.1-6c10b02", "120", TimeUnits::kByBoard, 120},
+      {"My Board", "1440", TimeUnits::kByBoard, 1440},
+      {"My Board", "1441", TimeUnits::kByBoard, 24},
+      {"My Board", "1200", TimeUnits::kSeconds, 20},
+      {"WWIV 5.7.2", "90", TimeUnits::kMinutes, 90},
+      {"Envyous BBS", "5400", TimeUnits::kByBoard, 90},  // no Envy: the old rule
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = kDoor32;
+    lines[3] = c.board;
+    lines[8] = c.left;
+    std::optional<DropFacts> facts = ParseDoor32Sys(Lines(lines), c.units);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->DropMinutes, c.minutes) << c.board << " " << c.left;
+  }
+  EXPECT_EQ(TimeUnitsSetting(" Seconds "), TimeUnits::kSeconds);
+  EXPECT_EQ(TimeUnitsSetting("MINUTES"), TimeUnits::kMinutes);
+  EXPECT_EQ(TimeUnitsSetting("hours"), TimeUnits::kByBoard);
 }
 
 TEST_F(DropFilesTest, Door32SysSocketHandle) {
