@@ -10,6 +10,8 @@ void ListMissingBox();
 void ValidatedBox();
 void ValidatedLaterBox();
 void InvalidSidBox();
+/// After the key the caller's call ends (the redemption says so to the menu).
+void TooManyInvalidSidsBox();
 /// Ends the run with exit code 0 after the caller's key.
 [[noreturn]] void MisuseBox();
 void NoNewListsBox();
