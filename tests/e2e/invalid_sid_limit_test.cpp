@@ -1,8 +1,12 @@
 // The limit on invalid SIDs through the whole program: the waits that grow with the caller's
 // invalid SIDs of the day, the end of the call at the fifth with its log line and report,
 // the count kept across calls of the day and begun afresh on a new day.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -51,7 +55,7 @@ class InvalidSidLimitTest : public ::testing::Test {
     if (!ends) script.push_back({"Select [", "q"});
     RunOptions options;
     options.env = std::move(env);
-    options.env["VARORA_TIMINGS"] = "pauses=0,invalid-sid-wait=1";
+    options.env.try_emplace("VARORA_TIMINGS", "pauses=0,invalid-sid-wait=1");
     return door_.Run({"1", "/Z"}, script, options);
   }
 
@@ -198,6 +202,25 @@ TEST_F(InvalidSidLimitTest, HangingUpInTheWaitEndsItAndTheSidCounts) {
   std::string log = door_.ReadDoorFile("VARO_01.LOG");
   EXPECT_NE(log.find(" <X> PAT CALLER entered INVALID (9000001) SID\r\n"), std::string::npos);
   EXPECT_NE(log.find(" <-> Carrier Lost."), std::string::npos);
+  EXPECT_EQ(door_.ReadDoorFile("SIDTRIES.DAT"), DateStr() + "\r\n1 PAT CALLER\r\n");
+}
+
+// Nodes take turns on the count. One that holds its lock for the whole wait has hung: the
+// count goes on without it, and the log says so.
+TEST_F(InvalidSidLimitTest, ALockHeldTooLongIsLoggedAndTheCountGoesOn) {
+  int lock = ::open((door_.door_dir() + "SIDTRIES.LCK").c_str(), O_CREAT | O_RDWR, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  RunResult result = Call({"9000001"}, false,
+                          {{"VARORA_TIMINGS", "pauses=0,invalid-sid-wait=1,list-lock-wait=200"}});
+  ::close(lock);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(Occurrences(StripAnsi(result.screen), kInvalid), 1u);
+  std::vector<std::string> log = frame::DoorLines(door_, "VARO_01.LOG");
+  auto held = std::find(log.begin(), log.end(),
+                        " <E> SIDTRIES.LCK is held by another node: counted without it");
+  ASSERT_NE(held, log.end());
+  EXPECT_EQ(*(held - 1), " <X> PAT CALLER entered INVALID (9000001) SID");
   EXPECT_EQ(door_.ReadDoorFile("SIDTRIES.DAT"), DateStr() + "\r\n1 PAT CALLER\r\n");
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "sid/invalid_sid_limit.h"
 #include "tests/sid/sid_door_dir.h"
 #include "toolkit/door_toolkit.h"
 
@@ -69,14 +68,6 @@ TEST_F(InvalidSidCountTest, OldestCallerGivesWay) {
   EXPECT_TRUE(file.ends_with("\r\n2 CALLER 0\r\n1 NEW CALLER\r\n"));
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'),
             static_cast<std::ptrdiff_t>(kInvalidSidCallers + 1));
-}
-
-TEST(InvalidSidWaitTest, DoublesUpToTheLimit) {
-  const std::pair<int, long> waits[] = {{1, 1000},  {2, 2000},  {3, 4000},
-                                        {4, 8000},  {5, 16000}, {6, 32000},
-                                        {7, 60000}, {8, 60000}, {9999, 60000}};
-  for (auto [count, ms] : waits)
-    EXPECT_EQ(InvalidSidWait(count).count(), ms) << count;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 struct RunTimings {
   using Ms = std::chrono::milliseconds;
   // Limits.
-  Ms list_lock_wait{std::chrono::seconds(60)};          // an active list another node holds
+  Ms list_lock_wait{std::chrono::seconds(60)};          // an active list (or the invalid SIDs'
+                                                        // count) another node holds
   Ms message_base_lock_wait{std::chrono::seconds(10)};  // the message base, while posting
   Ms message_base_check_wait{std::chrono::seconds(2)};  // the message base, by --check
   Ms hook_limit{std::chrono::seconds(30)};              // the redemption hook, then killed
