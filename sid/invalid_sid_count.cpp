@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,10 +29,17 @@ struct CallerCount {
 // Boards upper-case the names they write: letter case and surrounding blanks do not count,
 // and nothing in a name may break its line.
 std::string NameKey(std::string_view caller) {
-  std::string name = Cut(UpperStr(TrimLeading(TrimTrailing(caller))), kNameLength);
+  std::string name(caller);
   for (char& c : name)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
+  name = TrimTrailing(Cut(UpperStr(TrimLeading(TrimTrailing(name))), kNameLength));
   return name.empty() ? "?" : name;
+}
+
+std::vector<CallerCount>::iterator Find(std::vector<CallerCount>& callers,
+                                        const std::string& name) {
+  return std::find_if(callers.begin(), callers.end(),
+                      [&](const CallerCount& c) { return c.name == name; });
 }
 
 std::optional<CallerCount> ParseLine(std::string_view line) {
@@ -76,19 +84,25 @@ std::vector<CallerCount> TodaysCounts(const std::string& text, const std::string
     }
     std::optional<CallerCount> entry = ParseLine(line);
     if (!entry) continue;
-    auto same = std::find_if(callers.begin(), callers.end(),
-                             [&](const CallerCount& c) { return c.name == entry->name; });
-    if (same != callers.end()) callers.erase(same);
+    if (auto same = Find(callers, entry->name); same != callers.end()) callers.erase(same);
     callers.push_back(std::move(*entry));
   }
   return callers;
+}
+
+DoorFile OpenLockFile(const std::string& path) {
+  // Read access is enough for flock; a lock file another node's user created may be
+  // read-only to this one. Only a missing one is created.
+  if (std::optional<DoorFile> file = DoorFile::TryOpen(path, OpenMode::kRead))
+    return std::move(*file);
+  return DoorFile::Open(path, OpenMode::kAppend);
 }
 
 // Nodes take turns on the file. Each holds the lock for one small read and write: one that
 // holds it for the whole list lock wait has hung, and the file is replaced without it.
 class CountLock {
  public:
-  CountLock() : file_(DoorFile::Open(SidFilePath(kInvalidSidLockFile), OpenMode::kAppend)) {
+  CountLock() : file_(OpenLockFile(SidFilePath(kInvalidSidLockFile))) {
     auto deadline = std::chrono::steady_clock::now() + Timings().list_lock_wait;
     while (!TryLockExclusive(file_)) {
       if (std::chrono::steady_clock::now() >= deadline) {
@@ -113,9 +127,7 @@ int CountInvalidSid(std::string_view caller) {
   std::vector<CallerCount> callers = TodaysCounts(ReadWhole(path), today);
   std::string name = NameKey(caller);
   int count = 1;
-  auto same = std::find_if(callers.begin(), callers.end(),
-                           [&](const CallerCount& c) { return c.name == name; });
-  if (same != callers.end()) {
+  if (auto same = Find(callers, name); same != callers.end()) {
     count = std::min(same->count + 1, kHighestCount);
     callers.erase(same);
   }

@@ -21,8 +21,13 @@ TEST_F(InvalidSidCountTest, EachCallerCountedByName) {
   EXPECT_EQ(CountInvalidSid(" pat caller "), 2);
   EXPECT_EQ(CountInvalidSid("JOHN DOE"), 1);
   EXPECT_EQ(CountInvalidSid("PAT CALLER"), 3);
+  EXPECT_EQ(CountInvalidSid("ANN\r\nONE"), 1);
+  EXPECT_EQ(CountInvalidSid("ANN\r\nONE"), 2);
+  EXPECT_EQ(CountInvalidSid(std::string(34, 'X') + "\x01Y"), 1);
+  EXPECT_EQ(CountInvalidSid(std::string(34, 'X') + "\x01Z"), 2);  // the same 35 characters
   // The caller with the latest invalid SID last.
-  EXPECT_EQ(File(), today_ + "\r\n1 JOHN DOE\r\n3 PAT CALLER\r\n");
+  EXPECT_EQ(File(), today_ + "\r\n1 JOHN DOE\r\n3 PAT CALLER\r\n2 ANN  ONE\r\n2 " +
+                        std::string(34, 'X') + "\r\n");
 }
 
 // Whatever the file holds, the day's count goes on from what can be read as today's, and
