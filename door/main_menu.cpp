@@ -118,6 +118,7 @@ bool Redeem(SidKind kind, MenuCall& call) {
       FillSysopPanel();
       break;
     case RedeemEnd::kListMissing:
+    case RedeemEnd::kTooManyInvalid:
       return false;
   }
   return true;

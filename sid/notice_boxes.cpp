@@ -79,6 +79,23 @@ constexpr std::string_view kInvalidSid[] = {
     "└─═════════════════════════════════─┘"_cp437,
 };
 
+// The answer to an invalid SID that reaches the caller's limit of the day.
+constexpr std::string_view kTooManyInvalid[] = {
+    "┌─═════════════════════════════════─┐"_cp437,
+    "║               VaroRA              ║"_cp437,
+    "├─═════════════════════════════════─┤"_cp437,
+    "║ Your SID number has been found to ║"_cp437,
+    "║ be invalid, and too many invalid  ║"_cp437,
+    "║ SID numbers were entered today.   ║"_cp437,
+    "║ This call ends now, and the SysOp ║"_cp437,
+    "║ has been told.                    ║"_cp437,
+    "║ ═════════════════════════════════ ║"_cp437,
+    "║ Entering bogus numbers knowingly  ║"_cp437,
+    "║ may be in violation of FCC rules  ║"_cp437,
+    "║ and subject you to prosecution!   ║"_cp437,
+    "└─═════════════════════════════════─┘"_cp437,
+};
+
 constexpr std::string_view kMisuse[] = {
     "┌─═════════════════════════════════─┐"_cp437,
     "║               VaroRA              ║"_cp437,
@@ -157,6 +174,10 @@ void ValidatedLaterBox() {
 
 void InvalidSidBox() {
   Show({kInvalidSid, 5, 15, 31, 14});
+}
+
+void TooManyInvalidSidsBox() {
+  Show({kTooManyInvalid, 5, 15, 31, 14});
 }
 
 void MisuseBox() {

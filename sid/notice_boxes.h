@@ -10,6 +10,8 @@ void ListMissingBox();
 void ValidatedBox();
 void ValidatedLaterBox();
 void InvalidSidBox();
+/// After the key the caller's call ends (the redemption says so to the menu).
+void TooManyInvalidSidsBox();
 /// The caller who tried to enter "*USED*" is told off; the call then ends.
 void MisuseBox();
 void NoNewListsBox();

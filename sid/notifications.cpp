@@ -108,3 +108,16 @@ void PostLowListMessage(std::int16_t board, std::string_view amount_text, std::i
       "low-list warning", board);
   if (!posted) DoorLog().Flush();
 }
+
+void PostInvalidSidsMessage(std::int16_t board, int count, std::string_view sid) {
+  if (!BasePathConfigured()) return;
+  bool posted =
+      Post(Header(board, kPrivateAttribute, Call.SysopName, "VaroRA", "Invalid SIDs"),
+           {" ", "For your information:", " ",
+            ProperName(Call.UserName) + " entered " + LongToStr(count) + " invalid SIDs on " +
+                DateStr() + ",",
+            "the last one " + std::string(sid) + ", and the call was ended.",
+            "Each further invalid SID today ends the caller's call too.", " ", Footer(), "  "},
+           "invalid-SID report", board);
+  if (!posted) DoorLog().Flush();
+}

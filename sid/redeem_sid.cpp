@@ -3,6 +3,8 @@
 #include "frame/activity_log.h"
 #include "sid/active_list_scan.h"
 #include "sid/caller_upgrade.h"
+#include "sid/invalid_sid_count.h"
+#include "sid/invalid_sid_limit.h"
 #include "sid/notice_boxes.h"
 #include "sid/notifications.h"
 #include "sid/purchase_record.h"
@@ -96,7 +98,19 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
     Delay(Timings().upgrade);
   } else {
     LogStep(" <X> ", Call.UserName + " entered INVALID (" + sid + std::string(items.invalid_close));
-    InvalidSidBox();
+    // Counted before the wait, so that hanging up saves the caller nothing.
+    int today = CountInvalidSid(Call.UserName);
+    WaitAfterInvalidSid(today);
+    if (today < kInvalidSidsADay) {
+      InvalidSidBox();
+    } else {
+      LogStep(" <X> ", Call.UserName + " has entered " + LongToStr(today) +
+                           " invalid SIDs today: the call ends");
+      // Once a day: a later call of the caller's gets one try and ends on it.
+      if (today == kInvalidSidsADay && board > 0) PostInvalidSidsMessage(board, today, sid);
+      TooManyInvalidSidsBox();
+      redemption.end = RedeemEnd::kTooManyInvalid;
+    }
   }
 
   if (active <= kLowListCount) {

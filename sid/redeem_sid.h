@@ -11,6 +11,9 @@ enum class RedeemEnd {
   kQuit,         // the caller quit at the prompt
   kChecked,      // the SID was checked: validated or invalid
   kListMissing,  // the active list is missing or refused (shown and logged): the call ends
+  // The caller's invalid SIDs of the day reached the limit (shown, logged and reported): the
+  // call ends.
+  kTooManyInvalid,
 };
 
 /// The active count at or below which each redemption warns that the list runs low.

@@ -21,6 +21,7 @@ constexpr NamedTiming kNamed[] = {
     {"hook-limit", &RunTimings::hook_limit, false},
     {"inactivity-limit", &RunTimings::inactivity_limit, false},
     {"board-watch-interval", &RunTimings::board_watch_interval, false},
+    {"invalid-sid-wait-limit", &RunTimings::invalid_sid_wait_limit, false},
     {"farewell", &RunTimings::farewell, true},
     {"farewell-clear", &RunTimings::farewell_clear, true},
     {"upgrade", &RunTimings::upgrade, true},
@@ -29,6 +30,7 @@ constexpr NamedTiming kNamed[] = {
     {"long-notice", &RunTimings::long_notice, true},
     {"node-number-notice", &RunTimings::node_number_notice, true},
     {"display-pause", &RunTimings::display_pause, true},
+    {"invalid-sid-wait", &RunTimings::invalid_sid_wait, true},
 };
 
 // A name the list does not know would leave a test waiting the program's time unawares.

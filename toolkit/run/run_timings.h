@@ -13,12 +13,14 @@
 struct RunTimings {
   using Ms = std::chrono::milliseconds;
   // Limits.
-  Ms list_lock_wait{std::chrono::seconds(60)};          // an active list another node holds
+  Ms list_lock_wait{std::chrono::seconds(60)};          // an active list (or the invalid SIDs'
+                                                        // count) another node holds
   Ms message_base_lock_wait{std::chrono::seconds(10)};  // the message base, while posting
   Ms message_base_check_wait{std::chrono::seconds(2)};  // the message base, by --check
   Ms hook_limit{std::chrono::seconds(30)};              // the redemption hook, then killed
   Ms inactivity_limit{std::chrono::minutes(4)};         // no key from either side
   Ms board_watch_interval{std::chrono::seconds(5)};     // RAXIT and online messages
+  Ms invalid_sid_wait_limit{std::chrono::seconds(60)};  // the longest invalid_sid_wait
   // Pauses.
   Ms farewell{750};             // after "Thanks ..., for using"
   Ms farewell_clear{1000};      // before the screen is cleared at the normal end
@@ -28,6 +30,8 @@ struct RunTimings {
   Ms long_notice{2000};         // no configuration, no FOSSIL driver
   Ms node_number_notice{3000};  // no node number
   Ms display_pause{1000};       // Ctrl-W in a display file
+  Ms invalid_sid_wait{1000};    // before the answer to a caller's first invalid SID of the
+                                // day, doubled for each further one
 };
 
 inline constexpr RunTimings kProgramTimings{};
