@@ -100,6 +100,9 @@ std::optional<LedgerFault> ReadLedger(const std::string& door_dir, const LedgerD
     if (auto fault = ReadRegister(door_dir, dates, entry)) return fault;
     if (entry.list.present)
       entry.projection = ProjectList(entry.list.active(), entry.sales.rate_weeks);
+    entry.purchases = ReviewPurchases(door_dir, kind);
+    if (!entry.purchases.unreadable.empty())
+      return LedgerFault{entry.purchases.unreadable + " cannot be read", ShellStatus::kIoError};
     anything = anything || entry.list.present || entry.register_present;
   }
   if (!anything)

@@ -2,21 +2,18 @@
 // The sysop's ledger of a door directory: for each kind of SID, what is left in the active
 // list and what the used register says was sold. Read only: nothing is opened for writing
 // and no lock is taken, so a redemption may go on meanwhile.
-// Further sections (the purchases that were never completed, once the door records them)
-// join KindLedger as figures of their own, read here and shown by ledger_text and
-// ledger_json.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "toolkit/run/shell_status.h"
-
 #include "door/report/caller_tally.h"
 #include "door/report/projection.h"
 #include "door/report/register_tally.h"
 #include "frame/door_settings.h"
+#include "sid/incomplete_purchases.h"
+#include "toolkit/run/shell_status.h"
 
 inline constexpr std::size_t kTopCallers = 5;
 
@@ -35,6 +32,7 @@ struct KindLedger {
   std::vector<CallerCount> top_callers;  // most first, at most kTopCallers
   std::int64_t untallied = 0;            // redemptions of callers beyond the tally's room
   Projection projection;                 // with an active list only
+  PurchaseReview purchases;              // those whose upgrade is not known to be complete
 };
 
 struct Ledger {

@@ -148,6 +148,28 @@ void Weekly(JsonWriter& json, const KindLedger& kind, LedgerDay today) {
   json.Close(']');
 }
 
+void Purchases(JsonWriter& json, const KindLedger& kind) {
+  const PurchaseReview& review = kind.purchases;
+  json.Open('{');
+  json.Key("followed").Flag(review.followed);
+  json.Key("purchases").Number(review.purchases);
+  json.Key("incomplete").Open('[');
+  for (const IncompletePurchase& purchase : review.incomplete) {
+    json.Open('{');
+    json.Key("sid").Text(purchase.sid);
+    json.Key("caller").Text(purchase.caller);
+    if (std::optional<LedgerDay> day = ReadDoorDate(purchase.date))
+      Date(json.Key("date"), *day);
+    else
+      json.Key("date").Text(purchase.date);
+    json.Key("time").Text(purchase.time);
+    json.Key("missing").Text(purchase.missing);
+    json.Close('}');
+  }
+  json.Close(']');
+  json.Close('}');
+}
+
 // A day so many days ahead and the days, or nulls.
 void Ahead(JsonWriter& json, std::string_view key, const std::optional<std::int64_t>& days,
            LedgerDay today) {
@@ -191,6 +213,7 @@ std::string LedgerJson(const Ledger& ledger) {
     json.Key("untallied_redemptions").Number(kind.untallied);
     Weekly(json.Key("weekly"), kind, ledger.dates.today);
     ProjectionObject(json.Key("projection"), kind, ledger.dates.today);
+    Purchases(json.Key("purchases"), kind);
     json.Close('}');
   }
   json.Close('}');

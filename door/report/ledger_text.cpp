@@ -95,6 +95,22 @@ void ShowRegister(Section& section, const KindLedger& kind, const LedgerDates& d
   ShowCallers(section, kind);
 }
 
+// The one place a sysop looks: what was bought and has not reached the board.
+void ShowPurchases(Section& section, const KindLedger& kind) {
+  const PurchaseReview& review = kind.purchases;
+  if (!review.followed) return;
+  section.Item("not completed", review.incomplete.empty()
+                                    ? "none of " + Count(review.purchases, "purchase", "purchases")
+                                    : Count(static_cast<std::int64_t>(review.incomplete.size()),
+                                            "purchase", "purchases") +
+                                          " (varora --pending lists them for scripts)");
+  for (const IncompletePurchase& purchase : review.incomplete)
+    section.Plain(
+        "    " + purchase.sid + "  " +
+        (ReadDoorDate(purchase.date) ? Day(*ReadDoorDate(purchase.date)) : purchase.date) + " " +
+        purchase.time + "  " + purchase.caller + ": " + purchase.missing);
+}
+
 void ShowProjection(Section& section, const KindLedger& kind, LedgerDay today) {
   if (!kind.list.present) return;
   const Projection& projection = kind.projection;
@@ -126,6 +142,7 @@ std::vector<LedgerLine> LedgerText(const Ledger& ledger, ChartBars bars) {
     Section section(lines);
     ShowList(section, kind);
     ShowRegister(section, kind, ledger.dates);
+    ShowPurchases(section, kind);
     ShowProjection(section, kind, ledger.dates.today);
     if (!kind.register_present) continue;
     section.Plain("");

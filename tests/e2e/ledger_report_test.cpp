@@ -101,6 +101,33 @@ TEST_F(LedgerReportTest, TheDemoAfterTwoRedemptions) {
   EXPECT_EQ(SnapshotDirectory(door_.door_dir()), before);  // read only
 }
 
+// A purchase whose hook failed is in the ledger, the one place the sysop looks.
+TEST_F(LedgerReportTest, ListsPurchasesNotCompleted) {
+  RedeemDemoSid("1", "1000000");
+  door_.WriteDoorFile("fail.sh", "#!/bin/sh\nexit 3\n");
+  fs::permissions(door_.door_dir() + "fail.sh", fs::perms::owner_all);
+  RunOptions failing;
+  failing.env["VARORA_ON_REDEEM"] = door_.door_dir() + "fail.sh";
+  ASSERT_EQ(door_.Run({"1"}, redeem::Redeem("1", {"1007919"}), failing).exit_code, 0);
+
+  ShellResult text = Report({door_.door_dir()});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("  not completed       1 purchase (varora --pending lists them"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("    1007919  "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("PAT CALLER: hook"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("not completed", text.out.find("$25 SIDs")), std::string::npos)
+      << text.out;  // no $25 purchase was ever followed
+
+  std::map<std::string, std::string> values = ParsedJson(Report({door_.door_dir(), "--json"}).out);
+  EXPECT_EQ(values["kinds.10.purchases.followed"], "true");
+  EXPECT_EQ(values["kinds.10.purchases.purchases"], "2");
+  EXPECT_EQ(values["kinds.10.purchases.incomplete.0.sid"], "\"1007919\"");
+  EXPECT_EQ(values["kinds.10.purchases.incomplete.0.date"], values["today"]);
+  EXPECT_EQ(values.count("kinds.10.purchases.incomplete.1.sid"), 0u);
+}
+
 TEST_F(LedgerReportTest, NoSalesAndNoRegisterYet) {
   ShellResult result = Report({door_.door_dir()});
   ASSERT_EQ(result.exit_code, 0) << result.err;
