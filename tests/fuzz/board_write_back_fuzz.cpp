@@ -1,5 +1,6 @@
 // Any bytes as DOOR.SYS and any upgrade: the write-back changes lines 15, 23 and 25 only,
-// keeps every line end and everything from the first Ctrl-Z on, puts the level on line 15,
+// keeps every line end and everything from the first Ctrl-Z on, puts the level on line 15
+// (none when it is 0),
 // and writing the same upgrade again changes nothing more.
 #include <algorithm>
 #include <cstddef>
@@ -69,7 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (after.text.size() != before.text.size() && !last_emptied) std::abort();
   for (std::size_t i = 0; i < after.text.size(); ++i)
     if (i + 1 != 15 && i + 1 != 23 && i + 1 != 25 && after.text[i] != before.text[i]) std::abort();
-  if (after.text.size() >= 15 && after.text[14] != std::to_string(upgrade.security)) std::abort();
+  // Level 0 is none to apply (a Synchronet call whose levels are all its sysop's): line 15
+  // stays as it is.
+  if (after.text.size() >= 15 &&
+      after.text[14] !=
+          (upgrade.security != 0 ? std::to_string(upgrade.security) : before.text[14]))
+    std::abort();
   if (DoorSysWithUpgrade(written, upgrade) != written) std::abort();
   return 0;
 }

@@ -66,7 +66,7 @@ std::string DateInFormOf(std::string_view line, std::string_view date) {
   char separator = old.size() >= 8 && (old[2] == '-' || old[2] == '/') ? old[2] : '/';
   bool long_year = old.size() >= 10 && Digits(std::string_view(old).substr(6, 4));
   std::optional<ShortDate> read = ReadShortDate(date);
-  if (!read) return old;
+  if (!read) return std::string(line);
   std::string text = ShortDateText(*read, separator);
   if (!long_year) return text;
   return text.substr(0, 6) + std::to_string(std::min(*read, kLastWrittenDate).year);
@@ -106,7 +106,10 @@ std::string DoorSysWithUpgrade(std::string_view door_sys, const BoardUpgrade& up
   std::vector<RawLine> lines = SplitKeepingEnds(door_sys, tail);
   if (lines.size() >= kSecurityLine && upgrade.security != 0)
     lines[kSecurityLine - 1].text = WordToStr(upgrade.security);
-  if (lines.size() >= kFlagsLine && LettersOnly(lines[kFlagsLine - 1].text))
+  // No flag to turn on leaves the line as the board wrote it (an emptied line after a bare
+  // CR would run into the line end before it).
+  if (lines.size() >= kFlagsLine && upgrade.flags_on != 0 &&
+      LettersOnly(lines[kFlagsLine - 1].text))
     lines[kFlagsLine - 1].text = FlagsInFormOf(lines[kFlagsLine - 1].text, upgrade.flags_on);
   if (lines.size() >= kSubDateLine && upgrade.sub_date.size() == 8)
     lines[kSubDateLine - 1].text = DateInFormOf(lines[kSubDateLine - 1].text, upgrade.sub_date);
