@@ -97,7 +97,7 @@ void OpeningScreen() {
 }
 
 [[noreturn]] void RunMenu(MenuForm form) {
-  DoorLog().Write(" <*> ", Call.UserName + " viewing Main Menu.");
+  DoorLog().Write(" <*> ", Call().UserName + " viewing Main Menu.");
   DoorLog().Flush();
   EndOfCall(MainMenu(form));
   EndRun(ExitCode::kNormal);
@@ -125,7 +125,7 @@ void RunDoor(int argc, char** argv) {
   DoorSettings settings = Settings();
   settings.DoorDir = WithTrailingSlash(program.HomeDir);
   Settings.Set(settings);
-  Hooks.ExitHook = Trapexit;
+  Hooks().ExitHook = Trapexit;
   ToolkitSwitches switches = Switches();
   bool node_read = ReadCommandLine(program.Arguments, settings, switches);
   Switches.Set(switches);
@@ -138,14 +138,14 @@ void RunDoor(int argc, char** argv) {
   DetectBoardLayout();
   ReadCallFacts("1", "");
   OpenActivityLog();
-  Hooks.HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
-  Hooks.HotKeysOn = true;
-  if (!Call.LocalMode && !OpenCallerLine()) FossilMissing();
+  Hooks().HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
+  Hooks().HotKeysOn = true;
+  if (!Call().LocalMode && !OpenCallerLine()) FossilMissing();
   switches.KeepPortOpen = true;
-  Panel.StatusLineOn = true;
+  Panel().StatusLineOn = true;
   switches.InactivityLimit = Timings().inactivity_limit;
   Switches.Set(switches);
-  ReadConfiguration(settings, Call.ExitInfo);
+  ReadConfiguration(settings, Caller().ExitInfo);
   Settings.Set(settings);
   // Line 20 of VARORA.CFG names the semaphore directory in place of RASEM.
   switches.RaxitCheck = settings.RaxitCheck;

@@ -77,8 +77,8 @@ std::vector<std::string> Lines(MenuForm form) {
 // The warning once a call, when fewer than minutes are left.
 void WarnOfLowTime(int minutes, bool& warning_sent) {
   if (MinutesLeft() >= minutes || warning_sent) return;
-  if (Hooks.LowTimeHook) Hooks.LowTimeHook();
-  DoorLog().Write(" <2> ", "Sent 2 Minute Warning to " + Call.UserName);
+  if (Hooks().LowTimeHook) Hooks().LowTimeHook();
+  DoorLog().Write(" <2> ", "Sent 2 Minute Warning to " + Call().UserName);
   DoorLog().Flush();
   warning_sent = true;
 }
@@ -126,8 +126,8 @@ bool Redeem(SidKind kind, MenuCall& call) {
 // The list update is the sysop's alone. Boards upper-case the names they write, so letter
 // case and surrounding blanks do not count; an empty name is nobody's.
 bool CallerIsSysop() {
-  std::string caller = UpperStr(TrimLeading(TrimTrailing(Call.UserName)));
-  return !caller.empty() && caller == UpperStr(TrimLeading(TrimTrailing(Call.SysopName)));
+  std::string caller = UpperStr(TrimLeading(TrimTrailing(Call().UserName)));
+  return !caller.empty() && caller == UpperStr(TrimLeading(TrimTrailing(Call().SysopName)));
 }
 
 void SysopUpdate() {

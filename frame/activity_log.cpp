@@ -55,7 +55,8 @@ void OpenActivityLog() {
   ActivityLog& log = DoorLog();
   log.Open(DoorFilePath(settings.DoorDir, "VARO_" + settings.NodeFileText + ".LOG"));
   log.WriteRaw("");
-  log.Write(" <*> ", Call.UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
+  log.Write(" <*> ",
+            Call().UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
   log.Write(" <*> ", "Reading EXITINFO.BBS");
   log.Flush();
   // What the file layer goes on past (a mode or group not kept) is the sysop's to know.

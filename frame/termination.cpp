@@ -157,15 +157,16 @@ void EndOfCall(bool record_changed) {
   DoorClearScreen();
   for (int i = 0; i < 8; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 11, Blink::kOff,
-              CenterStr("Thanks " + ProperName(Call.UserFirstName) + ", for using " + kDoorTitle));
-  DoorLog().Write(" <*> ", Call.UserName + " exited VaroRA Door at " + TimeStr());
+  DoorWriteLn(
+      0, 11, Blink::kOff,
+      CenterStr("Thanks " + ProperName(Call().UserFirstName) + ", for using " + kDoorTitle));
+  DoorLog().Write(" <*> ", Call().UserName + " exited VaroRA Door at " + TimeStr());
   if (record_changed) {
     DoorLog().Write(" <*> ", "ReWriting EXITINFO.BBS");
-    DoorLog().Write(" <*> ", "The record of " + Call.UserName + " has been UpDated.");
+    DoorLog().Write(" <*> ", "The record of " + Call().UserName + " has been UpDated.");
   }
   DoorLog().Close();
   Delay(Timings().farewell);
-  Panel.StatusLineOn = false;
+  Panel().StatusLineOn = false;
   UpdateStatusLine();
 }

@@ -71,7 +71,7 @@ void UpdateSidDatabase() {
 
 void UpdateSidDatabase(UpdateScreen& screen) {
   if (!screen.Confirm(kConfirmation)) return;
-  Log(Call.SysopName + " is UpDating the VaroRA SID Database list.");
+  Log(Call().SysopName + " is UpDating the VaroRA SID Database list.");
   if (NewListPath(SidKind::k10).empty() && NewListPath(SidKind::k25).empty()) {
     LogNoNewList(SidKind::k10);
     LogNoNewList(SidKind::k25);

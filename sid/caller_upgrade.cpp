@@ -13,13 +13,14 @@ namespace {
 
 void LogNotUpdated(const SidKindItems& items) {
   std::string text(items.not_updated_log);
-  if (std::size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, Call.UserName);
+  if (std::size_t at = text.find("{}"); at != std::string::npos)
+    text.replace(at, 2, Call().UserName);
   DoorLog().Write(" <*> ", text);
   DoorLog().Flush();
 }
 
 void ApplySettings(const KindSettings& settings) {
-  ExitInfoRecord& record = Call.ExitInfo;
+  ExitInfoRecord& record = Caller().ExitInfo;
   if (std::int32_t credits = settings.Credits; credits > 0) {
     // 32-bit addition; a sum past the top wraps as it did on the board.
     auto sum = static_cast<std::uint32_t>(record.Get(exitinfo::Credit)) +
@@ -36,7 +37,7 @@ void ApplySettings(const KindSettings& settings) {
   } else if (security != 0) {
     // A paid upgrade never lowers the caller's level.
     if (std::uint16_t level = record.Get(exitinfo::Security); level > security) {
-      DoorLog().Write(" <*> ", Call.UserName + " keeps security level " + WordToStr(level) +
+      DoorLog().Write(" <*> ", Call().UserName + " keeps security level " + WordToStr(level) +
                                    ", above the SID's level " + WordToStr(security));
       DoorLog().Flush();
     } else {
@@ -49,7 +50,7 @@ void ApplySettings(const KindSettings& settings) {
 }  // namespace
 
 void ExtendSubDate(std::string_view date, std::uint16_t days) {
-  Call.ExitInfo.Set(exitinfo::SubDate, ExtendedSubDate(date, days));
+  Caller().ExitInfo.Set(exitinfo::SubDate, ExtendedSubDate(date, days));
 }
 
 bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::int16_t board) {
@@ -61,12 +62,12 @@ bool UpgradeCallerRecord(SidKind kind, std::string_view sid, bool notify, std::i
   const KindSettings& settings = Settings().Kind(kind);
   ApplySettings(settings);
   if (std::uint16_t days = settings.SubDays; days != 0)
-    ExtendSubDate(Cut(Call.ExitInfo.Get(exitinfo::SubDate), 8), days);
+    ExtendSubDate(Cut(Caller().ExitInfo.Get(exitinfo::SubDate), 8), days);
   if (Settings().FlagsConfigured) SetSelectedFlags(kind);
   // Every field of the upgrade in one write and one flush: the board finds the record
   // either as it was or with the whole upgrade. A DOOR.SYS or DOOR32.SYS call may have
   // none: the upgrade then reaches the board only as it is handed over.
-  bool record_written = !Call.ExitInfoPath.empty();
+  bool record_written = !Call().ExitInfoPath.empty();
   if (record_written) WriteExitInfo();
   HandUpgradeToBoard(kind, sid);
   if (notify && board > 0) PostThanksMessages(board, sid);

@@ -71,8 +71,8 @@ bool Post(const MessageHeader& header, std::vector<std::string> lines, std::stri
 
 void PostThanksMessages(std::int16_t board, std::string_view sid) {
   if (!BasePathConfigured()) return;
-  const std::string& caller = Call.UserName;
-  const std::string& sysop = Call.SysopName;
+  const std::string& caller = Call().UserName;
+  const std::string& sysop = Call().SysopName;
   bool thanked =
       Post(Header(board, kLocalAttribute, caller, sysop, "VARO"),
            {" ", "Thanks " + ProperName(FirstName(caller)) + ", for your VARO contribution.",
@@ -96,7 +96,7 @@ void PostLowListMessage(std::int16_t board, std::string_view amount_text, std::i
   if (!BasePathConfigured()) return;
   std::string amount(amount_text);
   bool posted = Post(
-      Header(board, kPrivateAttribute, Call.SysopName, "VaroRA", amount + " SID List"),
+      Header(board, kPrivateAttribute, Call().SysopName, "VaroRA", amount + " SID List"),
       {" ", "Your active " + amount + " SID list contains " + LongToStr(active), "active numbers.",
        " ", "It's time to call Brightline and get a new " + amount + " list.", " ",
        "The Brightline BBS number is: " + VendorPhone(), " ", Footer(), "  "},

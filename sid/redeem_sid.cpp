@@ -48,7 +48,7 @@ Entry AskForSid(const SidKindItems& items, std::string& sid) {
 
 Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
   const SidKindItems& items = SidKindOf(kind);
-  LogStep(" <*> ", Call.UserName + std::string(items.chosen_log));
+  LogStep(" <*> ", Call().UserName + std::string(items.chosen_log));
 
   std::string active_path = SidFilePath(items.files.active);
   if (!FileExists(active_path)) return ListMissing(items);
@@ -66,11 +66,11 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
       break;
     case Entry::kQuit:
       DeleteLeftoverScratch(kind);
-      LogStep(" <Q> ", Call.UserName + " quit before entering SID");
+      LogStep(" <Q> ", Call().UserName + " quit before entering SID");
       return {RedeemEnd::kQuit};
     case Entry::kMisuse:
       DeleteLeftoverScratch(kind);
-      LogStep(" <?> ", Call.UserName + " attempted to enter \"" + sid + "\" as the SID");
+      LogStep(" <?> ", Call().UserName + " attempted to enter \"" + sid + "\" as the SID");
       MisuseBox();
   }
 
@@ -78,7 +78,7 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
     DoorNewLine();
   DoorWriteLn(0, 15, Blink::kOn, CenterStr("Validating your SID.  Please wait..."));
 
-  ActiveListScan scan = MarkSidUsed(kind, sid, Call.UserName);
+  ActiveListScan scan = MarkSidUsed(kind, sid, Call().UserName);
   if (!scan.list_found) return ListMissing(items);
   // What the list holds now: the entries just marked used no longer count.
   std::int64_t active = scan.active - scan.matches;
@@ -87,7 +87,8 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
     redemption.record_updated = UpgradeCallerRecord(kind, sid, notify, board);
     Delay(Timings().upgrade);
   } else {
-    LogStep(" <X> ", Call.UserName + " entered INVALID (" + sid + std::string(items.invalid_close));
+    LogStep(" <X> ",
+            Call().UserName + " entered INVALID (" + sid + std::string(items.invalid_close));
     InvalidSidBox();
   }
 

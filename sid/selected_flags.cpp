@@ -10,7 +10,7 @@ void SetSelectedFlags(SidKind kind) {
   const KindSettings& settings = Settings().Kind(kind);
   for (int letter = 0; letter < 4; ++letter) {
     for (int flag : FlagsOfString(settings.Flags[static_cast<std::size_t>(letter)])) {
-      Call.ExitInfo.SetFlag(8 * letter + flag, true);
+      Caller().ExitInfo.SetFlag(8 * letter + flag, true);
     }
   }
 }

@@ -31,7 +31,7 @@ std::string AbsolutePath(const std::string& path) {
 
 void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
   const KindSettings& settings = Settings().Kind(kind);
-  const ExitInfoRecord& record = Call.ExitInfo;
+  const ExitInfoRecord& record = Caller().ExitInfo;
   std::int32_t credits = settings.Credits;
   std::uint16_t days = settings.SubDays;
   std::string sub_date = TrimTrailing(Cut(record.Get(exitinfo::SubDate), 8));
@@ -45,8 +45,8 @@ void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
   std::string written = WriteBackUpgrade(upgrade);
   if (!written.empty()) LogStep("The upgrade was written back for the board in " + written);
   // Without a caller record the board's own file is all the upgrade reaches.
-  if (Call.ExitInfoPath.empty()) {
-    if (Call.DropKind == DropFileKind::kDoor32Sys && days != 0)
+  if (Call().ExitInfoPath.empty()) {
+    if (Call().DropKind == DropFileKind::kDoor32Sys && days != 0)
       LogStep("Subscription days not applied: DOOR32.SYS gives the board no expiry date");
     if (std::string missing = FlagsWithoutLetter(upgrade.flags_on); !missing.empty())
       LogStep("Flags " + missing + " not applied: the board's flags have no letter for them");
@@ -58,7 +58,7 @@ void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
   RunRedemptionHook(sid, {
                              {"VARORA_SID", std::string(sid)},
                              {"VARORA_KIND", kind == SidKind::k10 ? "10" : "25"},
-                             {"VARORA_CALLER", Call.UserName},
+                             {"VARORA_CALLER", Call().UserName},
                              {"VARORA_NODE", Settings().NodeNumberText},
                              {"VARORA_CREDITS", LongToStr(upgrade.credits_added)},
                              {"VARORA_SECURITY", WordToStr(upgrade.security)},
@@ -67,7 +67,7 @@ void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
                              {"VARORA_SUBDATE", sub_date},
                              {"VARORA_FLAGS", FlagLetters(upgrade.flags_on)},
                              {"VARORA_FLAGS_RA", flags_ra},
-                             {"VARORA_DROPFILE", AbsolutePath(Call.DropFilePath)},
-                             {"VARORA_USER_RECORD", Call.UserRecordNumber},
+                             {"VARORA_DROPFILE", AbsolutePath(Call().DropFilePath)},
+                             {"VARORA_USER_RECORD", Call().UserRecordNumber},
                          });
 }

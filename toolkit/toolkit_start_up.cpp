@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_files.h"
 #include "toolkit/os/carrier_signal.h"
 #include "toolkit/os/current_directory.h"
@@ -39,10 +40,11 @@ void ResetToolkit() {
   Environment.Set(RunEnvironment());
   Program.Set(ProgramIdentity());
   Switches.Set(ToolkitSwitches());
-  Call = CallFacts();
+  Call.Set(CallFacts());
+  Caller() = CallerState();
   ResetStatusPanel();
   ResetBoardWatch();
-  Hooks = ToolkitHooks();
+  Hooks() = ToolkitHooks();
   console::SetMirror(true);
 }
 
@@ -74,26 +76,26 @@ void ToolkitStartUp(int argc, char** argv) {
 void ToolkitExitProcedure() {
   if (Session().line) Session().line->SetStallTimeout(kExitStallTimeout);
   if (ConsoleInUse()) console::SetColour(0, 7, Blink::kOff);
-  if (Hooks.ExitHook) Hooks.ExitHook();
+  if (Hooks().ExitHook) Hooks().ExitHook();
 }
 
 void ReadCallFacts(std::string_view node, std::string_view dir) {
   ReadDropFiles(node, dir);
-  SetStatusPage(2, Call.BbsName, "SysOp: " + Call.SysopName);
+  SetStatusPage(2, Call().BbsName, "SysOp: " + Call().SysopName);
   // The board type is known now: its directories decide whether posting can work.
   CheckBoardDirectories();
 }
 
 bool OpenCallerLine() {
   PrepareScreens();
-  if (Call.LocalMode) return true;
+  if (Call().LocalMode) return true;
   const std::string& name = Environment().Line;
   // VARORA_LINE wins over what a DOOR32.SYS says about the line.
   std::unique_ptr<Line> line;
-  if (name.empty() && Call.DropKind == DropFileKind::kDoor32Sys)
-    line = OpenDoor32Line(Call.DropSocket);
+  if (name.empty() && Call().DropKind == DropFileKind::kDoor32Sys)
+    line = OpenDoor32Line(Call().DropSocket);
   else
-    line = OpenLine(name, Call.Baud, !Switches().BufferedOutput);
+    line = OpenLine(name, Call().Baud, !Switches().BufferedOutput);
   if (!line) return false;
   AttachCallerLine(std::move(line));
   return true;

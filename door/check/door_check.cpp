@@ -83,7 +83,7 @@ void CheckRunEnd() {
 }  // namespace
 
 int CheckDoorDirectory(const std::string& unsafe) {
-  Hooks.ExitHook = CheckRunEnd;
+  Hooks().ExitHook = CheckRunEnd;
   DoorSettings settings = Settings();
   CheckReport report;
   ShellWriteLn(kDoorTitle + ": the door directory as a call finds it");

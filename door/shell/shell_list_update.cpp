@@ -24,7 +24,7 @@ void OpenShellLog() {
   DoorLog().Open(DoorFilePath(Settings().DoorDir, "VARO_SYS.LOG"));
   DoorLog().WriteRaw("");
   DoorLog().MirrorTo(ShowLogLine);
-  DoorLog().Write(" <*> ", Call.SysopName + " updating the SID lists from the shell on " +
+  DoorLog().Write(" <*> ", Call().SysopName + " updating the SID lists from the shell on " +
                                DateStr() + " at " + TimeStr());
 }
 
@@ -114,8 +114,8 @@ int UpdateListsFromShell(bool yes) {
   program.ErrorFilePrefix = "VARRA";
   program.ErrorFileExt = "ERR";
   Program.Set(program);
-  Call.SysopName = ShellUserName();
-  Hooks.ExitHook = ShellRunEnd;
+  Call.Update([](CallFacts& call) { call.SysopName = ShellUserName(); });
+  Hooks().ExitHook = ShellRunEnd;
   if (!ConfigurationLoaded()) return kNotDone;
 
   ShellScreen screen(yes);

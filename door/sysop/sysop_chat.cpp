@@ -20,13 +20,13 @@ void Echo(const ChatEcho& echo, int colour) {
 }  // namespace
 
 void ChatHotKey() {
-  Hooks.HotKeysOn = false;
+  Hooks().HotKeysOn = false;
   SysopChat();
-  Hooks.HotKeysOn = true;
+  Hooks().HotKeysOn = true;
 }
 
 void SysopChat() {
-  Hooks.HotKeysOn = false;
+  Hooks().HotKeysOn = false;
   DoorGotoXY(1, 23);
   DoorWriteLn(0, kNoticeColour, Blink::kOff, " SysOp breaking in....");
   KeepStatusLine();
@@ -52,6 +52,6 @@ void SysopChat() {
   DoorWriteLocal(0, kNoticeColour, Blink::kOff, " ");
   DoorNewLine();
   DoorWrite(0, kNoticeColour, Blink::kOff, " SysOp exiting.  Press your <Enter> Key...");
-  Hooks.HotKeysOn = true;
+  Hooks().HotKeysOn = true;
   UpdateStatusLine();
 }

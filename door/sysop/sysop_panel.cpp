@@ -6,8 +6,8 @@
 #include "toolkit/run/version.h"
 
 void FillSysopPanel() {
-  const ExitInfoRecord& record = Call.ExitInfo;
-  const std::string& name = Call.UserName;
+  const ExitInfoRecord& record = Caller().ExitInfo;
+  const std::string& name = Call().UserName;
   SetStatusPage(2,
                 "Users SubDate: " + record.Get(exitinfo::SubDate) +
                     "              BirthDate: " + record.Get(exitinfo::BirthDate),
@@ -20,7 +20,7 @@ void FillSysopPanel() {
                 "and is in Group Number " + WordToStr(record.Get(exitinfo::Group)));
   SetStatusPage(7, name + " first called on " + record.Get(exitinfo::FirstDate),
                 "and last called on " + record.Get(exitinfo::LastDate));
-  SetStatusPage(8, name + " is located in " + Call.UserLocation,
+  SetStatusPage(8, name + " is located in " + Call().UserLocation,
                 "Voice Phone: " + record.Get(exitinfo::VoicePhone) +
                     "    Data Phone: " + record.Get(exitinfo::DataPhone));
   SetStatusPage(9, kDoorTitle + "  -  SID redemption for Brightline account upgrades",

@@ -22,9 +22,11 @@ class NotificationsTest : public SidDoorDirTest {
     std::filesystem::create_directory(base_);
     CreateEmptyHudsonBase(base_);
     Change(Settings, [&](DoorSettings& value) { value.CfgMsgBasePath = base_; });
-    Call.Board = BoardType::kRemoteAccess2;
-    Call.UserName = "JOHN SMITH";
-    Call.SysopName = "SAM SYSOP";
+    Change(Call, [&](CallFacts& call) {
+      call.Board = BoardType::kRemoteAccess2;
+      call.UserName = "JOHN SMITH";
+      call.SysopName = "SAM SYSOP";
+    });
     // A RemoteAccess board has its system directory set.
     Change(Environment, [&](RunEnvironment& e) { e.BoardVariables["RA"] = dir_; });
   }
@@ -87,8 +89,10 @@ TEST_F(NotificationsTest, ThanksAndReport) {
 }
 
 TEST_F(NotificationsTest, LongNamesKeepLinesWithin80) {
-  Call.UserName = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFG";  // 35 characters
-  Call.SysopName = std::string(70, 'S');
+  Change(Call, [&](CallFacts& call) {
+    call.UserName = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFG";
+  });  // 35 characters
+  Change(Call, [&](CallFacts& call) { call.SysopName = std::string(70, 'S'); });
   Change(Environment, [](RunEnvironment& e) { e.VendorPhone = std::string(70, '9'); });
   PostThanksMessages(1, "1234567");
   PostLowListMessage(1, "$10.00", 15);

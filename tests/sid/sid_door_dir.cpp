@@ -9,7 +9,7 @@ void SidDoorDirTest::SetUp() {
   FreshRunTest::SetUp();
   Change(Settings, [&](DoorSettings& value) { value.DoorDir = dir_; });
   DoorLog().Open(dir_ + "VARO_001.LOG");
-  Call.UserName = "PAT CALLER";
+  Change(Call, [&](CallFacts& call) { call.UserName = "PAT CALLER"; });
 }
 
 void SidDoorDirTest::TearDown() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/flag_letters.h"
 #include "toolkit/os/dos_file.h"
@@ -120,18 +121,18 @@ std::string ModUserText(std::int64_t credits, std::uint16_t security, std::uint3
 }
 
 std::string WriteBackUpgrade(const BoardUpgrade& upgrade) {
-  switch (Call.DropKind) {
+  switch (Call().DropKind) {
     case DropFileKind::kDoorSys: {
-      const std::string& path = Call.DropFilePath;
+      const std::string& path = Call().DropFilePath;
       ReplaceFile(path, DoorSysWithUpgrade(ReadWholeFile(path), upgrade));
       return path;
     }
     case DropFileKind::kDoor32Sys: {
-      Call.CreditsWrittenBack += upgrade.credits_added;
-      Call.FlagsWrittenBack |= upgrade.flags_on;
+      Caller().CreditsWrittenBack += upgrade.credits_added;
+      Caller().FlagsWrittenBack |= upgrade.flags_on;
       std::string path = DoorFilePath(NodeDirectory(), "MODUSER.DAT");
-      ReplaceFile(path,
-                  ModUserText(Call.CreditsWrittenBack, upgrade.security, Call.FlagsWrittenBack));
+      ReplaceFile(path, ModUserText(Caller().CreditsWrittenBack, upgrade.security,
+                                    Caller().FlagsWrittenBack));
       return path;
     }
     default:

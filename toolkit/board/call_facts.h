@@ -1,11 +1,11 @@
 #pragma once
-// What the board told about the call: the drop file's lines and the caller record of
-// EXITINFO.BBS, and what this call's redemptions wrote back.
+// What the board told about the call: the drop file's lines, where the caller record was
+// found and the board that wrote it. Start-up reads them once; the rest of the run reads
+// Call() only (what the call changes is Caller(), caller_state.h).
 
-#include <cstdint>
 #include <string>
 
-#include "toolkit/board/exitinfo_record.h"
+#include "toolkit/run/start_up_value.h"
 
 /// The board that wrote EXITINFO.BBS, told by the file's size.
 enum class BoardType {
@@ -47,14 +47,8 @@ struct CallFacts : DropFacts {
   std::string DropFilePath;   // the drop file read
   std::string DropFileFault;  // why it cannot be used, for exit code 4 (empty: missing)
   int PageLength = 24;        // lines per screen page for display files
-  // What this call's redemptions put into MODUSER.DAT so far.
-  std::int64_t CreditsWrittenBack = 0;
-  std::uint32_t FlagsWrittenBack = 0;
-  ExitInfoRecord ExitInfo;   // the caller record, RemoteAccess 2.00 layout
-  std::string ExitInfoPath;  // where ReadCallFacts found EXITINFO.BBS
+  std::string ExitInfoPath;   // where ReadCallFacts found EXITINFO.BBS
   BoardType Board = BoardType::kUnknown;
-
-  bool MessageBaseLockTimedOut = false;  // a post of this call waited out the base's lock
 };
 
-inline CallFacts Call;
+inline StartUpValue<CallFacts> Call;

@@ -12,6 +12,7 @@
 #include "toolkit/board/drop_files.h"
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_file.h"
 #include "toolkit/os/sys_calls.h"
@@ -91,7 +92,7 @@ std::string DropDirectory(std::string_view dir) {
 }
 
 [[noreturn]] void BadDropFile(std::string fault) {
-  Call.DropFileFault = std::move(fault);
+  Call.Update([&](CallFacts& call) { call.DropFileFault = std::move(fault); });
   EndRun(ExitCode::kDropFileMissing);
 }
 
@@ -227,11 +228,11 @@ std::string DateStillAhead(std::string_view text) {
 // A call without EXITINFO.BBS: the record held in memory starts from what the drop file
 // says, so that an upgrade has the caller's level and expiry date to work from.
 void SeedRecord() {
-  Call.ExitInfo = ExitInfoRecord();
-  Call.ExitInfo.Set(exitinfo::Name, Call.UserName);
-  Call.ExitInfo.Set(exitinfo::Security,
-                    static_cast<std::uint16_t>(std::clamp(Call.DropSecurity, 0, 65535)));
-  Call.ExitInfo.Set(exitinfo::SubDate, DateStillAhead(Call.DropSubDate));
+  Caller().ExitInfo = ExitInfoRecord();
+  Caller().ExitInfo.Set(exitinfo::Name, Call().UserName);
+  Caller().ExitInfo.Set(exitinfo::Security,
+                        static_cast<std::uint16_t>(std::clamp(Call().DropSecurity, 0, 65535)));
+  Caller().ExitInfo.Set(exitinfo::SubDate, DateStillAhead(Call().DropSubDate));
 }
 
 void LoadExitInfo(std::string_view dir, bool required) {
@@ -242,7 +243,7 @@ void LoadExitInfo(std::string_view dir, bool required) {
     SeedRecord();
     return;
   }
-  Call.ExitInfoPath = path;
+  Call.Update([&](CallFacts& call) { call.ExitInfoPath = path; });
   ReadExitInfo();
 }
 
@@ -262,48 +263,60 @@ std::optional<DropFacts> ParseDoor32Sys(std::string_view text) {
 
 void ReadDropFiles(std::string_view node, std::string_view dir) {
   DropFileKind kind = ChosenDropFileKind();
-  Call.DropKind = kind;
-  if (Switches().DropFileSwitch) {
-    Call.DropFilePath = *Switches().DropFileSwitch;
-  } else {
-    Call.DropFilePath = FindDropFile(
-        dir, kind == DropFileKind::kDoorSys ? "DOOR.SYS" : "DORINFO" + std::string(node) + ".DEF");
-  }
-  DropLines lines(Switches().DropFileSwitch ? OpenNamedDropFile(Call.DropFilePath, kind)
-                                            : DoorFile::Open(Call.DropFilePath, OpenMode::kRead));
-  DropFacts& facts = Call;
+  std::string path = Switches().DropFileSwitch
+                         ? *Switches().DropFileSwitch
+                         : FindDropFile(dir, kind == DropFileKind::kDoorSys
+                                                 ? "DOOR.SYS"
+                                                 : "DORINFO" + std::string(node) + ".DEF");
+  Call.Update([&](CallFacts& call) {
+    call.DropKind = kind;
+    call.DropFilePath = path;
+  });
+  DropLines lines(Switches().DropFileSwitch ? OpenNamedDropFile(path, kind)
+                                            : DoorFile::Open(path, OpenMode::kRead));
+  // The drop file's facts are in Call before EXITINFO.BBS is read: a call without one seeds
+  // the caller record from them.
+  auto learn = [](DropFacts facts) {
+    Call.Update([&](CallFacts& call) { static_cast<DropFacts&>(call) = std::move(facts); });
+  };
   switch (kind) {
     case DropFileKind::kDoor32Sys: {
       std::optional<DropFacts> door32 = ReadDoor32Sys(lines);
       if (!door32)
-        BadDropFile(Call.DropFilePath + " holds " + std::to_string(lines.count()) +
+        BadDropFile(path + " holds " + std::to_string(lines.count()) +
                     " of the 11 lines of a DOOR32.SYS");
-      facts = std::move(*door32);
-      LogDoor32Sys(facts);
+      LogDoor32Sys(*door32);
+      learn(std::move(*door32));
       LoadExitInfo(dir, false);
       break;
     }
-    case DropFileKind::kDoorSys:
-      facts = ReadDoorSys(lines);
-      if (facts.DropPageLength != 0) Call.PageLength = facts.DropPageLength;
+    case DropFileKind::kDoorSys: {
+      DropFacts facts = ReadDoorSys(lines);
+      int page_length = facts.DropPageLength;
+      learn(std::move(facts));
+      if (page_length != 0) Call.Update([&](CallFacts& call) { call.PageLength = page_length; });
       // DOOR.SYS carries no caller record, but a RemoteAccess-style board still writes
       // EXITINFO.BBS beside it: the record is loaded when it is there, so that an upgrade
       // has something to change.
       LoadExitInfo(dir, false);
       break;
+    }
     default:
-      facts = ReadDorinfo(lines);
+      learn(ReadDorinfo(lines));
       LoadExitInfo(dir, true);
       if (Switches().ExitInfoSwitch) {
-        auto screen_length = static_cast<std::uint8_t>(Call.ExitInfo.Get(exitinfo::ScreenLength));
-        if (screen_length != 0) Call.PageLength = screen_length;
+        auto screen_length =
+            static_cast<std::uint8_t>(Caller().ExitInfo.Get(exitinfo::ScreenLength));
+        if (screen_length != 0)
+          Call.Update([&](CallFacts& call) { call.PageLength = screen_length; });
       }
   }
   // A file too short or too garbled to name the caller would make a call for nobody.
-  if (Call.UserName.empty())
-    BadDropFile((Switches().DropFileSwitch ? Call.DropFilePath
-                                           : UpperStr(SplitPath(Call.DropFilePath).second)) +
+  if (Call().UserName.empty())
+    BadDropFile((Switches().DropFileSwitch ? Call().DropFilePath
+                                           : UpperStr(SplitPath(Call().DropFilePath).second)) +
                 " is damaged: it names no caller");
-  std::size_t blank = Call.UserName.find(' ');
-  Call.UserFirstName = Call.UserName.substr(0, blank);
+  Call.Update([](CallFacts& call) {
+    call.UserFirstName = call.UserName.substr(0, call.UserName.find(' '));
+  });
 }

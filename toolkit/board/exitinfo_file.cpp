@@ -10,6 +10,7 @@
 #include <string>
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_convert.h"
 #include "toolkit/os/dos_file.h"
@@ -21,7 +22,7 @@
 namespace {
 
 std::string ExitInfoPath() {
-  if (!Call.ExitInfoPath.empty()) return Call.ExitInfoPath;
+  if (!Call().ExitInfoPath.empty()) return Call().ExitInfoPath;
   return NodeExitInfoPath();
 }
 
@@ -46,7 +47,7 @@ void CopyRest(DoorFile& from, std::uint64_t offset, DoorFile& to) {
 // Another board's file is read and written through its own layout (see exitinfo_convert.h).
 void ReadExitInfo() {
   DoorFile file = OpenExitInfo(OpenMode::kRead);
-  Call.ExitInfo = ReadBoardRecord(file);
+  Caller().ExitInfo = ReadBoardRecord(file);
   file.Close();
 }
 
@@ -58,7 +59,7 @@ void ReadExitInfo() {
 void WriteExitInfo() {
   std::string path = ExitInfoPath();
   DoorFile board_file = OpenExitInfo(OpenMode::kRead);
-  std::string record = BoardRecordBytes(board_file, Call.ExitInfo);
+  std::string record = BoardRecordBytes(board_file, Caller().ExitInfo);
   std::optional<ReplacementFile> copy;
   try {
     copy.emplace(path);

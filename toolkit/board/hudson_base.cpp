@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "toolkit/board/board_checks.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/os/dos_file.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/run/run_timings.h"
@@ -363,10 +364,11 @@ int PostMsg(const MessageHeader& header, const std::vector<std::string>& lines,
   if (!MessagePostingAvailable()) return kPostingOff;
   // A base that stayed locked through one whole wait is not waited on again in this call:
   // the caller would sit through the wait once for every message.
-  std::chrono::milliseconds wait = Call.MessageBaseLockTimedOut ? std::chrono::milliseconds(0)
-                                                                : Timings().message_base_lock_wait;
+  std::chrono::milliseconds wait = Caller().MessageBaseLockTimedOut
+                                       ? std::chrono::milliseconds(0)
+                                       : Timings().message_base_lock_wait;
   HudsonResult result = AppendHudsonMessage(header, lines, dir, wait);
-  if (result == kBaseLocked) Call.MessageBaseLockTimedOut = true;
+  if (result == kBaseLocked) Caller().MessageBaseLockTimedOut = true;
   return result;
 }
 

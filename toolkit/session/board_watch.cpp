@@ -28,7 +28,7 @@ bool Enterable(const std::string& dir) {
 
 // The exit semaphore is RemoteAccess's: boards whose own directory is RA's.
 bool RaxitApplies() {
-  const char* variable = BoardDirectoryVariable(Call.Board);
+  const char* variable = BoardDirectoryVariable(Call().Board);
   return variable && std::string_view(variable) == "RA";
 }
 
@@ -107,7 +107,7 @@ void CheckBoardDirectories() {
     EndRun(ExitCode::kDirectoryError);
   }
   if (MessagePostingAvailable()) return;
-  const char* variable = BoardDirectoryVariable(Call.Board);
+  const char* variable = BoardDirectoryVariable(Call().Board);
   std::string warning = variable ? std::string(variable) + " environment variable not set"
                                  : std::string("Message posting not supported on this board");
   DoorWriteLocalLn(0, 14, Blink::kOff, warning + ": message posting is off.");

@@ -13,12 +13,12 @@ CallerSession& Session() {
 }
 
 int Door32Socket() {
-  return Call.DropKind == DropFileKind::kDoor32Sys ? Call.DropSocket : -1;
+  return Call().DropKind == DropFileKind::kDoor32Sys ? Call().DropSocket : -1;
 }
 
 void PrepareScreens() {
   CallerSession& session = Session();
-  console::Source wanted = Call.LocalMode ? console::Source::kStandardIo
+  console::Source wanted = Call().LocalMode ? console::Source::kStandardIo
                            : LineOnStandardIo(Door32Socket())
                                ? console::Source::kControllingTerminal
                                : console::Source::kTerminalBesideTheLine;
@@ -67,7 +67,7 @@ void CloseCallerSession() {
 }
 
 void StartTestCall(std::unique_ptr<Line> line) {
-  Call.LocalMode = false;
+  Call.Update([](CallFacts& call) { call.LocalMode = false; });
   Session().console_source = console::Source::kControllingTerminal;
   Session().console_in_use = false;
   AttachCallerLine(std::move(line));

@@ -19,4 +19,5 @@ struct ToolkitHooks {
   bool HotKeysOn = false;
 };
 
-inline ToolkitHooks Hooks;
+/// The hooks the door installed for this run; ResetToolkit() removes them.
+ToolkitHooks& Hooks();

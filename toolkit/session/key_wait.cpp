@@ -45,7 +45,7 @@ void Supervise(Clock::time_point now) {
     DebugLog("No key for " + std::to_string(seconds.count()) + " seconds");
     EndRun(ExitCode::kInactivity);
   }
-  if (session.clock.LowTimeHookDue(left) && Hooks.LowTimeHook) Hooks.LowTimeHook();
+  if (session.clock.LowTimeHookDue(left) && Hooks().LowTimeHook) Hooks().LowTimeHook();
   BoardChecksTick();
   if (ConsoleInUse()) StatusPanelTick();
 }
@@ -59,9 +59,9 @@ std::string KeyText(const DoorKey& key) {
 
 // A local key the toolkit uses itself: a hot key (its procedure runs here) or a sysop key.
 bool TakenByToolkit(const DoorKey& key) {
-  if (Hooks.HotKeysOn) {
+  if (Hooks().HotKeysOn) {
     std::string text = KeyText(key);
-    for (const HotKey& hot : Hooks.HotKeyTable) {
+    for (const HotKey& hot : Hooks().HotKeyTable) {
       if (hot.procedure && !hot.key.empty() && hot.key == text) {
         hot.procedure();
         Session().clock.Activity(Clock::now());

@@ -16,9 +16,9 @@ struct StatusPanelState {
   int StatusPage = 1;
 };
 
-inline StatusPanelState Panel;
-
-/// The panel as a fresh run has it: Panel's defaults, not hidden with F10, not drawn.
+/// The run's one panel.
+StatusPanelState& Panel();
+/// The panel as a fresh run has it: StatusPanelState's defaults, not hidden with F10, not drawn.
 void ResetStatusPanel();
 void SetStatusPage(int page, std::string_view line1, std::string_view line2);
 /// Redraws local rows 24-25 (or clears them when StatusLineOn is off).

@@ -75,7 +75,7 @@ TEST_F(BoardChecksTest, PostingNeedsTheBoardsOwnDirectory) {
     Environment.Set(RunEnvironment());
     if (c.set)
       Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[c.set] = semaphores_.path(); });
-    Call.Board = c.board;
+    Change(Call, [&](CallFacts& call) { call.Board = c.board; });
     EXPECT_EQ(MessagePostingAvailable(), c.posting)
         << static_cast<int>(c.board) << " " << (c.set ? c.set : "-");
   }

@@ -13,7 +13,7 @@ class BoardSignalsTest : public FreshRunTest {
     FreshRunTest::SetUp();
     Change(Switches, [&](ToolkitSwitches& value) { value.SemaphorePath = semaphores_.path(); });
     Change(Program, [&](ProgramIdentity& value) { value.NodeText = "07"; });
-    Call.Board = BoardType::kRemoteAccess2;
+    Change(Call, [&](CallFacts& call) { call.Board = BoardType::kRemoteAccess2; });
     Change(Switches, [&](ToolkitSwitches& value) { value.RaxitCheck = true; });
   }
   ScratchDir semaphores_;

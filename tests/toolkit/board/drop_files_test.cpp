@@ -58,21 +58,21 @@ TEST_F(DropFilesTest, DorinfoWithAnyLineEnd) {
     dir_.Write("EXITINFO.BBS", RecordText(0x0132));
     ReadCallFacts("1", dir_.path());
     SCOPED_TRACE(int(end[0]));
-    EXPECT_EQ(Call.BbsName, "Test BBS");
-    EXPECT_EQ(Call.SysopName, "Sam Sysop");
-    EXPECT_EQ(Call.UserName, "PAT CALLER");
-    EXPECT_EQ(Call.UserFirstName, "PAT");
-    EXPECT_EQ(Call.UserLocation, "Springfield, OR");
-    EXPECT_EQ(Call.Port, 2);
-    EXPECT_FALSE(Call.LocalMode);
-    EXPECT_EQ(Call.Baud, 38400);
-    EXPECT_TRUE(Call.Ansi);
-    EXPECT_EQ(Call.DropSecurity, 100);
-    EXPECT_EQ(Call.DropMinutes, 45);
-    EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
-    EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
-    EXPECT_EQ(Call.PageLength, 0x32);  // the low byte of the screen length
-    EXPECT_EQ(Panel.StatusPages[1], (std::array<std::string, 2>{"Test BBS", "SysOp: Sam Sysop"}));
+    EXPECT_EQ(Call().BbsName, "Test BBS");
+    EXPECT_EQ(Call().SysopName, "Sam Sysop");
+    EXPECT_EQ(Call().UserName, "PAT CALLER");
+    EXPECT_EQ(Call().UserFirstName, "PAT");
+    EXPECT_EQ(Call().UserLocation, "Springfield, OR");
+    EXPECT_EQ(Call().Port, 2);
+    EXPECT_FALSE(Call().LocalMode);
+    EXPECT_EQ(Call().Baud, 38400);
+    EXPECT_TRUE(Call().Ansi);
+    EXPECT_EQ(Call().DropSecurity, 100);
+    EXPECT_EQ(Call().DropMinutes, 45);
+    EXPECT_EQ(Caller().ExitInfo.Get(exitinfo::Name), "PAT CALLER");
+    EXPECT_EQ(Call().ExitInfoPath, dir_.path() + "EXITINFO.BBS");
+    EXPECT_EQ(Call().PageLength, 0x32);  // the low byte of the screen length
+    EXPECT_EQ(Panel().StatusPages[1], (std::array<std::string, 2>{"Test BBS", "SysOp: Sam Sysop"}));
   }
 }
 
@@ -83,19 +83,19 @@ TEST_F(DropFilesTest, DorinfoFields) {
     std::function<bool()> holds;
   };
   const Case cases[] = {
-      {4, "COM0", [] { return Call.LocalMode && Call.Port == 0; }},
-      {4, "com3", [] { return !Call.LocalMode && Call.Port == 3; }},
-      {4, "", [] { return Call.LocalMode; }},
-      {10, "0", [] { return !Call.Ansi; }},
-      {10, "2", [] { return Call.Ansi; }},
-      {8, "", [] { return Call.UserName == "PAT" && Call.UserFirstName == "PAT"; }},
-      {7, "  PAT  ", [] { return Call.UserName == "PAT CALLER"; }},
+      {4, "COM0", [] { return Call().LocalMode && Call().Port == 0; }},
+      {4, "com3", [] { return !Call().LocalMode && Call().Port == 3; }},
+      {4, "", [] { return Call().LocalMode; }},
+      {10, "0", [] { return !Call().Ansi; }},
+      {10, "2", [] { return Call().Ansi; }},
+      {8, "", [] { return Call().UserName == "PAT" && Call().UserFirstName == "PAT"; }},
+      {7, "  PAT  ", [] { return Call().UserName == "PAT CALLER"; }},
       {8, std::string(40, 'L'),
-       [] { return Call.UserName == "PAT " + std::string(31, 'L'); }},  // at most 35
-      {3, "", [] { return Call.SysopName == "Sam"; }},
-      {12, "", [] { return Call.DropMinutes == 5; }},  // the toolkit's default stays
-      {12, "-3", [] { return Call.DropMinutes == -3; }},
-      {12, "99999999", [] { return Call.DropMinutes == 32767; }},
+       [] { return Call().UserName == "PAT " + std::string(31, 'L'); }},  // at most 35
+      {3, "", [] { return Call().SysopName == "Sam"; }},
+      {12, "", [] { return Call().DropMinutes == 5; }},  // the toolkit's default stays
+      {12, "-3", [] { return Call().DropMinutes == -3; }},
+      {12, "99999999", [] { return Call().DropMinutes == 32767; }},
   };
   for (const Case& c : cases) {
     Reset();
@@ -105,7 +105,7 @@ TEST_F(DropFilesTest, DorinfoFields) {
     dir_.Write("EXITINFO.BBS", RecordText(0));
     ReadCallFacts("1", dir_.path());
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
-    EXPECT_EQ(Call.PageLength, 24);  // a screen length of 0 leaves the page length
+    EXPECT_EQ(Call().PageLength, 24);  // a screen length of 0 leaves the page length
   }
 }
 
@@ -121,9 +121,9 @@ TEST_F(DropFilesTest, ShortOrGarbledDropFilesGiveDefaults) {
     dir_.Write("DORINFO1.DEF", contents);
     dir_.Write("EXITINFO.BBS", RecordText(0));
     ReadCallFacts("1", dir_.path());
-    EXPECT_LE(Call.UserName.size(), 35u);
-    EXPECT_TRUE(Call.LocalMode);
-    EXPECT_EQ(Call.DropMinutes, 5);
+    EXPECT_LE(Call().UserName.size(), 35u);
+    EXPECT_TRUE(Call().LocalMode);
+    EXPECT_EQ(Call().DropMinutes, 5);
   }
 }
 
@@ -147,8 +147,8 @@ TEST_F(DropFilesTest, FileNamesInAnyCase) {
   dir_.Write("dorinfo1.def", Lines(kDorinfo));
   dir_.Write("ExitInfo.Bbs", RecordText(0));
   ReadCallFacts("1", dir_.path());
-  EXPECT_EQ(Call.UserName, "PAT CALLER");
-  EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "ExitInfo.Bbs");
+  EXPECT_EQ(Call().UserName, "PAT CALLER");
+  EXPECT_EQ(Call().ExitInfoPath, dir_.path() + "ExitInfo.Bbs");
 }
 
 std::vector<std::string> DoorSys(std::size_t count) {
@@ -172,17 +172,17 @@ TEST_F(DropFilesTest, DoorSysOfBothLengths) {
     dir_.Write("DOOR.SYS", Lines(DoorSys(count)));
     ReadCallFacts("1", dir_.path());
     SCOPED_TRACE(count);
-    EXPECT_EQ(Call.UserName, "PAT CALLER");
-    EXPECT_EQ(Call.UserFirstName, "PAT");
-    EXPECT_EQ(Call.UserLocation, "Springfield, OR");
-    EXPECT_EQ(Call.SysopName, "Sysop");
-    EXPECT_EQ(Call.Port, 1);
-    EXPECT_FALSE(Call.LocalMode);
-    EXPECT_EQ(Call.DropSecurity, 30);
-    EXPECT_EQ(Call.DropMinutes, 22);
-    EXPECT_TRUE(Call.Ansi);
-    EXPECT_EQ(Call.PageLength, 40);
-    EXPECT_TRUE(Call.ExitInfoPath.empty());  // none beside it
+    EXPECT_EQ(Call().UserName, "PAT CALLER");
+    EXPECT_EQ(Call().UserFirstName, "PAT");
+    EXPECT_EQ(Call().UserLocation, "Springfield, OR");
+    EXPECT_EQ(Call().SysopName, "Sysop");
+    EXPECT_EQ(Call().Port, 1);
+    EXPECT_FALSE(Call().LocalMode);
+    EXPECT_EQ(Call().DropSecurity, 30);
+    EXPECT_EQ(Call().DropMinutes, 22);
+    EXPECT_TRUE(Call().Ansi);
+    EXPECT_EQ(Call().PageLength, 40);
+    EXPECT_TRUE(Call().ExitInfoPath.empty());  // none beside it
   }
 }
 
@@ -194,10 +194,10 @@ TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
   dir_.Write("DOOR.SYS", Lines(lines));
   dir_.Write("EXITINFO.BBS", RecordText(0));
   ReadCallFacts("1", dir_.path());
-  EXPECT_TRUE(Call.LocalMode);
-  EXPECT_FALSE(Call.Ansi);
-  EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
-  EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
+  EXPECT_TRUE(Call().LocalMode);
+  EXPECT_FALSE(Call().Ansi);
+  EXPECT_EQ(Caller().ExitInfo.Get(exitinfo::Name), "PAT CALLER");
+  EXPECT_EQ(Call().ExitInfoPath, dir_.path() + "EXITINFO.BBS");
 }
 
 TEST_F(DropFilesTest, MissingOrShortFilesEndTheRun) {
@@ -224,28 +224,29 @@ TEST_F(DropFilesTest, Door32SysFields) {
   const Case cases[] = {
       {0, "",
        [] {
-         return Call.UserName == "Pat Caller" && Call.UserFirstName == "Pat" &&
-                Call.SysopName == "Sysop" && Call.DropSecurity == 30 && Call.DropMinutes == 60 &&
-                Call.Ansi && Call.Baud == 38400 && Call.UserRecordNumber == "17" &&
-                !Call.LocalMode && Call.DropSocket == -1 && Call.BbsName.empty();
+         return Call().UserName == "Pat Caller" && Call().UserFirstName == "Pat" &&
+                Call().SysopName == "Sysop" && Call().DropSecurity == 30 &&
+                Call().DropMinutes == 60 && Call().Ansi && Call().Baud == 38400 &&
+                Call().UserRecordNumber == "17" && !Call().LocalMode && Call().DropSocket == -1 &&
+                Call().BbsName.empty();
        }},
-      {6, "", [] { return Call.UserName == "Patty"; }},  // the alias, for want of a name
-      {6, std::string("Pat\0Junk", 8), [] { return Call.UserName == "Pat"; }},
-      {6, std::string(40, 'N'), [] { return Call.UserName == std::string(35, 'N'); }},
-      {1, "2", [] { return Call.DropSocket == -1; }},                     // telnet, but handle -1
-      {2, "5", [] { return Call.DropSocket == -1 && !Call.LocalMode; }},  // type 0
-      {9, "546", [] { return Call.DropMinutes == 546; }},
-      {9, "1440", [] { return Call.DropMinutes == 1440; }},
-      {9, "3600", [] { return Call.DropMinutes == 60; }},  // seconds
-      {9, "99999999999", [] { return Call.DropMinutes == 1440; }},
-      {9, "-20", [] { return Call.DropMinutes == 1; }},
-      {9, "0", [] { return Call.DropMinutes == 1; }},
-      {9, "soon", [] { return Call.DropMinutes == 5; }},
-      {8, "x9", [] { return Call.DropSecurity == 0; }},
-      {10, "0", [] { return !Call.Ansi; }},
-      {10, "4", [] { return Call.Ansi; }},
-      {10, "5", [] { return !Call.Ansi; }},
-      {11, "junk", [] { return Call.UserName == "Pat Caller"; }},  // only logged
+      {6, "", [] { return Call().UserName == "Patty"; }},  // the alias, for want of a name
+      {6, std::string("Pat\0Junk", 8), [] { return Call().UserName == "Pat"; }},
+      {6, std::string(40, 'N'), [] { return Call().UserName == std::string(35, 'N'); }},
+      {1, "2", [] { return Call().DropSocket == -1; }},  // telnet, but handle -1
+      {2, "5", [] { return Call().DropSocket == -1 && !Call().LocalMode; }},  // type 0
+      {9, "546", [] { return Call().DropMinutes == 546; }},
+      {9, "1440", [] { return Call().DropMinutes == 1440; }},
+      {9, "3600", [] { return Call().DropMinutes == 60; }},  // seconds
+      {9, "99999999999", [] { return Call().DropMinutes == 1440; }},
+      {9, "-20", [] { return Call().DropMinutes == 1; }},
+      {9, "0", [] { return Call().DropMinutes == 1; }},
+      {9, "soon", [] { return Call().DropMinutes == 5; }},
+      {8, "x9", [] { return Call().DropSecurity == 0; }},
+      {10, "0", [] { return !Call().Ansi; }},
+      {10, "4", [] { return Call().Ansi; }},
+      {10, "5", [] { return !Call().Ansi; }},
+      {11, "junk", [] { return Call().UserName == "Pat Caller"; }},  // only logged
   };
   for (const Case& c : cases) {
     Reset();
@@ -253,8 +254,10 @@ TEST_F(DropFilesTest, Door32SysFields) {
     if (c.line > 0) lines[static_cast<std::size_t>(c.line - 1)] = c.text;
     std::optional<DropFacts> facts = ParseDoor32Sys(Lines(lines, "\n"));
     ASSERT_TRUE(facts);
-    static_cast<DropFacts&>(Call) = *facts;
-    Call.UserFirstName = Call.UserName.substr(0, Call.UserName.find(' '));
+    Change(Call, [&](CallFacts& call) {
+      static_cast<DropFacts&>(call) = *facts;
+      call.UserFirstName = call.UserName.substr(0, call.UserName.find(' '));
+    });
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
   }
 }
@@ -316,12 +319,12 @@ TEST_F(DropFilesTest, NamedDropFileAndItsDirectory) {
   Change(Switches, [&](ToolkitSwitches& value) { value.DropFileSwitch = node_dir + "door32.sys"; });
   EXPECT_EQ(NodeDirectory(), node_dir);
   ReadCallFacts("1", "");
-  EXPECT_EQ(Call.DropKind, DropFileKind::kDoor32Sys);
-  EXPECT_EQ(Call.UserName, "Pat Caller");
-  EXPECT_TRUE(Call.ExitInfoPath.empty());
+  EXPECT_EQ(Call().DropKind, DropFileKind::kDoor32Sys);
+  EXPECT_EQ(Call().UserName, "Pat Caller");
+  EXPECT_TRUE(Call().ExitInfoPath.empty());
   std::ofstream(node_dir + "exitinfo.bbs", std::ios::binary) << RecordText(0);
   ReadCallFacts("1", "");
-  EXPECT_EQ(Call.ExitInfoPath, node_dir + "exitinfo.bbs");
+  EXPECT_EQ(Call().ExitInfoPath, node_dir + "exitinfo.bbs");
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(ExitInfoBoardFileTest, DetectBoardLayoutTellsTheBoard) {
       Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[c.environment] = "/bbs"; });
     std::string before = Read(c.name);
     DetectBoardLayout();
-    EXPECT_EQ(Call.Board, c.board) << c.name << " " << c.size;
+    EXPECT_EQ(Call().Board, c.board) << c.name << " " << c.size;
     // The board's file is never rewritten in another layout.
     EXPECT_EQ(Read(c.name), before);
     ::unlink(c.name.c_str());
@@ -225,7 +225,7 @@ TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
   // Unless the drop file is DOOR.SYS, which needs no caller record.
   Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
   DetectBoardLayout();
-  EXPECT_EQ(Call.Board, BoardType::kUnknown);
+  EXPECT_EQ(Call().Board, BoardType::kUnknown);
 }
 
 // A current Linux board writes a 903-byte file and takes back the flags at 361 and the

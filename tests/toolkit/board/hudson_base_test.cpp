@@ -18,6 +18,7 @@
 
 #include "tests/fresh_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/board/hudson_reader.h"
 
 namespace fs = std::filesystem;
@@ -469,7 +470,7 @@ TEST_F(HudsonBaseTest, FailedWriteLeavesTheBaseAsItWas) {
 }
 
 TEST_F(HudsonBaseTest, SuperBbsTakesNoPosts) {
-  Call.Board = BoardType::kSuperBbs117;
+  Change(Call, [&](CallFacts& call) { call.Board = BoardType::kSuperBbs117; });
   EXPECT_EQ(PostMsg(Header(1), {"x"}, dir_.path()), kPostingOff);
   EXPECT_EQ(Snapshot().at("MSGHDR.BBS"), "");
 }

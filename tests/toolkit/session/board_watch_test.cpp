@@ -33,7 +33,7 @@ TEST_F(BoardWatchTest, RaxitEndsTheRunOnRemoteAccessBoards) {
   };
   semaphores_.Write("Raxit07.Now", "");
   for (const Case& c : cases) {
-    Call.Board = c.board;
+    Change(Call, [&](CallFacts& call) { call.Board = c.board; });
     Change(Switches, [&](ToolkitSwitches& value) { value.RaxitCheck = c.raxit_check; });
     if (c.ends) {
       EXPECT_EQ(RunToEnd([&] { RunBoardChecks(); }), 8) << static_cast<int>(c.board);

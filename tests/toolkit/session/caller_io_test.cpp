@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/fresh_run.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/line/line_stdio.h"
 #include "toolkit/os/carrier_signal.h"
@@ -91,7 +92,7 @@ TEST_F(CallerIoTest, DoorInputEditsAndEchoes) {
 }
 
 TEST_F(CallerIoTest, YesNoAndPause) {
-  Call.Ansi = true;
+  Change(Call, [&](CallFacts& call) { call.Ansi = true; });
   Type("x\rn");
   EXPECT_FALSE(DoorYesNo(14, "Sure? [Y/N]:"));
   EXPECT_EQ(Screen(), "\x1b[0;1;33;40mSure? [Y/N]:N\r\n");
@@ -113,7 +114,7 @@ TEST_F(CallerIoTest, ScreenControlByTerminalType) {
       {false, "\fHi\r\n\b \b"},
   };
   for (const Case& c : cases) {
-    Call.Ansi = c.ansi;
+    Change(Call, [&](CallFacts& call) { call.Ansi = c.ansi; });
     StartTestCall(OpenDescriptorLine(keys_[0], screen_[1]));
     DoorClearScreen();
     DoorWriteLn(0, 11, Blink::kOff, "Hi");
@@ -197,7 +198,7 @@ TEST_F(CallerIoDeathTest, OutputEnds) {
               }),
               ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(ExitWithRun([&] {
-                Call.DropMinutes = 0;
+                Change(Call, [&](CallFacts& call) { call.DropMinutes = 0; });
                 DoorGetKey();
                 std::_Exit(50);
               }),
@@ -208,7 +209,7 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   EXPECT_EXIT(ExitWithRun([&] {
                 InstallCarrierSignals();
                 ::close(screen_[0]);
-                Hooks.ExitHook = [] {
+                Hooks().ExitHook = [] {
                   for (int i = 0; i < 3; ++i)
                     DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
                   DoorGetKey();  // a wait on the dead line gives at once
@@ -228,11 +229,11 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   ::dup2(local_keys[0], 0);
   ::dup2(::open("/dev/null", O_WRONLY), 1);
   AttachCallerLine(nullptr);
-  Call.LocalMode = true;
+  Change(Call, [&](CallFacts& call) { call.LocalMode = true; });
   Session().console_source.reset();
   static std::string nested;
-  Hooks.HotKeysOn = true;
-  Hooks.HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
+  Hooks().HotKeysOn = true;
+  Hooks().HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
   if (::write(local_keys[1], "!xy", 3) != 3) std::_Exit(49);
   DoorKey key = DoorGetKey();
   std::_Exit(key.code == 'y' && key.source == KeySource::kLocal && nested == "x" ? 42 : 50);
@@ -247,7 +248,7 @@ TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
   // while only, is then dropped, and does not end the run a second time.
   EXPECT_EXIT(ExitWithRun([&] {
                 ::alarm(30);
-                Hooks.ExitHook = [] {
+                Hooks().ExitHook = [] {
                   DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));
                   DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
                   std::_Exit(42);

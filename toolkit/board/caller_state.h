@@ -1,0 +1,18 @@
+#pragma once
+// What the call changes while it runs: the caller record as the redemptions upgrade it, what
+// they wrote back to other boards' files, and what the message base told this call.
+
+#include <cstdint>
+
+#include "toolkit/board/exitinfo_record.h"
+
+struct CallerState {
+  ExitInfoRecord ExitInfo;  // the caller record, RemoteAccess 2.00 layout
+  // What this call's redemptions put into MODUSER.DAT so far.
+  std::int64_t CreditsWrittenBack = 0;
+  std::uint32_t FlagsWrittenBack = 0;
+  bool MessageBaseLockTimedOut = false;  // a post of this call waited out the base's lock
+};
+
+/// The running call's one CallerState; ResetToolkit() starts it afresh.
+CallerState& Caller();
