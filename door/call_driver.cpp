@@ -13,6 +13,7 @@
 #include "frame/door_directory.h"
 #include "frame/door_settings.h"
 #include "frame/termination.h"
+#include "toolkit/console/pc_keys.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/run/version.h"
 
@@ -119,8 +120,8 @@ void RunDoor(int argc, char** argv) {
   // path reads the values as set.
   ProgramIdentity program = Program();
   program.DoorName = kDoorTitle;
-  program.ErrorFilePrefix = "VARRA";
-  program.ErrorFileExt = "ERR";
+  program.ErrorFilePrefix = kErrorLogPrefix;
+  program.ErrorFileExt = kErrorLogExtension;
   Program.Set(program);
   DoorSettings settings = Settings();
   settings.DoorDir = WithTrailingSlash(program.HomeDir);
@@ -138,7 +139,7 @@ void RunDoor(int argc, char** argv) {
   DetectBoardLayout();
   ReadCallFacts("1", "");
   OpenActivityLog();
-  Hooks().HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
+  Hooks().HotKeyTable[0] = HotKey{std::string{'\0', static_cast<char>(pc_keys::kAltC)}, ChatHotKey};
   Hooks().HotKeysOn = true;
   if (!Call().LocalMode && !OpenCallerLine()) FossilMissing();
   switches.KeepPortOpen = true;

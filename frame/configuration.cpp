@@ -84,7 +84,7 @@ constexpr SettingLine kSettingLines[] = {
     {Setting::kNewList, SidKind::k25},
     {Setting::kMenuMode},
 };
-constexpr int kSettingLineCount = static_cast<int>(std::size(kSettingLines));
+static_assert(static_cast<int>(std::size(kSettingLines)) == kSettingLineCount);
 
 void StoreSetting(const SettingLine& line, const std::string& value, const ExitInfoRecord& record,
                   DoorConfiguration& settings) {
@@ -173,9 +173,10 @@ ParsedConfiguration TakeSettings(TextReader& reader, const ExitInfoRecord& recor
 
 void DeriveSwitches(DoorConfiguration& settings) {
   settings.FlagsConfigured = AnyFlagsConfigured(settings);
-  if (settings.CfgMsgBasePath.size() < 5) settings.CfgMsgBoard = 0;
+  if (settings.CfgMsgBasePath.size() < kShortestBasePath) settings.CfgMsgBoard = 0;
   // Directories keep their case: on Linux an upper-cased path names another directory.
-  settings.NotifySwitch = settings.CfgMsgBoard > 0 && settings.CfgMsgBasePath.size() > 4;
+  settings.NotifySwitch =
+      settings.CfgMsgBoard > 0 && settings.CfgMsgBasePath.size() >= kShortestBasePath;
   if (settings.NotifySwitch) settings.CfgMsgBasePath = WithTrailingSlash(settings.CfgMsgBasePath);
   settings.RaxitCheck = settings.CfgSemaphorePath.size() > 2;
   if (settings.RaxitCheck) settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);

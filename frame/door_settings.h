@@ -66,3 +66,6 @@ std::vector<int> FlagsOfString(std::string_view text);
 
 /// The settings of this run, as start-up set them.
 inline StartUpValue<DoorSettings> Settings;
+
+/// A message base directory shorter than this is taken for none: posting is off.
+inline constexpr std::size_t kShortestBasePath = 5;

@@ -8,6 +8,10 @@
 #include "toolkit/run/exit_code.h"
 #include "toolkit/run/run_end.h"
 
+/// The node's error log is <prefix><node>.<extension> in the door directory: VARRA1.ERR.
+inline constexpr char kErrorLogPrefix[] = "VARRA";
+inline constexpr char kErrorLogExtension[] = "ERR";
+
 /// The exit hook: converts EXITINFO.BBS back, records abnormal ends in VARRA<node>.ERR and
 /// tells caller and sysop why the call ended.
 void Trapexit();

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kShortestBasePath = 5;
 constexpr std::size_t kLineLength = 80;
 constexpr std::uint8_t kLocalAttribute = 64;
 constexpr std::uint8_t kPrivateAttribute = 8;

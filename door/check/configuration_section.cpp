@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kSettingLines = 23;
-
 std::string FlagsTurnedOn(const KindSettings& kind) {
   std::string flags;
   static constexpr char kLetters[] = {'A', 'B', 'C', 'D'};
@@ -38,9 +36,9 @@ void ShowSwitches(CheckReport& report, const DoorSettings& settings) {
   if (settings.NotifySwitch)
     report.Item("message posting", "on: board " + std::to_string(settings.CfgMsgBoard) + " of " +
                                        settings.CfgMsgBasePath);
-  else if (settings.CfgMsgBasePath.size() < 5)
-    report.Item("message posting",
-                "off: the message base directory (line 18) has fewer than 5 characters");
+  else if (settings.CfgMsgBasePath.size() < kShortestBasePath)
+    report.Item("message posting", "off: the message base directory (line 18) has fewer than " +
+                                       std::to_string(kShortestBasePath) + " characters");
   else
     report.Item("message posting", "off: the message board (line 19) is 0 or less");
   for (SidKind kind : kSidKinds)
@@ -69,7 +67,7 @@ bool CheckConfiguration(CheckReport& report, DoorSettings& settings) {
   }
   std::vector<CountedLine> counted;
   int count = LoadConfiguration(settings, ExitInfoRecord(), &counted);
-  if (count != kSettingLines) {
+  if (count != kSettingLineCount) {
     auto [count_text, rule_text] = WrongLineCountTexts(count);
     report.Problem(count_text + "  " + rule_text +
                    " A call shows \"Error in Configuration File\" and ends.");

@@ -2,6 +2,7 @@
 
 #include "door/check/sections.h"
 #include "frame/door_settings.h"
+#include "frame/termination.h"
 #include "toolkit/console/shell_terminal.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/os/directory_search.h"
@@ -62,7 +63,8 @@ void CheckLogFiles(CheckReport& report, const DoorSettings& settings) {
     std::string upper = UpperStr(name);
     return ((upper.starts_with("VARO_") || upper.starts_with("DEBUG")) &&
             upper.ends_with(".LOG")) ||
-           (upper.starts_with("VARRA") && upper.ends_with(".ERR"));
+           (upper.starts_with(kErrorLogPrefix) &&
+            upper.ends_with(std::string(".") + kErrorLogExtension));
   };
   for (const std::string& name : FindEntries(settings.DoorDir, is_log)) {
     PathState state = InspectPath(DoorFilePath(settings.DoorDir, name));

@@ -14,7 +14,6 @@ namespace {
 constexpr int kRefused = 2;
 constexpr int kNotDone = 1;
 constexpr int kListRefused = 65;  // EX_DATAERR: a vendor list that cannot be merged
-constexpr int kSettingLines = 23;
 
 void ShowLogLine(std::string_view line) {
   ShellWriteLn(line);
@@ -76,8 +75,8 @@ void ShellRunEnd() {
   if (!error.pending) return;
   ShellErrorLn(
       "varora: the list update stopped: " + ErrorCodeText(static_cast<std::int16_t>(error.code)) +
-      " (error " + LongToStr(error.code) + ", see " + Settings().DoorDir + "VARRA" +
-      Settings().NodeFileText + ".ERR)");
+      " (error " + LongToStr(error.code) + ", see " + Settings().DoorDir + kErrorLogPrefix +
+      Settings().NodeFileText + "." + kErrorLogExtension + ")");
   WriteRuntimeErrorEntry(error);
 }
 
@@ -85,7 +84,7 @@ bool ConfigurationLoaded() {
   DoorSettings settings = Settings();
   int count = LoadConfiguration(settings, ExitInfoRecord());
   Settings.Set(settings);
-  if (count == kSettingLines) return true;
+  if (count == kSettingLineCount) return true;
   if (count < 0) {
     ShellErrorLn("varora: VARORA.CFG is missing from " + Settings().DoorDir);
   } else {
@@ -111,8 +110,8 @@ int UpdateListsFromShell(bool yes) {
   settings.NodeFileText = "SYS";
   Settings.Set(settings);
   ProgramIdentity program = Program();
-  program.ErrorFilePrefix = "VARRA";
-  program.ErrorFileExt = "ERR";
+  program.ErrorFilePrefix = kErrorLogPrefix;
+  program.ErrorFileExt = kErrorLogExtension;
   Program.Set(program);
   Call.Update([](CallFacts& call) { call.SysopName = ShellUserName(); });
   Hooks().ExitHook = ShellRunEnd;

@@ -12,7 +12,7 @@ struct ProgramIdentity {
   bool HomeDirNamed = false;           // VARORA_DIR named it
   std::string NodeText = "001";        // node as used in file names (DEBUG<n>.LOG, RAXIT<n>.*)
   std::string DoorName;                // the door's name and version, for status page 1
-  std::string ErrorFilePrefix;         // "VARRA"
+  std::string ErrorFilePrefix;         // the door's error log: "VARRA"
   std::string ErrorFileExt;            // "ERR"
   std::vector<std::string> Arguments;  // argv[1..]
 };
