@@ -64,8 +64,9 @@ void AnswerInformationRequest(int argc, char** argv) {
   DoorClearScreen();
   for (int i = 0; i < 4; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>   FOSSIL Driver not detected   <*!*>"));
-  DoorLog().Write(" <F> ", "FOSSIL Driver not active!  Exiting VaroRA Door.");
+  DoorWriteLn(kBlack, kYellow, Blink::kOff,
+              CenterStr("<*!*>   FOSSIL Driver not detected   <*!*>"));
+  DoorLog().Write(log_marker::kNoLine, "FOSSIL Driver not active!  Exiting VaroRA Door.");
   DoorLog().Close();
   Delay(Timings().long_notice);
   EndRun(ExitCode::kNormal);
@@ -83,14 +84,14 @@ void OpeningScreen() {
   DoorNewLine();
   for (std::size_t i = 0; i < std::size(kCredits); ++i) {
     if (i == 3) DoorNewLine();
-    DoorWriteLn(0, 7, Blink::kOff, CenterStr(kCredits[i]));
+    DoorWriteLn(kBlack, kLightGrey, Blink::kOff, CenterStr(kCredits[i]));
   }
   for (int i = 0; i < 3; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>    " + kDoorTitle + "    <*!*>"));
+  DoorWriteLn(kBlack, kYellow, Blink::kOff, CenterStr("<*!*>    " + kDoorTitle + "    <*!*>"));
   DoorNewLine();
   DoorNewLine();
-  DoorWriteLn(0, 10, Blink::kOff,
+  DoorWriteLn(kBlack, kLightGreen, Blink::kOff,
               CenterStr("MultiLine Version, Line #" + Settings().NodeNumberText));
   DoorNewLine();
   DoorNewLine();
@@ -98,8 +99,7 @@ void OpeningScreen() {
 }
 
 [[noreturn]] void RunMenu(MenuForm form) {
-  DoorLog().Write(" <*> ", Call().UserName + " viewing Main Menu.");
-  DoorLog().Flush();
+  DoorLog().Write(log_marker::kStep, Call().UserName + " viewing Main Menu.");
   EndOfCall(MainMenu(form));
   EndRun(ExitCode::kNormal);
 }

@@ -78,8 +78,7 @@ std::vector<std::string> Lines(MenuForm form) {
 void WarnOfLowTime(int minutes, bool& warning_sent) {
   if (MinutesLeft() >= minutes || warning_sent) return;
   if (Hooks().LowTimeHook) Hooks().LowTimeHook();
-  DoorLog().Write(" <2> ", "Sent 2 Minute Warning to " + Call().UserName);
-  DoorLog().Flush();
+  DoorLog().Write(log_marker::kTwoMinuteWarning, "Sent 2 Minute Warning to " + Call().UserName);
   warning_sent = true;
 }
 
@@ -88,10 +87,11 @@ void Draw(MenuForm form) {
   DoorNewLine();
   DoorNewLine();
   for (const std::string& line : Lines(form))
-    DoorWriteLn(0, 11, Blink::kOff, CenterStr(line));
+    DoorWriteLn(kBlack, kLightCyan, Blink::kOff, CenterStr(line));
   DoorNewLine();
   DoorNewLine();
-  DoorWrite(0, 10, Blink::kOff, form == MenuForm::kBothKinds ? kBothKindsPrompt : kOneKindPrompt);
+  DoorWrite(kBlack, kLightGreen, Blink::kOff,
+            form == MenuForm::kBothKinds ? kBothKindsPrompt : kOneKindPrompt);
 }
 
 char ReadMenuKey() {

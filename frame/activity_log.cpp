@@ -25,7 +25,8 @@ void ActivityLog::Write(std::string_view marker, std::string_view text) {
   pending_.append(text);
   pending_.append("\r\n");
   // One write per line: a line is never split and never held back, so a run that is
-  // killed loses nothing it has logged.
+  // killed loses nothing it has logged. The log is not forced to the disk: it is a record
+  // for the sysop, and an fsync per step would slow every call.
   file_.Write(pending_);
   if (mirror_) mirror_(std::string_view(pending_).substr(0, pending_.size() - 2));
   pending_.clear();
@@ -35,13 +36,7 @@ void ActivityLog::WriteRaw(std::string_view line) {
   Write(line, "");
 }
 
-void ActivityLog::Flush() {
-  // Every line already went to the system when it was written. The log is not forced to
-  // the disk: it is a record for the sysop, and an fsync per step would slow every call.
-}
-
 void ActivityLog::Close() {
-  Flush();
   file_.Close();
 }
 
@@ -55,13 +50,9 @@ void OpenActivityLog() {
   ActivityLog& log = DoorLog();
   log.Open(DoorFilePath(settings.DoorDir, "VARO_" + settings.NodeFileText + ".LOG"));
   log.WriteRaw("");
-  log.Write(" <*> ",
+  log.Write(log_marker::kStep,
             Call().UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
-  log.Write(" <*> ", "Reading EXITINFO.BBS");
-  log.Flush();
+  log.Write(log_marker::kStep, "Reading EXITINFO.BBS");
   // What the file layer goes on past (a mode or group not kept) is the sysop's to know.
-  SetFailureNotes([](std::string_view text) {
-    DoorLog().Write(" <E> ", text);
-    DoorLog().Flush();
-  });
+  SetFailureNotes([](std::string_view text) { DoorLog().Write(log_marker::kError, text); });
 }

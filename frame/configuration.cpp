@@ -132,14 +132,15 @@ void StoreSetting(const SettingLine& line, const std::string& value, const ExitI
   DoorClearScreen();
   for (int i = 0; i < 5; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 15, Blink::kOff, CenterStr("Error in Configuration File"));
+  DoorWriteLn(kBlack, kWhite, Blink::kOff, CenterStr("Error in Configuration File"));
   DoorNewLine();
   DoorNewLine();
-  DoorWriteLocalLn(0, 14, Blink::kOff, CenterStr("Must contain only 23 lines of information!"));
+  DoorWriteLocalLn(kBlack, kYellow, Blink::kOff,
+                   CenterStr("Must contain only 23 lines of information!"));
   auto [count_text, rule_text] = WrongLineCountTexts(count);
-  DoorLog().Write(" <E> ", count_text);
-  DoorLog().Write(" <!> ", rule_text);
-  DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting.");
+  DoorLog().Write(log_marker::kError, count_text);
+  DoorLog().Write(log_marker::kWarning, rule_text);
+  DoorLog().Write(log_marker::kStep, "Closing VaroRA Door and exiting.");
   DoorLog().Close();
   Delay(Timings().notice);
   EndRun(ExitCode::kNormal);
@@ -308,8 +309,7 @@ std::pair<std::string, std::string> WrongLineCountTexts(int count) {
 }
 
 void ReadConfiguration(DoorSettings& settings, const ExitInfoRecord& record) {
-  DoorLog().Write(" <*> ", "Reading the " + kDoorTitle + " Configuration file");
-  DoorLog().Flush();
+  DoorLog().Write(log_marker::kStep, "Reading the " + kDoorTitle + " Configuration file");
   int count = LoadConfiguration(settings, record);
   if (count < 0) EndRun(ExitCode::kConfigurationMissing);
   if (count != kSettingLineCount) WrongLineCount(count);

@@ -15,7 +15,7 @@ std::string Stamp() {
 }
 
 std::string Rule(char c) {
-  return " <*> " + std::string(70, c) + " <*>";
+  return log_marker::kStep + std::string(70, c) + " <*>";
 }
 
 // Whether the lines of an error-log entry are on the local console already.
@@ -34,36 +34,37 @@ void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) 
   if (!FileExists(path)) {
     text += std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #" +
             Settings().NodeNumberText + "\r\n";
-    text += " <*> " + std::string(70, '=') + " <*>\r\n";
+    text += log_marker::kStep + std::string(70, '=') + " <*>\r\n";
     text += " \r\n";
   }
   for (const std::string& line : entry)
     text += line + "\r\n";
   if (TryAppendFile(path, text)) return;
-  std::string failure =
-      " <!> " + name + " cannot be written (error " + LongToStr(DosErrorNumber(errno)) + ")";
+  std::string failure = log_marker::kWarning + name + " cannot be written (error " +
+                        LongToStr(DosErrorNumber(errno)) + ")";
   WriteStandardError(failure + "\n");
   for (const std::string& line : entry)
     WriteStandardError(line + "\n");
-  DoorWriteLocalLn(0, 7, Blink::kOff, failure);
+  DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff, failure);
   if (local == LocalCopy::kNotShown)
     for (const std::string& line : entry)
-      DoorWriteLocalLn(0, 7, Blink::kOff, line);
+      DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff, line);
 }
 
 void RecordRuntimeError(const RuntimeErrorInfo& error) {
-  std::string stamp = " <!> " + Stamp();
-  DoorWriteLocalLn(0, 7, Blink::kOff,
+  std::string stamp = log_marker::kWarning + Stamp();
+  DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff,
                    stamp + "Error : " + LongToStr(error.code) + " at " + HexWord(error.segment) +
                        ":" + HexWord(error.offset));
-  DoorWriteLocalLn(0, 7, Blink::kOff, stamp + ErrorCodeText(static_cast<std::int16_t>(error.code)));
+  DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff,
+                   stamp + ErrorCodeText(static_cast<std::int16_t>(error.code)));
   WriteRuntimeErrorEntry(error);
 }
 
 // The last lines of the activity log; nothing is written to it afterwards.
 void CloseLog(std::string_view marker, std::string_view reason) {
   DoorLog().Write(marker, reason);
-  DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting...");
+  DoorLog().Write(log_marker::kStep, "Closing VaroRA Door and exiting...");
   DoorLog().Close();
 }
 
@@ -80,13 +81,13 @@ void ShowEndNotice(const ExitReason& reason) {
         DoorNewLine();
         break;
       case NoticeReach::kSysopOnly:
-        DoorWriteLocalLn(0, line.colour, Blink::kOff, FilledIn(line.text));
+        DoorWriteLocalLn(kBlack, line.colour, Blink::kOff, FilledIn(line.text));
         break;
       case NoticeReach::kBoth:
-        DoorWriteLn(0, line.colour, Blink::kOff, FilledIn(line.text));
+        DoorWriteLn(kBlack, line.colour, Blink::kOff, FilledIn(line.text));
         break;
       case NoticeReach::kBothCentred:
-        DoorWriteLn(0, line.colour, Blink::kOff, CenterStr(FilledIn(line.text)));
+        DoorWriteLn(kBlack, line.colour, Blink::kOff, CenterStr(FilledIn(line.text)));
         break;
     }
   }
@@ -97,7 +98,7 @@ void ShowEndNotice(const ExitReason& reason) {
 }  // namespace
 
 void WriteRuntimeErrorEntry(const RuntimeErrorInfo& error) {
-  std::string stamp = " <!> " + Stamp();
+  std::string stamp = log_marker::kWarning + Stamp();
   WriteErrorLogEntry({stamp + "Error : " + LongToStr(error.code) + " (" + HexWord(error.segment) +
                           ":" + HexWord(error.offset) + ")",
                       stamp + ErrorCodeText(static_cast<std::int16_t>(error.code)), Rule('-')},
@@ -119,9 +120,10 @@ void Trapexit() {
     HangUp(code);
     return;
   }
-  std::string stamp = " <!> " + Stamp();
+  std::string stamp = log_marker::kWarning + Stamp();
   std::string reason = ExitReasonText(code);
-  if (logging == ErrorLogging::kLoggedAndShown) DoorWriteLocalLn(0, 7, Blink::kOff, stamp + reason);
+  if (logging == ErrorLogging::kLoggedAndShown)
+    DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff, stamp + reason);
   WriteErrorLogEntry({stamp + reason, Rule('-')}, logging == ErrorLogging::kLoggedAndShown
                                                       ? LocalCopy::kShown
                                                       : LocalCopy::kNotShown);
@@ -145,8 +147,7 @@ void HangUp(ExitCode code) {
         Delay(Timings().farewell_clear);
         DoorClearScreen();
       } else {
-        DoorLog().Write(" <-> ", "Return from HangUp procedure.");
-        DoorLog().Flush();
+        DoorLog().Write(log_marker::kCallEnded, "Return from HangUp procedure.");
       }
       break;
   }
@@ -160,10 +161,10 @@ void EndOfCall(bool record_changed) {
   DoorWriteLn(
       0, 11, Blink::kOff,
       CenterStr("Thanks " + ProperName(Call().UserFirstName) + ", for using " + kDoorTitle));
-  DoorLog().Write(" <*> ", Call().UserName + " exited VaroRA Door at " + TimeStr());
+  DoorLog().Write(log_marker::kStep, Call().UserName + " exited VaroRA Door at " + TimeStr());
   if (record_changed) {
-    DoorLog().Write(" <*> ", "ReWriting EXITINFO.BBS");
-    DoorLog().Write(" <*> ", "The record of " + Call().UserName + " has been UpDated.");
+    DoorLog().Write(log_marker::kStep, "ReWriting EXITINFO.BBS");
+    DoorLog().Write(log_marker::kStep, "The record of " + Call().UserName + " has been UpDated.");
   }
   DoorLog().Close();
   Delay(Timings().farewell);

@@ -22,7 +22,7 @@ const MergeTexts& Texts(SidKind kind) {
 }
 
 void Log(std::string_view text) {
-  DoorLog().Write(" <*> ", text);
+  DoorLog().Write(log_marker::kStep, text);
 }
 
 std::string Count(std::int64_t count, std::string_view one, std::string_view more) {
@@ -72,8 +72,7 @@ MergeResult MergeNewList(SidKind kind) {
   VendorListCheck check = CheckVendorList(vendor);
   if (check.bad_line > 0) {
     MergeResult refused{false, Refusal(name, check)};
-    DoorLog().Write(" <E> ", refused.refusal);
-    DoorLog().Flush();
+    DoorLog().Write(log_marker::kError, refused.refusal);
     return refused;
   }
   Log("Adding new " + std::string(texts.amount) + " SID numbers to " + names.active);
@@ -84,7 +83,6 @@ MergeResult MergeNewList(SidKind kind) {
         " lines are shorter than a SID, the first at line " + LongToStr(check.first_short));
   if (check.used_markers > 0)
     Log(name + ": " + Count(check.used_markers, "used marker", "used markers") + ", not added");
-  DoorLog().Flush();
   SidListLock lock(kind);
   if (!FileExists(active)) RunError(2);  // before the scratch file is even created
   // Under the lock, so that a SID redeemed on another node a moment ago is seen.
@@ -116,6 +114,5 @@ MergeResult MergeNewList(SidKind kind) {
   RenameFile(vendor, vendor_backup);
   if (texts.logs_new_backups) Log("Creating new copy of " + names.vendor_backup);
   Log("New " + std::string(texts.amount) + " SID numbers successfully added to " + names.active);
-  DoorLog().Flush();
   return {true, {}};
 }

@@ -124,8 +124,7 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
     scan.active = counts.active;
   }
   for (std::int64_t i = 0; i < scan.matches; ++i)
-    DoorLog().Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));
-  DoorLog().Flush();
+    DoorLog().Write(log_marker::kRedeemed, std::string(caller) + " used SID #" + std::string(sid));
   return scan;
 }
 

@@ -15,8 +15,7 @@ void LogNotUpdated(const SidKindItems& items) {
   std::string text(items.not_updated_log);
   if (std::size_t at = text.find("{}"); at != std::string::npos)
     text.replace(at, 2, Call().UserName);
-  DoorLog().Write(" <*> ", text);
-  DoorLog().Flush();
+  DoorLog().Write(log_marker::kStep, text);
 }
 
 void ApplySettings(const KindSettings& settings) {
@@ -37,9 +36,9 @@ void ApplySettings(const KindSettings& settings) {
   } else if (security != 0) {
     // A paid upgrade never lowers the caller's level.
     if (std::uint16_t level = record.Get(exitinfo::Security); level > security) {
-      DoorLog().Write(" <*> ", Call().UserName + " keeps security level " + WordToStr(level) +
-                                   ", above the SID's level " + WordToStr(security));
-      DoorLog().Flush();
+      DoorLog().Write(log_marker::kStep, Call().UserName + " keeps security level " +
+                                             WordToStr(level) + ", above the SID's level " +
+                                             WordToStr(security));
     } else {
       record.Set(exitinfo::Security, security);
     }

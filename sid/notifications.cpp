@@ -61,8 +61,9 @@ bool Post(const MessageHeader& header, std::vector<std::string> lines, std::stri
     line = Cut(line, kLineLength);
   int result = PostMsg(header, lines, Settings().CfgMsgBasePath);
   if (result == 0) return true;
-  DoorLog().Write(" <E> ", "Could not post the " + std::string(what) + " in Message Board #" +
-                               LongToStr(board) + " (error " + LongToStr(result) + ")");
+  DoorLog().Write(log_marker::kError, "Could not post the " + std::string(what) +
+                                          " in Message Board #" + LongToStr(board) + " (error " +
+                                          LongToStr(result) + ")");
   return false;
 }
 
@@ -87,18 +88,15 @@ void PostThanksMessages(std::int16_t board, std::string_view sid) {
       "activity report", board);
   // Said only when it is true: a failure has its own line above.
   if (thanked && reported)
-    DoorLog().Write(" <*> ", "Posted message in Message Board #" + LongToStr(board));
-  DoorLog().Flush();
+    DoorLog().Write(log_marker::kStep, "Posted message in Message Board #" + LongToStr(board));
 }
 
 void PostLowListMessage(std::int16_t board, std::string_view amount_text, std::int64_t active) {
   if (!BasePathConfigured()) return;
   std::string amount(amount_text);
-  bool posted = Post(
-      Header(board, kPrivateAttribute, Call().SysopName, "VaroRA", amount + " SID List"),
-      {" ", "Your active " + amount + " SID list contains " + LongToStr(active), "active numbers.",
-       " ", "It's time to call Brightline and get a new " + amount + " list.", " ",
-       "The Brightline BBS number is: " + VendorPhone(), " ", Footer(), "  "},
-      "low-list warning", board);
-  if (!posted) DoorLog().Flush();
+  Post(Header(board, kPrivateAttribute, Call().SysopName, "VaroRA", amount + " SID List"),
+       {" ", "Your active " + amount + " SID list contains " + LongToStr(active), "active numbers.",
+        " ", "It's time to call Brightline and get a new " + amount + " list.", " ",
+        "The Brightline BBS number is: " + VendorPhone(), " ", Footer(), "  "},
+       "low-list warning", board);
 }

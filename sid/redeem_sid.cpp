@@ -11,13 +11,8 @@
 
 namespace {
 
-void LogStep(std::string_view marker, std::string_view text) {
-  DoorLog().Write(marker, text);
-  DoorLog().Flush();
-}
-
 Redemption ListMissing(const SidKindItems& items) {
-  LogStep(" <E> ", items.missing_log);
+  DoorLog().Write(log_marker::kError, items.missing_log);
   ListMissingBox();
   return {RedeemEnd::kListMissing};
 }
@@ -35,7 +30,7 @@ Entry AskForSid(const SidKindItems& items, std::string& sid) {
     DoorClearScreen();
     for (int i = 0; i < 3; ++i)
       DoorNewLine();
-    DoorWrite(0, 15, Blink::kOff, items.prompt);
+    DoorWrite(kBlack, kWhite, Blink::kOff, items.prompt);
     sid = TrimLeading(
         TrimTrailing(DoorInput("", InputType::kUpperCase, static_cast<int>(kEntryLength))));
     if (LeftStr(sid, 1) == "Q") return Entry::kQuit;
@@ -48,7 +43,7 @@ Entry AskForSid(const SidKindItems& items, std::string& sid) {
 
 Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
   const SidKindItems& items = SidKindOf(kind);
-  LogStep(" <*> ", Call().UserName + std::string(items.chosen_log));
+  DoorLog().Write(log_marker::kStep, Call().UserName + std::string(items.chosen_log));
 
   std::string active_path = SidFilePath(items.files.active);
   if (!FileExists(active_path)) return ListMissing(items);
@@ -66,17 +61,18 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
       break;
     case Entry::kQuit:
       DeleteLeftoverScratch(kind);
-      LogStep(" <Q> ", Call().UserName + " quit before entering SID");
+      DoorLog().Write(log_marker::kQuit, Call().UserName + " quit before entering SID");
       return {RedeemEnd::kQuit};
     case Entry::kMisuse:
       DeleteLeftoverScratch(kind);
-      LogStep(" <?> ", Call().UserName + " attempted to enter \"" + sid + "\" as the SID");
+      DoorLog().Write(log_marker::kMisuse,
+                      Call().UserName + " attempted to enter \"" + sid + "\" as the SID");
       MisuseBox();
   }
 
   for (int i = 0; i < items.blank_lines_before_validating; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 15, Blink::kOn, CenterStr("Validating your SID.  Please wait..."));
+  DoorWriteLn(kBlack, kWhite, Blink::kOn, CenterStr("Validating your SID.  Please wait..."));
 
   ActiveListScan scan = MarkSidUsed(kind, sid, Call().UserName);
   if (!scan.list_found) return ListMissing(items);
@@ -87,13 +83,14 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
     redemption.record_updated = UpgradeCallerRecord(kind, sid, notify, board);
     Delay(Timings().upgrade);
   } else {
-    LogStep(" <X> ",
-            Call().UserName + " entered INVALID (" + sid + std::string(items.invalid_close));
+    DoorLog().Write(log_marker::kInvalidSid, Call().UserName + " entered INVALID (" + sid +
+                                                 std::string(items.invalid_close));
     InvalidSidBox();
   }
 
   if (active <= kLowListCount) {
-    LogStep(" <*> ", std::string(items.low_list_log) + LongToStr(active) + " numbers!");
+    DoorLog().Write(log_marker::kStep,
+                    std::string(items.low_list_log) + LongToStr(active) + " numbers!");
     if (board > 0) PostLowListMessage(board, items.amount, active);
   }
   return redemption;

@@ -66,11 +66,6 @@ std::string FailureText(const ChildOutcome& outcome, std::string_view hook) {
   return text;
 }
 
-void LogStep(std::string_view marker, const std::string& text) {
-  DoorLog().Write(marker, text);
-  DoorLog().Flush();
-}
-
 }  // namespace
 
 void RunRedemptionHook(std::string_view sid,
@@ -80,7 +75,7 @@ void RunRedemptionHook(std::string_view sid,
   std::string failed = "Redemption hook failed for SID #" + std::string(sid) + " (";
   // A relative name would depend on the directory the board starts the door in.
   if (hook[0] != '/') {
-    LogStep(" <E> ", failed + "not an absolute path)");
+    DoorLog().Write(log_marker::kError, failed + "not an absolute path)");
     return;
   }
   HookOutput output;
@@ -90,12 +85,13 @@ void RunRedemptionHook(std::string_view sid,
   output.Log();
   if (outcome.end == ChildOutcome::End::kLeft) {
     // The board ends a door soon after a hang-up: the closing lines come first.
-    LogStep(" <!> ", "The caller hung up while the redemption hook ran for SID #" +
-                         std::string(sid) + ": it goes on alone up to its time limit");
+    DoorLog().Write(log_marker::kWarning,
+                    "The caller hung up while the redemption hook ran for SID #" +
+                        std::string(sid) + ": it goes on alone up to its time limit");
     EndRun(ExitCode::kCarrierLost);
   }
   if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0)
-    LogStep(" <*> ", "Redemption hook ran for SID #" + std::string(sid));
+    DoorLog().Write(log_marker::kStep, "Redemption hook ran for SID #" + std::string(sid));
   else
-    LogStep(" <E> ", failed + FailureText(outcome, hook) + ")");
+    DoorLog().Write(log_marker::kError, failed + FailureText(outcome, hook) + ")");
 }

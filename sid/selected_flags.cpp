@@ -5,8 +5,7 @@
 #include "toolkit/door_toolkit.h"
 
 void SetSelectedFlags(SidKind kind) {
-  DoorLog().Write(" <*> ", SidKindOf(kind).flags_log);
-  DoorLog().Flush();
+  DoorLog().Write(log_marker::kStep, SidKindOf(kind).flags_log);
   const KindSettings& settings = Settings().Kind(kind);
   for (int letter = 0; letter < 4; ++letter) {
     for (int flag : FlagsOfString(settings.Flags[static_cast<std::size_t>(letter)])) {

@@ -280,9 +280,9 @@ SidListLock::SidListLock(SidKind kind)
   while (!TryLockExclusive(file_)) {
     if (std::chrono::steady_clock::now() >= deadline) {
       auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-      DoorLog().Write(" <E> ", SidFiles(kind).lock + " is held by another node: gave up after " +
-                                   std::to_string(seconds.count()) + " seconds");
-      DoorLog().Flush();
+      DoorLog().Write(log_marker::kError, SidFiles(kind).lock +
+                                              " is held by another node: gave up after " +
+                                              std::to_string(seconds.count()) + " seconds");
       RunError(kLockTimeOutError);
     }
     WatchedPause(kLockRetryMilliseconds);

@@ -8,11 +8,6 @@
 
 namespace {
 
-void LogStep(const std::string& text) {
-  DoorLog().Write(" <*> ", text);
-  DoorLog().Flush();
-}
-
 // The flags the kind turns on, as bits of flags 1-32.
 std::uint32_t FlagsOfKind(const KindSettings& settings) {
   std::uint32_t flags = 0;
@@ -43,13 +38,17 @@ void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
   if (days != 0) upgrade.sub_date = sub_date;
   upgrade.flags_on = FlagsOfKind(settings);
   std::string written = WriteBackUpgrade(upgrade);
-  if (!written.empty()) LogStep("The upgrade was written back for the board in " + written);
+  if (!written.empty())
+    DoorLog().Write(log_marker::kStep, "The upgrade was written back for the board in " + written);
   // Without a caller record the board's own file is all the upgrade reaches.
   if (Call().ExitInfoPath.empty()) {
     if (Call().DropKind == DropFileKind::kDoor32Sys && days != 0)
-      LogStep("Subscription days not applied: DOOR32.SYS gives the board no expiry date");
+      DoorLog().Write(log_marker::kStep,
+                      "Subscription days not applied: DOOR32.SYS gives the board no expiry date");
     if (std::string missing = FlagsWithoutLetter(upgrade.flags_on); !missing.empty())
-      LogStep("Flags " + missing + " not applied: the board's flags have no letter for them");
+      DoorLog().Write(
+          log_marker::kStep,
+          "Flags " + missing + " not applied: the board's flags have no letter for them");
   }
 
   std::string flags_ra;

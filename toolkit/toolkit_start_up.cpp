@@ -75,7 +75,7 @@ void ToolkitStartUp(int argc, char** argv) {
 
 void ToolkitExitProcedure() {
   if (Session().line) Session().line->SetStallTimeout(kExitStallTimeout);
-  if (ConsoleInUse()) console::SetColour(0, 7, Blink::kOff);
+  if (ConsoleInUse()) console::SetColour(kBlack, kLightGrey, Blink::kOff);
   if (Hooks().ExitHook) Hooks().ExitHook();
 }
 

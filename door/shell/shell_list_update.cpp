@@ -23,8 +23,9 @@ void OpenShellLog() {
   DoorLog().Open(DoorFilePath(Settings().DoorDir, "VARO_SYS.LOG"));
   DoorLog().WriteRaw("");
   DoorLog().MirrorTo(ShowLogLine);
-  DoorLog().Write(" <*> ", Call().SysopName + " updating the SID lists from the shell on " +
-                               DateStr() + " at " + TimeStr());
+  DoorLog().Write(log_marker::kStep, Call().SysopName +
+                                         " updating the SID lists from the shell on " + DateStr() +
+                                         " at " + TimeStr());
 }
 
 // The shell's terminal: the boxes' texts as lines, the answer typed (or given by --yes),

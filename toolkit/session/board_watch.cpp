@@ -46,10 +46,10 @@ CheckState& State() {
 void ShowOnlineMessage(const std::vector<std::string>& lines) {
   std::string rule(kOnlineMessageWidth, '\xC4');
   DoorNewLine();
-  DoorWriteLn(0, 11, Blink::kOff, rule);
+  DoorWriteLn(kBlack, kLightCyan, Blink::kOff, rule);
   for (const std::string& line : lines)
-    DoorWriteLn(0, 15, Blink::kOff, line);
-  DoorWriteLn(0, 11, Blink::kOff, rule);
+    DoorWriteLn(kBlack, kWhite, Blink::kOff, line);
+  DoorWriteLn(kBlack, kLightCyan, Blink::kOff, rule);
 }
 
 void CheckOnlineMessage() {
@@ -110,6 +110,6 @@ void CheckBoardDirectories() {
   const char* variable = BoardDirectoryVariable(Call().Board);
   std::string warning = variable ? std::string(variable) + " environment variable not set"
                                  : std::string("Message posting not supported on this board");
-  DoorWriteLocalLn(0, 14, Blink::kOff, warning + ": message posting is off.");
+  DoorWriteLocalLn(kBlack, kYellow, Blink::kOff, warning + ": message posting is off.");
   DebugLog(warning + ": message posting off");
 }

@@ -117,17 +117,17 @@ TEST_F(CallerIoTest, ScreenControlByTerminalType) {
     Change(Call, [&](CallFacts& call) { call.Ansi = c.ansi; });
     StartTestCall(OpenDescriptorLine(keys_[0], screen_[1]));
     DoorClearScreen();
-    DoorWriteLn(0, 11, Blink::kOff, "Hi");
+    DoorWriteLn(kBlack, kLightCyan, Blink::kOff, "Hi");
     DoorGotoXY(1, 23);
     DoorBackspace(" ");
-    DoorWriteLocal(0, 12, Blink::kOff, "sysop only");
+    DoorWriteLocal(kBlack, kLightRed, Blink::kOff, "sysop only");
     EXPECT_EQ(Screen(), c.screen) << c.ansi;
   }
 }
 
 TEST_F(CallerIoTest, FullLineGetsNoLineEnd) {
-  DoorWriteLn(0, 7, Blink::kOff, std::string(80, '-'));
-  DoorWriteLn(0, 7, Blink::kOff, "next");
+  DoorWriteLn(kBlack, kLightGrey, Blink::kOff, std::string(80, '-'));
+  DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "next");
   EXPECT_EQ(Screen(), std::string(80, '-') + "next\r\n");
 }
 
@@ -176,13 +176,14 @@ TEST_F(CallerIoDeathTest, OutputEnds) {
   EXPECT_EXIT(ExitWithRun([&] {
                 InstallCarrierSignals();
                 ::close(screen_[0]);  // the caller's side is gone: EPIPE
-                DoorWriteLn(0, 7, Blink::kOff, "anyone?");
+                DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "anyone?");
                 std::_Exit(50);
               }),
               ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(ExitWithRun([&] {
                 Session().line->SetStallTimeout(std::chrono::milliseconds(100));
-                DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
+                DoorWrite(kBlack, kLightGrey, Blink::kOff,
+                          std::string(1 << 20, 'x'));  // nobody reads the screen
                 std::_Exit(50);
               }),
               ::testing::ExitedWithCode(7), "");
@@ -193,7 +194,8 @@ TEST_F(CallerIoDeathTest, OutputEnds) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
                   ::kill(::getpid(), SIGTERM);
                 }).detach();
-                DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
+                DoorWrite(kBlack, kLightGrey, Blink::kOff,
+                          std::string(1 << 20, 'x'));  // nobody reads the screen
                 std::_Exit(50);
               }),
               ::testing::ExitedWithCode(1), "");
@@ -211,7 +213,7 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
                 ::close(screen_[0]);
                 Hooks().ExitHook = [] {
                   for (int i = 0; i < 3; ++i)
-                    DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
+                    DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "Carrier Lost...");
                   DoorGetKey();  // a wait on the dead line gives at once
                   std::_Exit(42);
                 };
@@ -249,8 +251,8 @@ TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
   EXPECT_EXIT(ExitWithRun([&] {
                 ::alarm(30);
                 Hooks().ExitHook = [] {
-                  DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));
-                  DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
+                  DoorWrite(kBlack, kLightGrey, Blink::kOff, std::string(1 << 20, 'x'));
+                  DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "Carrier Lost...");
                   std::_Exit(42);
                 };
                 EndRun(ExitCode::kInactivity);
