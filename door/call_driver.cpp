@@ -92,14 +92,14 @@ void OpeningScreen() {
   DoorNewLine();
   DoorNewLine();
   DoorWriteLn(kBlack, kLightGreen, Blink::kOff,
-              CenterStr("MultiLine Version, Line #" + Settings().NodeNumberText));
+              CenterStr("MultiLine Version, Line #" + Settings().node_number_text));
   DoorNewLine();
   DoorNewLine();
   DoorPause(14, "                          <*>   Hit <Enter> Key   <*>");
 }
 
 [[noreturn]] void RunMenu(MenuForm form) {
-  DoorLog().Write(log_marker::kStep, Call().UserName + " viewing Main Menu.");
+  DoorLog().Write(log_marker::kStep, Call().user_name + " viewing Main Menu.");
   EndOfCall(MainMenu(form));
   EndRun(ExitCode::kNormal);
 }
@@ -119,43 +119,44 @@ void RunDoor(int argc, char** argv) {
   // Each step sets what it has read before the next one, which may end the run: the exit
   // path reads the values as set.
   ProgramIdentity program = Program();
-  program.DoorName = kDoorTitle;
-  program.ErrorFilePrefix = kErrorLogPrefix;
-  program.ErrorFileExt = kErrorLogExtension;
+  program.door_name = kDoorTitle;
+  program.error_file_prefix = kErrorLogPrefix;
+  program.error_file_ext = kErrorLogExtension;
   Program.Set(program);
   DoorSettings settings = Settings();
-  settings.DoorDir = WithTrailingSlash(program.HomeDir);
+  settings.door_dir = WithTrailingSlash(program.home_dir);
   Settings.Set(settings);
-  Hooks().ExitHook = Trapexit;
+  Hooks().exit_hook = Trapexit;
   ToolkitSwitches switches = Switches();
-  bool node_read = ReadCommandLine(program.Arguments, settings, switches);
+  bool node_read = ReadCommandLine(program.arguments, settings, switches);
   Switches.Set(switches);
   if (!node_read) EndRun(ExitCode::kBadNodeNumber);
-  program.NodeText = settings.NodeFileText;
+  program.node_text = settings.node_file_text;
   Program.Set(program);
   Settings.Set(settings);
-  switches.ExitInfoSwitch = true;
+  switches.exit_info_switch = true;
   Switches.Set(switches);
   DetectBoardLayout();
   ReadCallFacts("1", "");
   OpenActivityLog();
-  Hooks().HotKeyTable[0] = HotKey{std::string{'\0', static_cast<char>(pc_keys::kAltC)}, ChatHotKey};
-  Hooks().HotKeysOn = true;
-  if (!Call().LocalMode && !OpenCallerLine()) FossilMissing();
-  switches.KeepPortOpen = true;
-  Panel().StatusLineOn = true;
-  switches.InactivityLimit = Timings().inactivity_limit;
+  Hooks().hot_key_table[0] =
+      HotKey{std::string{'\0', static_cast<char>(pc_keys::kAltC)}, ChatHotKey};
+  Hooks().hot_keys_on = true;
+  if (!Call().local_mode && !OpenCallerLine()) FossilMissing();
+  switches.keep_port_open = true;
+  Panel().status_line_on = true;
+  switches.inactivity_limit = Timings().inactivity_limit;
   Switches.Set(switches);
-  ReadConfiguration(settings, Caller().ExitInfo);
+  ReadConfiguration(settings, Caller().exit_info);
   Settings.Set(settings);
   // Line 20 of VARORA.CFG names the semaphore directory in place of RASEM.
-  switches.RaxitCheck = settings.RaxitCheck;
-  switches.SemaphorePath = settings.CfgSemaphorePath;
+  switches.raxit_check = settings.raxit_check;
+  switches.semaphore_path = settings.cfg_semaphore_path;
   Switches.Set(switches);
   FillSysopPanel();
   OpeningScreen();
   FillSysopPanel();
-  switch (Settings().CfgMenuMode) {
+  switch (Settings().cfg_menu_mode) {
     case 1:
       RunMenu(MenuForm::kOnly10);
     case 2:

@@ -77,8 +77,8 @@ std::vector<std::string> Lines(MenuForm form) {
 // The warning once a call, when fewer than minutes are left.
 void WarnOfLowTime(int minutes, bool& warning_sent) {
   if (MinutesLeft() >= minutes || warning_sent) return;
-  if (Hooks().LowTimeHook) Hooks().LowTimeHook();
-  DoorLog().Write(log_marker::kTwoMinuteWarning, "Sent 2 Minute Warning to " + Call().UserName);
+  if (Hooks().low_time_hook) Hooks().low_time_hook();
+  DoorLog().Write(log_marker::kTwoMinuteWarning, "Sent 2 Minute Warning to " + Call().user_name);
   warning_sent = true;
 }
 
@@ -109,7 +109,7 @@ struct MenuCall {
 // False when the call ends.
 bool Redeem(SidKind kind, MenuCall& call) {
   WarnOfLowTime(4, call.warning_sent);
-  Redemption redemption = RedeemSid(kind, Settings().NotifySwitch, Settings().CfgMsgBoard);
+  Redemption redemption = RedeemSid(kind, Settings().notify_switch, Settings().cfg_msg_board);
   call.record_updated = call.record_updated || redemption.record_updated;
   switch (redemption.end) {
     case RedeemEnd::kQuit:
@@ -126,8 +126,8 @@ bool Redeem(SidKind kind, MenuCall& call) {
 // The list update is the sysop's alone. Boards upper-case the names they write, so letter
 // case and surrounding blanks do not count; an empty name is nobody's.
 bool CallerIsSysop() {
-  std::string caller = UpperStr(TrimLeading(TrimTrailing(Call().UserName)));
-  return !caller.empty() && caller == UpperStr(TrimLeading(TrimTrailing(Call().SysopName)));
+  std::string caller = UpperStr(TrimLeading(TrimTrailing(Call().user_name)));
+  return !caller.empty() && caller == UpperStr(TrimLeading(TrimTrailing(Call().sysop_name)));
 }
 
 void SysopUpdate() {
@@ -157,10 +157,10 @@ bool MainMenu(MenuForm form) {
         if (!both) goes_on = Redeem(form == MenuForm::kOnly10 ? SidKind::k10 : SidKind::k25, call);
         break;
       case 'H':
-        ShowFile(15, 0, 0, both ? "VAROHELP" : "VAR_HELP", Settings().DoorDir);
+        ShowFile(15, 0, 0, both ? "VAROHELP" : "VAR_HELP", Settings().door_dir);
         break;
       case 'N':
-        ShowFile(15, 0, 10, "VARO_ADD", Settings().DoorDir);
+        ShowFile(15, 0, 10, "VARO_ADD", Settings().door_dir);
         break;
       case 'U':
         SysopUpdate();

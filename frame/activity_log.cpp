@@ -48,10 +48,10 @@ ActivityLog& DoorLog() {
 void OpenActivityLog() {
   const DoorSettings& settings = Settings();
   ActivityLog& log = DoorLog();
-  log.Open(DoorFilePath(settings.DoorDir, "VARO_" + settings.NodeFileText + ".LOG"));
+  log.Open(DoorFilePath(settings.door_dir, "VARO_" + settings.node_file_text + ".LOG"));
   log.WriteRaw("");
   log.Write(log_marker::kStep,
-            Call().UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
+            Call().user_name + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
   log.Write(log_marker::kStep, "Reading EXITINFO.BBS");
   // What the file layer goes on past (a mode or group not kept) is the sysop's to know.
   SetFailureNotes([](std::string_view text) { DoorLog().Write(log_marker::kError, text); });

@@ -59,15 +59,15 @@ constexpr ExitReason kExitReasons[] = {
 // A drop file named by its path says what is wrong with it; the ones the door looks for
 // itself are simply not found.
 std::string FilledName(std::string_view name) {
-  if (name == "drop fault" && !Call().DropFileFault.empty()) return Call().DropFileFault;
+  if (name == "drop fault" && !Call().drop_file_fault.empty()) return Call().drop_file_fault;
   if (name == "drop fault")
-    return Switches().DoorSysSwitch ? "DOOR.SYS not found" : "DORINFO1.DEF not found";
-  if (name == "drop fault logged" && !Call().DropFileFault.empty())
-    return Call().DropFileFault + ".";
+    return Switches().door_sys_switch ? "DOOR.SYS not found" : "DORINFO1.DEF not found";
+  if (name == "drop fault logged" && !Call().drop_file_fault.empty())
+    return Call().drop_file_fault + ".";
   if (name == "drop fault logged") return "DORINFO1.DEF / DOOR.SYS not found.";
   if (name == "cwd") return CurrentDirectory();
-  if (name == "bbs") return Call().BbsName;
-  if (name == "door") return Settings().DoorDir;
+  if (name == "bbs") return Call().bbs_name;
+  if (name == "door") return Settings().door_dir;
   return "{" + std::string(name) + "}";
 }
 

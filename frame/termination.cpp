@@ -28,12 +28,12 @@ enum class LocalCopy { kShown, kNotShown };
 // the local console.
 void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) {
   std::string name =
-      Program().ErrorFilePrefix + Settings().NodeFileText + "." + Program().ErrorFileExt;
-  std::string path = DoorFilePath(Settings().DoorDir, name);
+      Program().error_file_prefix + Settings().node_file_text + "." + Program().error_file_ext;
+  std::string path = DoorFilePath(Settings().door_dir, name);
   std::string text;
   if (!FileExists(path)) {
     text += std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #" +
-            Settings().NodeNumberText + "\r\n";
+            Settings().node_number_text + "\r\n";
     text += log_marker::kStep + std::string(70, '=') + " <*>\r\n";
     text += " \r\n";
   }
@@ -160,14 +160,14 @@ void EndOfCall(bool record_changed) {
     DoorNewLine();
   DoorWriteLn(
       0, 11, Blink::kOff,
-      CenterStr("Thanks " + ProperName(Call().UserFirstName) + ", for using " + kDoorTitle));
-  DoorLog().Write(log_marker::kStep, Call().UserName + " exited VaroRA Door at " + TimeStr());
+      CenterStr("Thanks " + ProperName(Call().user_first_name) + ", for using " + kDoorTitle));
+  DoorLog().Write(log_marker::kStep, Call().user_name + " exited VaroRA Door at " + TimeStr());
   if (record_changed) {
     DoorLog().Write(log_marker::kStep, "ReWriting EXITINFO.BBS");
-    DoorLog().Write(log_marker::kStep, "The record of " + Call().UserName + " has been UpDated.");
+    DoorLog().Write(log_marker::kStep, "The record of " + Call().user_name + " has been UpDated.");
   }
   DoorLog().Close();
   Delay(Timings().farewell);
-  Panel().StatusLineOn = false;
+  Panel().status_line_on = false;
   UpdateStatusLine();
 }

@@ -52,7 +52,7 @@ std::string Refusal(const std::string& name, const VendorListCheck& check) {
 }  // namespace
 
 std::string NewListPath(SidKind kind) {
-  const std::string& name = Settings().Kind(kind).NewList;
+  const std::string& name = Settings().Kind(kind).new_list;
   if (name.empty()) return {};
   std::string path = SidFilePath(name);
   return FileExists(path) ? path : std::string();
@@ -68,7 +68,7 @@ MergeResult MergeNewList(SidKind kind) {
 
   // A file that is not text (a UTF-16 or binary file) would be merged as garbage: it is
   // left as it is, for the sysop to mend and merge again.
-  const std::string& name = Settings().Kind(kind).NewList;
+  const std::string& name = Settings().Kind(kind).new_list;
   VendorListCheck check = CheckVendorList(vendor);
   if (check.bad_line > 0) {
     MergeResult refused{false, Refusal(name, check)};

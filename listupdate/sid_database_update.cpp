@@ -32,7 +32,7 @@ void LogNoNewList(SidKind kind) {
 
 void LogMissingList(SidKind kind) {
   LogNoNewList(kind);
-  Log(Settings().Kind(kind).NewList + " is missing!");
+  Log(Settings().Kind(kind).new_list + " is missing!");
 }
 
 // The caller's screen: the notice boxes, the prompt in yellow, the headings in their colours
@@ -68,7 +68,7 @@ void UpdateSidDatabase() {
 
 void UpdateSidDatabase(UpdateScreen& screen) {
   if (!screen.Confirm(kConfirmation)) return;
-  Log(Call().SysopName + " is UpDating the VaroRA SID Database list.");
+  Log(Call().sysop_name + " is UpDating the VaroRA SID Database list.");
   if (NewListPath(SidKind::k10).empty() && NewListPath(SidKind::k25).empty()) {
     LogNoNewList(SidKind::k10);
     LogNoNewList(SidKind::k25);

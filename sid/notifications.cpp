@@ -20,19 +20,19 @@ constexpr const char* kVendorPhoneVariable = "VARORA_VENDOR_PHONE";
 constexpr std::string_view kVendorPhoneUnset = "not set (see VARORA_VENDOR_PHONE)";
 
 bool BasePathConfigured() {
-  return Settings().CfgMsgBasePath.size() >= kShortestBasePath;
+  return Settings().cfg_msg_base_path.size() >= kShortestBasePath;
 }
 
 MessageHeader Header(std::int16_t board, std::uint8_t attribute, std::string who_to,
                      std::string who_from, std::string subject) {
   MessageHeader header;
-  header.MsgAttr = attribute;
-  header.Board = static_cast<std::uint8_t>(board & 0xFF);
-  header.PostTime = LeftStr(TimeStr(), 5);
-  header.PostDate = DateStr();
-  header.WhoTo = std::move(who_to);
-  header.WhoFrom = std::move(who_from);
-  header.Subject = std::move(subject);
+  header.msg_attr = attribute;
+  header.board = static_cast<std::uint8_t>(board & 0xFF);
+  header.post_time = LeftStr(TimeStr(), 5);
+  header.post_date = DateStr();
+  header.who_to = std::move(who_to);
+  header.who_from = std::move(who_from);
+  header.subject = std::move(subject);
   return header;
 }
 
@@ -45,7 +45,7 @@ std::string Footer() {
 }
 
 std::string VendorPhone() {
-  const std::string& value = Environment().VendorPhone;
+  const std::string& value = Environment().vendor_phone;
   std::string phone = !value.empty() ? value : std::string(kVendorPhoneUnset);
   // A control character would break the message's lines.
   for (char& c : phone)
@@ -59,7 +59,7 @@ bool Post(const MessageHeader& header, std::vector<std::string> lines, std::stri
   // Message lines are at most 80 characters: a long name or setting is cut.
   for (std::string& line : lines)
     line = Cut(line, kLineLength);
-  int result = PostMsg(header, lines, Settings().CfgMsgBasePath);
+  int result = PostMsg(header, lines, Settings().cfg_msg_base_path);
   if (result == 0) return true;
   DoorLog().Write(log_marker::kError, "Could not post the " + std::string(what) +
                                           " in Message Board #" + LongToStr(board) + " (error " +
@@ -71,8 +71,8 @@ bool Post(const MessageHeader& header, std::vector<std::string> lines, std::stri
 
 void PostThanksMessages(std::int16_t board, std::string_view sid) {
   if (!BasePathConfigured()) return;
-  const std::string& caller = Call().UserName;
-  const std::string& sysop = Call().SysopName;
+  const std::string& caller = Call().user_name;
+  const std::string& sysop = Call().sysop_name;
   bool thanked =
       Post(Header(board, kLocalAttribute, caller, sysop, "VARO"),
            {" ", "Thanks " + ProperName(FirstName(caller)) + ", for your VARO contribution.",
@@ -94,7 +94,7 @@ void PostThanksMessages(std::int16_t board, std::string_view sid) {
 void PostLowListMessage(std::int16_t board, std::string_view amount_text, std::int64_t active) {
   if (!BasePathConfigured()) return;
   std::string amount(amount_text);
-  Post(Header(board, kPrivateAttribute, Call().SysopName, "VaroRA", amount + " SID List"),
+  Post(Header(board, kPrivateAttribute, Call().sysop_name, "VaroRA", amount + " SID List"),
        {" ", "Your active " + amount + " SID list contains " + LongToStr(active), "active numbers.",
         " ", "It's time to call Brightline and get a new " + amount + " list.", " ",
         "The Brightline BBS number is: " + VendorPhone(), " ", Footer(), "  "},

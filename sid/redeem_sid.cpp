@@ -43,7 +43,7 @@ Entry AskForSid(const SidKindItems& items, std::string& sid) {
 
 Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
   const SidKindItems& items = SidKindOf(kind);
-  DoorLog().Write(log_marker::kStep, Call().UserName + std::string(items.chosen_log));
+  DoorLog().Write(log_marker::kStep, Call().user_name + std::string(items.chosen_log));
 
   std::string active_path = SidFilePath(items.files.active);
   if (!FileExists(active_path)) return ListMissing(items);
@@ -61,12 +61,12 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
       break;
     case Entry::kQuit:
       DeleteLeftoverScratch(kind);
-      DoorLog().Write(log_marker::kQuit, Call().UserName + " quit before entering SID");
+      DoorLog().Write(log_marker::kQuit, Call().user_name + " quit before entering SID");
       return {RedeemEnd::kQuit};
     case Entry::kMisuse:
       DeleteLeftoverScratch(kind);
       DoorLog().Write(log_marker::kMisuse,
-                      Call().UserName + " attempted to enter \"" + sid + "\" as the SID");
+                      Call().user_name + " attempted to enter \"" + sid + "\" as the SID");
       MisuseBox();
   }
 
@@ -74,7 +74,7 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
     DoorNewLine();
   DoorWriteLn(kBlack, kWhite, Blink::kOn, CenterStr("Validating your SID.  Please wait..."));
 
-  ActiveListScan scan = MarkSidUsed(kind, sid, Call().UserName);
+  ActiveListScan scan = MarkSidUsed(kind, sid, Call().user_name);
   if (!scan.list_found) return ListMissing(items);
   // What the list holds now: the entries just marked used no longer count.
   std::int64_t active = scan.active - scan.matches;
@@ -83,7 +83,7 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
     redemption.record_updated = UpgradeCallerRecord(kind, sid, notify, board);
     Delay(Timings().upgrade);
   } else {
-    DoorLog().Write(log_marker::kInvalidSid, Call().UserName + " entered INVALID (" + sid +
+    DoorLog().Write(log_marker::kInvalidSid, Call().user_name + " entered INVALID (" + sid +
                                                  std::string(items.invalid_close));
     InvalidSidBox();
   }

@@ -70,7 +70,7 @@ std::string FailureText(const ChildOutcome& outcome, std::string_view hook) {
 
 void RunRedemptionHook(std::string_view sid,
                        const std::vector<std::pair<std::string, std::string>>& values) {
-  const std::string& hook = Environment().RedemptionHook;
+  const std::string& hook = Environment().redemption_hook;
   if (hook.empty()) return;
   std::string failed = "Redemption hook failed for SID #" + std::string(sid) + " (";
   // A relative name would depend on the directory the board starts the door in.
@@ -80,7 +80,7 @@ void RunRedemptionHook(std::string_view sid,
   }
   HookOutput output;
   std::function<void(std::string_view)> take;
-  if (Switches().DebugLogOn) take = [&output](std::string_view bytes) { output.Take(bytes); };
+  if (Switches().debug_log_on) take = [&output](std::string_view bytes) { output.Take(bytes); };
   ChildOutcome outcome = RunChild(hook, values, Timings().hook_limit, take, CallerGoneWatch());
   output.Log();
   if (outcome.end == ChildOutcome::End::kLeft) {

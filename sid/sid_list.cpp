@@ -38,7 +38,7 @@ const SidFileNames& SidFiles(SidKind kind) {
 }
 
 std::string SidFilePath(std::string_view name) {
-  return DoorFilePath(Settings().DoorDir, name);
+  return DoorFilePath(Settings().door_dir, name);
 }
 
 namespace {

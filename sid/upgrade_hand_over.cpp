@@ -11,9 +11,9 @@ namespace {
 // The flags the kind turns on, as bits of flags 1-32.
 std::uint32_t FlagsOfKind(const KindSettings& settings) {
   std::uint32_t flags = 0;
-  if (!Settings().FlagsConfigured) return flags;
+  if (!Settings().flags_configured) return flags;
   for (std::size_t letter = 0; letter < 4; ++letter)
-    for (int flag : FlagsOfString(settings.Flags[letter]))
+    for (int flag : FlagsOfString(settings.flags[letter]))
       flags |= 1u << (8 * letter + static_cast<std::size_t>(flag) - 1);
   return flags;
 }
@@ -26,9 +26,9 @@ std::string AbsolutePath(const std::string& path) {
 
 void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
   const KindSettings& settings = Settings().Kind(kind);
-  const ExitInfoRecord& record = Caller().ExitInfo;
-  std::int32_t credits = settings.Credits;
-  std::uint16_t days = settings.SubDays;
+  const ExitInfoRecord& record = Caller().exit_info;
+  std::int32_t credits = settings.credits;
+  std::uint16_t days = settings.sub_days;
   std::string sub_date = TrimTrailing(Cut(record.Get(exitinfo::SubDate), 8));
   if (sub_date.size() != 8) sub_date.clear();
 
@@ -41,8 +41,8 @@ void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
   if (!written.empty())
     DoorLog().Write(log_marker::kStep, "The upgrade was written back for the board in " + written);
   // Without a caller record the board's own file is all the upgrade reaches.
-  if (Call().ExitInfoPath.empty()) {
-    if (Call().DropKind == DropFileKind::kDoor32Sys && days != 0)
+  if (Call().exit_info_path.empty()) {
+    if (Call().drop_kind == DropFileKind::kDoor32Sys && days != 0)
       DoorLog().Write(log_marker::kStep,
                       "Subscription days not applied: DOOR32.SYS gives the board no expiry date");
     if (std::string missing = FlagsWithoutLetter(upgrade.flags_on); !missing.empty())
@@ -53,12 +53,12 @@ void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
 
   std::string flags_ra;
   for (std::size_t letter = 0; letter < 4; ++letter)
-    flags_ra += (letter > 0 ? " " : "") + settings.Flags[letter];
+    flags_ra += (letter > 0 ? " " : "") + settings.flags[letter];
   RunRedemptionHook(sid, {
                              {"VARORA_SID", std::string(sid)},
                              {"VARORA_KIND", kind == SidKind::k10 ? "10" : "25"},
-                             {"VARORA_CALLER", Call().UserName},
-                             {"VARORA_NODE", Settings().NodeNumberText},
+                             {"VARORA_CALLER", Call().user_name},
+                             {"VARORA_NODE", Settings().node_number_text},
                              {"VARORA_CREDITS", LongToStr(upgrade.credits_added)},
                              {"VARORA_SECURITY", WordToStr(upgrade.security)},
                              {"VARORA_GROUP", WordToStr(record.Get(exitinfo::Group))},
@@ -66,7 +66,7 @@ void HandUpgradeToBoard(SidKind kind, std::string_view sid) {
                              {"VARORA_SUBDATE", sub_date},
                              {"VARORA_FLAGS", FlagLetters(upgrade.flags_on)},
                              {"VARORA_FLAGS_RA", flags_ra},
-                             {"VARORA_DROPFILE", AbsolutePath(Call().DropFilePath)},
-                             {"VARORA_USER_RECORD", Call().UserRecordNumber},
+                             {"VARORA_DROPFILE", AbsolutePath(Call().drop_file_path)},
+                             {"VARORA_USER_RECORD", Call().user_record_number},
                          });
 }

@@ -20,10 +20,10 @@ void ShowLogLine(std::string_view line) {
 }
 
 void OpenShellLog() {
-  DoorLog().Open(DoorFilePath(Settings().DoorDir, "VARO_SYS.LOG"));
+  DoorLog().Open(DoorFilePath(Settings().door_dir, "VARO_SYS.LOG"));
   DoorLog().WriteRaw("");
   DoorLog().MirrorTo(ShowLogLine);
-  DoorLog().Write(log_marker::kStep, Call().SysopName +
+  DoorLog().Write(log_marker::kStep, Call().sysop_name +
                                          " updating the SID lists from the shell on " + DateStr() +
                                          " at " + TimeStr());
 }
@@ -76,8 +76,8 @@ void ShellRunEnd() {
   if (!error.pending) return;
   ShellErrorLn(
       "varora: the list update stopped: " + ErrorCodeText(static_cast<std::int16_t>(error.code)) +
-      " (error " + LongToStr(error.code) + ", see " + Settings().DoorDir + kErrorLogPrefix +
-      Settings().NodeFileText + "." + kErrorLogExtension + ")");
+      " (error " + LongToStr(error.code) + ", see " + Settings().door_dir + kErrorLogPrefix +
+      Settings().node_file_text + "." + kErrorLogExtension + ")");
   WriteRuntimeErrorEntry(error);
 }
 
@@ -87,11 +87,11 @@ bool ConfigurationLoaded() {
   Settings.Set(settings);
   if (count == kSettingLineCount) return true;
   if (count < 0) {
-    ShellErrorLn("varora: VARORA.CFG is missing from " + Settings().DoorDir);
+    ShellErrorLn("varora: VARORA.CFG is missing from " + Settings().door_dir);
   } else {
     auto [count_text, rule_text] = WrongLineCountTexts(count);
     ShellErrorLn("varora: " + count_text + "  " + rule_text);
-    ShellErrorLn("varora: varora --check " + Settings().DoorDir + " numbers the lines that count");
+    ShellErrorLn("varora: varora --check " + Settings().door_dir + " numbers the lines that count");
   }
   return false;
 }
@@ -107,15 +107,15 @@ int UpdateListsFromShell(bool yes) {
   }
   // The node's files of a run from the shell: VARO_SYS.LOG, VARRASYS.ERR.
   DoorSettings settings = Settings();
-  settings.NodeNumberText = "SYS";
-  settings.NodeFileText = "SYS";
+  settings.node_number_text = "SYS";
+  settings.node_file_text = "SYS";
   Settings.Set(settings);
   ProgramIdentity program = Program();
-  program.ErrorFilePrefix = kErrorLogPrefix;
-  program.ErrorFileExt = kErrorLogExtension;
+  program.error_file_prefix = kErrorLogPrefix;
+  program.error_file_ext = kErrorLogExtension;
   Program.Set(program);
-  Call.Update([](CallFacts& call) { call.SysopName = ShellUserName(); });
-  Hooks().ExitHook = ShellRunEnd;
+  Call.Update([](CallFacts& call) { call.sysop_name = ShellUserName(); });
+  Hooks().exit_hook = ShellRunEnd;
   if (!ConfigurationLoaded()) return kNotDone;
 
   ShellScreen screen(yes);

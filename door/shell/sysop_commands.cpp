@@ -48,7 +48,7 @@ Request ReadRequest(const std::vector<std::string>& arguments) {
 }  // namespace
 
 void RunSysopCommand() {
-  const std::vector<std::string>& arguments = Program().Arguments;
+  const std::vector<std::string>& arguments = Program().arguments;
   if (!arguments.empty() && arguments[0] == "--report") ReportFromShell(arguments);
   if (arguments.empty() || (arguments[0] != "--check" && arguments[0] != "--update-lists")) return;
   Request request = ReadRequest(arguments);

@@ -20,13 +20,13 @@ void Echo(const ChatEcho& echo, int colour) {
 }  // namespace
 
 void ChatHotKey() {
-  Hooks().HotKeysOn = false;
+  Hooks().hot_keys_on = false;
   SysopChat();
-  Hooks().HotKeysOn = true;
+  Hooks().hot_keys_on = true;
 }
 
 void SysopChat() {
-  Hooks().HotKeysOn = false;
+  Hooks().hot_keys_on = false;
   DoorGotoXY(1, 23);
   DoorWriteLn(kBlack, kNoticeColour, Blink::kOff, " SysOp breaking in....");
   KeepStatusLine();
@@ -52,6 +52,6 @@ void SysopChat() {
   DoorWriteLocal(kBlack, kNoticeColour, Blink::kOff, " ");
   DoorNewLine();
   DoorWrite(kBlack, kNoticeColour, Blink::kOff, " SysOp exiting.  Press your <Enter> Key...");
-  Hooks().HotKeysOn = true;
+  Hooks().hot_keys_on = true;
   UpdateStatusLine();
 }

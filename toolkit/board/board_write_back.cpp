@@ -121,18 +121,18 @@ std::string ModUserText(std::int64_t credits, std::uint16_t security, std::uint3
 }
 
 std::string WriteBackUpgrade(const BoardUpgrade& upgrade) {
-  switch (Call().DropKind) {
+  switch (Call().drop_kind) {
     case DropFileKind::kDoorSys: {
-      const std::string& path = Call().DropFilePath;
+      const std::string& path = Call().drop_file_path;
       ReplaceFile(path, DoorSysWithUpgrade(ReadWholeFile(path), upgrade));
       return path;
     }
     case DropFileKind::kDoor32Sys: {
-      Caller().CreditsWrittenBack += upgrade.credits_added;
-      Caller().FlagsWrittenBack |= upgrade.flags_on;
+      Caller().credits_written_back += upgrade.credits_added;
+      Caller().flags_written_back |= upgrade.flags_on;
       std::string path = DoorFilePath(NodeDirectory(), "MODUSER.DAT");
-      ReplaceFile(path, ModUserText(Caller().CreditsWrittenBack, upgrade.security,
-                                    Caller().FlagsWrittenBack));
+      ReplaceFile(path, ModUserText(Caller().credits_written_back, upgrade.security,
+                                    Caller().flags_written_back));
       return path;
     }
     default:

@@ -23,32 +23,32 @@ enum class DropFileKind { kDorinfo, kDoorSys, kDoor32Sys, kUnknown };
 
 /// What a drop file says about the call, as the parsers of its text give it.
 struct DropFacts {
-  std::string BbsName;
-  std::string SysopName;  // "Sysop" when the drop file is DOOR.SYS
-  std::string UserName;   // at most 35 characters
-  std::string UserLocation;
-  int Port = 0;  // 0: a local call
-  long Baud = 0;
-  bool LocalMode = true;
-  bool Ansi = false;
-  int DropMinutes = 5;  // minutes left when the run started
-  int DropSecurity = 0;
-  std::string UserRecordNumber;  // the board's number for the caller, when it gives one
-  int DropSocket = -1;           // DOOR32.SYS: the handle of a telnet call (comm type 2)
-  std::string DropSubDate;       // DOOR.SYS: the expiry date of line 25, as it stands
-  int DropPageLength = 0;        // DOOR.SYS: lines per screen page (0: not said)
-  std::string DropWrittenBy;     // DOOR32.SYS: the board's name and version
-  long DropNode = 0;             // DOOR32.SYS: the node it names
+  std::string bbs_name;
+  std::string sysop_name;  // "Sysop" when the drop file is DOOR.SYS
+  std::string user_name;   // at most 35 characters
+  std::string user_location;
+  int port = 0;  // 0: a local call
+  long baud = 0;
+  bool local_mode = true;
+  bool ansi = false;
+  int drop_minutes = 5;  // minutes left when the run started
+  int drop_security = 0;
+  std::string user_record_number;  // the board's number for the caller, when it gives one
+  int drop_socket = -1;            // DOOR32.SYS: the handle of a telnet call (comm type 2)
+  std::string drop_sub_date;       // DOOR.SYS: the expiry date of line 25, as it stands
+  int drop_page_length = 0;        // DOOR.SYS: lines per screen page (0: not said)
+  std::string drop_written_by;     // DOOR32.SYS: the board's name and version
+  long drop_node = 0;              // DOOR32.SYS: the node it names
 };
 
 struct CallFacts : DropFacts {
-  std::string UserFirstName;
-  DropFileKind DropKind = DropFileKind::kDorinfo;
-  std::string DropFilePath;   // the drop file read
-  std::string DropFileFault;  // why it cannot be used, for exit code 4 (empty: missing)
-  int PageLength = 24;        // lines per screen page for display files
-  std::string ExitInfoPath;   // where ReadCallFacts found EXITINFO.BBS
-  BoardType Board = BoardType::kUnknown;
+  std::string user_first_name;
+  DropFileKind drop_kind = DropFileKind::kDorinfo;
+  std::string drop_file_path;   // the drop file read
+  std::string drop_file_fault;  // why it cannot be used, for exit code 4 (empty: missing)
+  int page_length = 24;         // lines per screen page for display files
+  std::string exit_info_path;   // where ReadCallFacts found EXITINFO.BBS
+  BoardType board = BoardType::kUnknown;
 };
 
 inline StartUpValue<CallFacts> Call;

@@ -7,11 +7,11 @@
 #include "toolkit/board/exitinfo_record.h"
 
 struct CallerState {
-  ExitInfoRecord ExitInfo;  // the caller record, RemoteAccess 2.00 layout
+  ExitInfoRecord exit_info;  // the caller record, RemoteAccess 2.00 layout
   // What this call's redemptions put into MODUSER.DAT so far.
-  std::int64_t CreditsWrittenBack = 0;
-  std::uint32_t FlagsWrittenBack = 0;
-  bool MessageBaseLockTimedOut = false;  // a post of this call waited out the base's lock
+  std::int64_t credits_written_back = 0;
+  std::uint32_t flags_written_back = 0;
+  bool message_base_lock_timed_out = false;  // a post of this call waited out the base's lock
 };
 
 /// The running call's one CallerState; ResetToolkit() starts it afresh.

@@ -92,7 +92,7 @@ std::string DropDirectory(std::string_view dir) {
 }
 
 [[noreturn]] void BadDropFile(std::string fault) {
-  Call.Update([&](CallFacts& call) { call.DropFileFault = std::move(fault); });
+  Call.Update([&](CallFacts& call) { call.drop_file_fault = std::move(fault); });
   EndRun(ExitCode::kDropFileMissing);
 }
 
@@ -120,8 +120,8 @@ DoorFile OpenNamedDropFile(const std::string& path, DropFileKind kind) {
 }
 
 void SetPort(DropFacts& facts, int port) {
-  facts.Port = port;
-  facts.LocalMode = port == 0;
+  facts.port = port;
+  facts.local_mode = port == 0;
 }
 
 int Minutes(std::string_view line, int fallback) {
@@ -131,34 +131,34 @@ int Minutes(std::string_view line, int fallback) {
 
 DropFacts ReadDorinfo(const DropLines& line) {
   DropFacts facts;
-  facts.BbsName = Trim(line(1));
-  facts.SysopName = JoinName(line(2), line(3));
+  facts.bbs_name = Trim(line(1));
+  facts.sysop_name = JoinName(line(2), line(3));
   SetPort(facts, PortNumber(line(4)));
-  facts.Baud = LeadingNumber(line(5), 0);
-  facts.UserName = JoinName(line(7), line(8));
-  facts.UserLocation = Trim(line(9));
+  facts.baud = LeadingNumber(line(5), 0);
+  facts.user_name = JoinName(line(7), line(8));
+  facts.user_location = Trim(line(9));
   std::string graphics = Trim(line(10));
-  facts.Ansi = !graphics.empty() && graphics != "0";
-  facts.DropSecurity = static_cast<int>(LeadingNumber(line(11), 0));
-  facts.DropMinutes = Minutes(line(12), facts.DropMinutes);
+  facts.ansi = !graphics.empty() && graphics != "0";
+  facts.drop_security = static_cast<int>(LeadingNumber(line(11), 0));
+  facts.drop_minutes = Minutes(line(12), facts.drop_minutes);
   return facts;
 }
 
 DropFacts ReadDoorSys(const DropLines& line) {
   DropFacts facts;
-  facts.SysopName = "Sysop";
+  facts.sysop_name = "Sysop";
   SetPort(facts, PortNumber(line(1)));
-  facts.Baud = LeadingNumber(line(2), 0);
-  facts.UserName = Cut(Trim(line(10)), kNameLength);
-  facts.UserLocation = Trim(line(11));
-  facts.DropSecurity = static_cast<int>(LeadingNumber(line(15), 0));
-  facts.DropMinutes = Minutes(line(19), facts.DropMinutes);
+  facts.baud = LeadingNumber(line(2), 0);
+  facts.user_name = Cut(Trim(line(10)), kNameLength);
+  facts.user_location = Trim(line(11));
+  facts.drop_security = static_cast<int>(LeadingNumber(line(15), 0));
+  facts.drop_minutes = Minutes(line(19), facts.drop_minutes);
   std::string graphics = UpperStr(Trim(line(20)));
-  facts.Ansi = graphics == "GR" || graphics == "RIP";
+  facts.ansi = graphics == "GR" || graphics == "RIP";
   long page = LeadingNumber(line(21), 0);
-  if (page > 0 && page < 256) facts.DropPageLength = static_cast<int>(page);
-  facts.DropSubDate = Trim(line(25));
-  facts.UserRecordNumber = Trim(line(26));
+  if (page > 0 && page < 256) facts.drop_page_length = static_cast<int>(page);
+  facts.drop_sub_date = Trim(line(25));
+  facts.user_record_number = Trim(line(26));
   return facts;
 }
 
@@ -166,33 +166,33 @@ DropFacts ReadDoorSys(const DropLines& line) {
 std::optional<DropFacts> ReadDoor32Sys(const DropLines& line) {
   if (line.count() < kDoor32Lines) return std::nullopt;
   DropFacts facts;
-  facts.SysopName = "Sysop";
+  facts.sysop_name = "Sysop";
   // Comm type 0 is no local call: boards write it for a door they run on a pty.
-  facts.LocalMode = false;
+  facts.local_mode = false;
   long comm_type = LeadingNumber(line(1), 0);
   long handle = LeadingNumber(line(2), -1);
-  facts.DropSocket =
+  facts.drop_socket =
       comm_type == 2 && handle >= 0 && handle < 65536 ? static_cast<int>(handle) : -1;
-  facts.Baud = LeadingNumber(line(3), 0);
-  facts.DropWrittenBy = Field(line(4));
-  facts.UserRecordNumber = Field(line(5));
+  facts.baud = LeadingNumber(line(3), 0);
+  facts.drop_written_by = Field(line(4));
+  facts.user_record_number = Field(line(5));
   std::string real_name = Field(line(6));
-  facts.UserName = Cut(real_name.empty() ? Field(line(7)) : real_name, kNameLength);
-  facts.DropSecurity = static_cast<int>(LeadingNumber(line(8), 0));
+  facts.user_name = Cut(real_name.empty() ? Field(line(7)) : real_name, kNameLength);
+  facts.drop_security = static_cast<int>(LeadingNumber(line(8), 0));
   // One board writes seconds: no call has more than a day left.
-  long minutes = LeadingNumber(line(9), facts.DropMinutes);
+  long minutes = LeadingNumber(line(9), facts.drop_minutes);
   if (minutes > kMostMinutes) minutes /= 60;
-  facts.DropMinutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
+  facts.drop_minutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
   long emulation = LeadingNumber(line(10), 0);
-  facts.Ansi = emulation >= 1 && emulation <= 4;
-  facts.DropNode = LeadingNumber(line(11), 0);
+  facts.ansi = emulation >= 1 && emulation <= 4;
+  facts.drop_node = LeadingNumber(line(11), 0);
   return facts;
 }
 
 void LogDoor32Sys(const DropFacts& facts) {
-  DebugLog("DOOR32.SYS written by " + facts.DropWrittenBy);
-  if (facts.DropNode != LeadingNumber(Program().NodeText, 0))
-    DebugLog("DOOR32.SYS names node " + std::to_string(facts.DropNode) +
+  DebugLog("DOOR32.SYS written by " + facts.drop_written_by);
+  if (facts.drop_node != LeadingNumber(Program().node_text, 0))
+    DebugLog("DOOR32.SYS names node " + std::to_string(facts.drop_node) +
              "; the command line's node is used");
 }
 
@@ -228,22 +228,22 @@ std::string DateStillAhead(std::string_view text) {
 // A call without EXITINFO.BBS: the record held in memory starts from what the drop file
 // says, so that an upgrade has the caller's level and expiry date to work from.
 void SeedRecord() {
-  Caller().ExitInfo = ExitInfoRecord();
-  Caller().ExitInfo.Set(exitinfo::Name, Call().UserName);
-  Caller().ExitInfo.Set(exitinfo::Security,
-                        static_cast<std::uint16_t>(std::clamp(Call().DropSecurity, 0, 65535)));
-  Caller().ExitInfo.Set(exitinfo::SubDate, DateStillAhead(Call().DropSubDate));
+  Caller().exit_info = ExitInfoRecord();
+  Caller().exit_info.Set(exitinfo::Name, Call().user_name);
+  Caller().exit_info.Set(exitinfo::Security,
+                         static_cast<std::uint16_t>(std::clamp(Call().drop_security, 0, 65535)));
+  Caller().exit_info.Set(exitinfo::SubDate, DateStillAhead(Call().drop_sub_date));
 }
 
 void LoadExitInfo(std::string_view dir, bool required) {
-  if (!Switches().ExitInfoSwitch) return;
+  if (!Switches().exit_info_switch) return;
   std::string path = DoorFilePath(DropDirectory(dir), "EXITINFO.BBS");
   if (!FileExists(path)) {
     if (required) EndRun(ExitCode::kExitInfoMissing);
     SeedRecord();
     return;
   }
-  Call.Update([&](CallFacts& call) { call.ExitInfoPath = path; });
+  Call.Update([&](CallFacts& call) { call.exit_info_path = path; });
   ReadExitInfo();
 }
 
@@ -263,17 +263,17 @@ std::optional<DropFacts> ParseDoor32Sys(std::string_view text) {
 
 void ReadDropFiles(std::string_view node, std::string_view dir) {
   DropFileKind kind = ChosenDropFileKind();
-  std::string path = Switches().DropFileSwitch
-                         ? *Switches().DropFileSwitch
+  std::string path = Switches().drop_file_switch
+                         ? *Switches().drop_file_switch
                          : FindDropFile(dir, kind == DropFileKind::kDoorSys
                                                  ? "DOOR.SYS"
                                                  : "DORINFO" + std::string(node) + ".DEF");
   Call.Update([&](CallFacts& call) {
-    call.DropKind = kind;
-    call.DropFilePath = path;
+    call.drop_kind = kind;
+    call.drop_file_path = path;
   });
-  DropLines lines(Switches().DropFileSwitch ? OpenNamedDropFile(path, kind)
-                                            : DoorFile::Open(path, OpenMode::kRead));
+  DropLines lines(Switches().drop_file_switch ? OpenNamedDropFile(path, kind)
+                                              : DoorFile::Open(path, OpenMode::kRead));
   // The drop file's facts are in Call before EXITINFO.BBS is read: a call without one seeds
   // the caller record from them.
   auto learn = [](DropFacts facts) {
@@ -292,9 +292,9 @@ void ReadDropFiles(std::string_view node, std::string_view dir) {
     }
     case DropFileKind::kDoorSys: {
       DropFacts facts = ReadDoorSys(lines);
-      int page_length = facts.DropPageLength;
+      int page_length = facts.drop_page_length;
       learn(std::move(facts));
-      if (page_length != 0) Call.Update([&](CallFacts& call) { call.PageLength = page_length; });
+      if (page_length != 0) Call.Update([&](CallFacts& call) { call.page_length = page_length; });
       // DOOR.SYS carries no caller record, but a RemoteAccess-style board still writes
       // EXITINFO.BBS beside it: the record is loaded when it is there, so that an upgrade
       // has something to change.
@@ -304,19 +304,19 @@ void ReadDropFiles(std::string_view node, std::string_view dir) {
     default:
       learn(ReadDorinfo(lines));
       LoadExitInfo(dir, true);
-      if (Switches().ExitInfoSwitch) {
+      if (Switches().exit_info_switch) {
         auto screen_length =
-            static_cast<std::uint8_t>(Caller().ExitInfo.Get(exitinfo::ScreenLength));
+            static_cast<std::uint8_t>(Caller().exit_info.Get(exitinfo::ScreenLength));
         if (screen_length != 0)
-          Call.Update([&](CallFacts& call) { call.PageLength = screen_length; });
+          Call.Update([&](CallFacts& call) { call.page_length = screen_length; });
       }
   }
   // A file too short or too garbled to name the caller would make a call for nobody.
-  if (Call().UserName.empty())
-    BadDropFile((Switches().DropFileSwitch ? Call().DropFilePath
-                                           : UpperStr(SplitPath(Call().DropFilePath).second)) +
+  if (Call().user_name.empty())
+    BadDropFile((Switches().drop_file_switch ? Call().drop_file_path
+                                             : UpperStr(SplitPath(Call().drop_file_path).second)) +
                 " is damaged: it names no caller");
   Call.Update([](CallFacts& call) {
-    call.UserFirstName = call.UserName.substr(0, call.UserName.find(' '));
+    call.user_first_name = call.user_name.substr(0, call.user_name.find(' '));
   });
 }

@@ -22,7 +22,7 @@
 namespace {
 
 std::string ExitInfoPath() {
-  if (!Call().ExitInfoPath.empty()) return Call().ExitInfoPath;
+  if (!Call().exit_info_path.empty()) return Call().exit_info_path;
   return NodeExitInfoPath();
 }
 
@@ -47,7 +47,7 @@ void CopyRest(DoorFile& from, std::uint64_t offset, DoorFile& to) {
 // Another board's file is read and written through its own layout (see exitinfo_convert.h).
 void ReadExitInfo() {
   DoorFile file = OpenExitInfo(OpenMode::kRead);
-  Caller().ExitInfo = ReadBoardRecord(file);
+  Caller().exit_info = ReadBoardRecord(file);
   file.Close();
 }
 
@@ -59,7 +59,7 @@ void ReadExitInfo() {
 void WriteExitInfo() {
   std::string path = ExitInfoPath();
   DoorFile board_file = OpenExitInfo(OpenMode::kRead);
-  std::string record = BoardRecordBytes(board_file, Caller().ExitInfo);
+  std::string record = BoardRecordBytes(board_file, Caller().exit_info);
   std::optional<ReplacementFile> copy;
   try {
     copy.emplace(path);

@@ -11,9 +11,9 @@
 inline constexpr int kStatusPages = 9;
 
 struct StatusPanelState {
-  bool StatusLineOn = false;
-  std::array<std::array<std::string, 2>, kStatusPages> StatusPages;
-  int StatusPage = 1;
+  bool status_line_on = false;
+  std::array<std::array<std::string, 2>, kStatusPages> status_pages;
+  int status_page = 1;
 };
 
 /// The run's one panel.

@@ -70,7 +70,7 @@ class ExitInfoFileTest : public FreshRunTest {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    Change(Call, [&](CallFacts& call) { call.ExitInfoPath = dir_.path() + "EXITINFO.BBS"; });
+    Change(Call, [&](CallFacts& call) { call.exit_info_path = dir_.path() + "EXITINFO.BBS"; });
   }
   ScratchDir dir_;
 };
@@ -79,8 +79,8 @@ TEST_F(ExitInfoFileTest, ALongerFileKeepsItsTail) {
   const std::string tail = "board's own bytes behind record 0";
   dir_.Write("EXITINFO.BBS", Bytes(Patterned()) + tail);
   ReadExitInfo();
-  EXPECT_EQ(Bytes(Caller().ExitInfo), Bytes(Patterned()));
-  Caller().ExitInfo.Set(exitinfo::Credit, std::int32_t{400});
+  EXPECT_EQ(Bytes(Caller().exit_info), Bytes(Patterned()));
+  Caller().exit_info.Set(exitinfo::Credit, std::int32_t{400});
   WriteExitInfo();
   ExitInfoRecord expected = Patterned();
   expected.Set(exitinfo::Credit, std::int32_t{400});

@@ -92,7 +92,7 @@ TEST_F(CallerIoTest, DoorInputEditsAndEchoes) {
 }
 
 TEST_F(CallerIoTest, YesNoAndPause) {
-  Change(Call, [&](CallFacts& call) { call.Ansi = true; });
+  Change(Call, [&](CallFacts& call) { call.ansi = true; });
   Type("x\rn");
   EXPECT_FALSE(DoorYesNo(14, "Sure? [Y/N]:"));
   EXPECT_EQ(Screen(), "\x1b[0;1;33;40mSure? [Y/N]:N\r\n");
@@ -114,7 +114,7 @@ TEST_F(CallerIoTest, ScreenControlByTerminalType) {
       {false, "\fHi\r\n\b \b"},
   };
   for (const Case& c : cases) {
-    Change(Call, [&](CallFacts& call) { call.Ansi = c.ansi; });
+    Change(Call, [&](CallFacts& call) { call.ansi = c.ansi; });
     StartTestCall(OpenDescriptorLine(keys_[0], screen_[1]));
     DoorClearScreen();
     DoorWriteLn(kBlack, kLightCyan, Blink::kOff, "Hi");
@@ -200,7 +200,7 @@ TEST_F(CallerIoDeathTest, OutputEnds) {
               }),
               ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(ExitWithRun([&] {
-                Change(Call, [&](CallFacts& call) { call.DropMinutes = 0; });
+                Change(Call, [&](CallFacts& call) { call.drop_minutes = 0; });
                 DoorGetKey();
                 std::_Exit(50);
               }),
@@ -211,7 +211,7 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   EXPECT_EXIT(ExitWithRun([&] {
                 InstallCarrierSignals();
                 ::close(screen_[0]);
-                Hooks().ExitHook = [] {
+                Hooks().exit_hook = [] {
                   for (int i = 0; i < 3; ++i)
                     DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "Carrier Lost...");
                   DoorGetKey();  // a wait on the dead line gives at once
@@ -231,11 +231,11 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   ::dup2(local_keys[0], 0);
   ::dup2(::open("/dev/null", O_WRONLY), 1);
   AttachCallerLine(nullptr);
-  Change(Call, [&](CallFacts& call) { call.LocalMode = true; });
+  Change(Call, [&](CallFacts& call) { call.local_mode = true; });
   Session().console_source.reset();
   static std::string nested;
-  Hooks().HotKeysOn = true;
-  Hooks().HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
+  Hooks().hot_keys_on = true;
+  Hooks().hot_key_table[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
   if (::write(local_keys[1], "!xy", 3) != 3) std::_Exit(49);
   DoorKey key = DoorGetKey();
   std::_Exit(key.code == 'y' && key.source == KeySource::kLocal && nested == "x" ? 42 : 50);
@@ -250,7 +250,7 @@ TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
   // while only, is then dropped, and does not end the run a second time.
   EXPECT_EXIT(ExitWithRun([&] {
                 ::alarm(30);
-                Hooks().ExitHook = [] {
+                Hooks().exit_hook = [] {
                   DoorWrite(kBlack, kLightGrey, Blink::kOff, std::string(1 << 20, 'x'));
                   DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "Carrier Lost...");
                   std::_Exit(42);
