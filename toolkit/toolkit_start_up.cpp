@@ -42,6 +42,7 @@ void ResetToolkit() {
   Switches.Set(ToolkitSwitches());
   Call.Set(CallFacts());
   Caller() = CallerState();
+  Session() = CallerSession();
   ResetStatusPanel();
   ResetBoardWatch();
   Hooks() = ToolkitHooks();
