@@ -159,7 +159,7 @@ void EndOfCall(bool record_changed) {
   for (int i = 0; i < 8; ++i)
     DoorNewLine();
   DoorWriteLn(
-      0, 11, Blink::kOff,
+      kBlack, kLightCyan, Blink::kOff,
       CenterStr("Thanks " + ProperName(Call().user_first_name) + ", for using " + kDoorTitle));
   DoorLog().Write(log_marker::kStep, Call().user_name + " exited VaroRA Door at " + TimeStr());
   if (record_changed) {
