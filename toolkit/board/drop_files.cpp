@@ -263,15 +263,13 @@ std::optional<DropFacts> ParseDoor32Sys(std::string_view text) {
 
 void ReadDropFiles(std::string_view node, std::string_view dir) {
   DropFileKind kind = ChosenDropFileKind();
+  Call.Update([&](CallFacts& call) { call.drop_kind = kind; });
   std::string path = Switches().drop_file_switch
                          ? *Switches().drop_file_switch
                          : FindDropFile(dir, kind == DropFileKind::kDoorSys
                                                  ? "DOOR.SYS"
                                                  : "DORINFO" + std::string(node) + ".DEF");
-  Call.Update([&](CallFacts& call) {
-    call.drop_kind = kind;
-    call.drop_file_path = path;
-  });
+  Call.Update([&](CallFacts& call) { call.drop_file_path = path; });
   DropLines lines(Switches().drop_file_switch ? OpenNamedDropFile(path, kind)
                                               : DoorFile::Open(path, OpenMode::kRead));
   // The drop file's facts are in Call before EXITINFO.BBS is read: a call without one seeds
