@@ -83,13 +83,13 @@ struct Cost {
 
 Cost PostRound(const std::string& dir) {
   MessageHeader header;
-  header.MsgAttr = 8;
-  header.Board = 44;
-  header.PostTime = "21:05";
-  header.PostDate = "03-14-95";
-  header.WhoTo = "Sam Sysop";
-  header.WhoFrom = "VaroRA";
-  header.Subject = "VARO Activity";
+  header.msg_attr = 8;
+  header.board = 44;
+  header.post_time = "21:05";
+  header.post_date = "03-14-95";
+  header.who_to = "Sam Sysop";
+  header.who_from = "VaroRA";
+  header.subject = "VARO Activity";
   std::vector<std::string> lines = {" ",
                                     "For your information:",
                                     " ",

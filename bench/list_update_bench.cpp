@@ -83,8 +83,8 @@ void MakeRegister(const std::string& path, int count, int first_new, int redeeme
 
 int Merge(const char* dir) {
   DoorSettings settings;
-  settings.DoorDir = std::string(dir) + "/";
-  settings.Kind(SidKind::k10).NewList = "NEW10.TXT";
+  settings.door_dir = std::string(dir) + "/";
+  settings.Kind(SidKind::k10).new_list = "NEW10.TXT";
   Settings.Set(settings);
   MergeNewList(SidKind::k10);
   return 0;

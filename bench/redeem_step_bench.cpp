@@ -84,7 +84,7 @@ void FreshDoor(const std::string& door, const std::string& list) {
 }
 
 void OpenDoor(const std::string& door) {
-  Change(Settings, [&](DoorSettings& value) { value.DoorDir = door + "/"; });
+  Change(Settings, [&](DoorSettings& value) { value.door_dir = door + "/"; });
   DoorLog().Open(door + "/VARO_01.LOG");
   EnsureUsedRegister(SidKind::k10);
   ::sync();
@@ -157,11 +157,12 @@ double NodesAtOnce(const std::string& door) {
       ::close(start[1]);
       char go;
       if (::read(start[0], &go, 1) != 0) ::_exit(2);
-      Change(Settings, [&](DoorSettings& value) { value.DoorDir = door + "/"; });
-      Change(Program, [&](ProgramIdentity& value) { value.HomeDir = door + "/"; });
-      Change(Program, [&](ProgramIdentity& value) { value.NodeText = std::to_string(100 + node); });
-      Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = true; });
-      DoorLog().Open(door + "/VARO_" + Program().NodeText + ".LOG");
+      Change(Settings, [&](DoorSettings& value) { value.door_dir = door + "/"; });
+      Change(Program, [&](ProgramIdentity& value) { value.home_dir = door + "/"; });
+      Change(Program,
+             [&](ProgramIdentity& value) { value.node_text = std::to_string(100 + node); });
+      Change(Switches, [&](ToolkitSwitches& value) { value.debug_log_on = true; });
+      DoorLog().Open(door + "/VARO_" + Program().node_text + ".LOG");
       ActiveListScan scan = MarkSidUsed(SidKind::k10, Sid(kEntries - 1 - node), "PAT CALLER");
       ::_exit(scan.matches == 1 ? 0 : 2);
     }

@@ -67,8 +67,9 @@ void AnswerInformationRequest(int argc, char** argv) {
   DoorClearScreen();
   for (int i = 0; i < 4; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>   FOSSIL Driver not detected   <*!*>"));
-  DoorLog().Write(" <F> ", "FOSSIL Driver not active!  Exiting VaroRA Door.");
+  DoorWriteLn(kBlack, kYellow, Blink::kOff,
+              CenterStr("<*!*>   FOSSIL Driver not detected   <*!*>"));
+  DoorLog().Write(log_marker::kNoLine, "FOSSIL Driver not active!  Exiting VaroRA Door.");
   DoorLog().Close();
   Delay(Timings().long_notice);
   EndRun(ExitCode::kNormal);
@@ -86,23 +87,22 @@ void OpeningScreen() {
   DoorNewLine();
   for (std::size_t i = 0; i < std::size(kCredits); ++i) {
     if (i == 3) DoorNewLine();
-    DoorWriteLn(0, 7, Blink::kOff, CenterStr(kCredits[i]));
+    DoorWriteLn(kBlack, kLightGrey, Blink::kOff, CenterStr(kCredits[i]));
   }
   for (int i = 0; i < 3; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 14, Blink::kOff, CenterStr("<*!*>    " + kDoorTitle + "    <*!*>"));
+  DoorWriteLn(kBlack, kYellow, Blink::kOff, CenterStr("<*!*>    " + kDoorTitle + "    <*!*>"));
   DoorNewLine();
   DoorNewLine();
-  DoorWriteLn(0, 10, Blink::kOff,
-              CenterStr("MultiLine Version, Line #" + Settings().NodeNumberText));
+  DoorWriteLn(kBlack, kLightGreen, Blink::kOff,
+              CenterStr("MultiLine Version, Line #" + Settings().node_number_text));
   DoorNewLine();
   DoorNewLine();
   DoorPause(14, "                          <*>   Hit <Enter> Key   <*>");
 }
 
 [[noreturn]] void RunMenu(MenuForm form) {
-  DoorLog().Write(" <*> ", Call.UserName + " viewing Main Menu.");
-  DoorLog().Flush();
+  DoorLog().Write(log_marker::kStep, Call().user_name + " viewing Main Menu.");
   EndOfCall(MainMenu(form));
   EndRun(ExitCode::kNormal);
 }
@@ -122,44 +122,44 @@ void RunDoor(int argc, char** argv) {
   // Each step sets what it has read before the next one, which may end the run: the exit
   // path reads the values as set.
   ProgramIdentity program = Program();
-  program.DoorName = kDoorTitle;
-  program.ErrorFilePrefix = "VARRA";
-  program.ErrorFileExt = "ERR";
+  program.door_name = kDoorTitle;
+  program.error_file_prefix = kErrorLogPrefix;
+  program.error_file_ext = kErrorLogExtension;
   Program.Set(program);
   DoorSettings settings = Settings();
-  settings.DoorDir = WithTrailingSlash(program.HomeDir);
+  settings.door_dir = WithTrailingSlash(program.home_dir);
   Settings.Set(settings);
-  Hooks.ExitHook = ReportEndOfRun;
+  Hooks().exit_hook = ReportEndOfRun;
   ToolkitSwitches switches = Switches();
-  bool node_read = ReadCommandLine(program.Arguments, settings, switches);
+  bool node_read = ReadCommandLine(program.arguments, settings, switches);
   Switches.Set(switches);
   if (!node_read) EndRun(ExitCode::kBadNodeNumber);
-  program.NodeText = settings.NodeFileText;
+  program.node_text = settings.node_file_text;
   Program.Set(program);
   Settings.Set(settings);
-  switches.ExitInfoSwitch = true;
+  switches.exit_info_switch = true;
   Switches.Set(switches);
   DetectBoardLayout();
   ReadCallFacts("1", "");
   OpenActivityLog();
-  Hooks.HotKeyTable[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
-  Hooks.HotKeysOn = true;
-  if (!Call.LocalMode && !OpenCallerLine()) EndCallWithoutLine();
-  switches.KeepPortOpen = true;
-  Panel.StatusLineOn = true;
-  switches.InactivityLimit = Timings().inactivity_limit;
+  Hooks().hot_key_table[0] = HotKey{std::string("\0\x2E", 2), ChatHotKey};
+  Hooks().hot_keys_on = true;
+  if (!Call().local_mode && !OpenCallerLine()) EndCallWithoutLine();
+  switches.keep_port_open = true;
+  Panel().status_line_on = true;
+  switches.inactivity_limit = Timings().inactivity_limit;
   Switches.Set(switches);
-  ReadConfiguration(settings, Call.ExitInfo);
+  ReadConfiguration(settings, Caller().exit_info);
   Settings.Set(settings);
   // Line 20 of VARORA.CFG names the semaphore directory in place of RASEM.
-  switches.RaxitCheck = settings.RaxitCheck;
-  switches.SemaphorePath = settings.CfgSemaphorePath;
+  switches.raxit_check = settings.raxit_check;
+  switches.semaphore_path = settings.cfg_semaphore_path;
   Switches.Set(switches);
   FillSysopPanel();
   OpeningScreen();
   FillSysopPanel();
   FinishPurchasesOfCaller();
-  switch (Settings().CfgMenuMode) {
+  switch (Settings().cfg_menu_mode) {
     case 1:
       RunMenu(MenuForm::kOnly10);
     case 2:

@@ -9,25 +9,25 @@ namespace {
 void ApplySwitch(char letter, DoorSettings& settings, ToolkitSwitches& switches) {
   switch (letter) {
     case 'A':
-      settings.AddSecurity = true;
+      settings.add_security = true;
       break;
     case 'B':
-      switches.BufferedOutput = true;
+      switches.buffered_output = true;
       break;
     case 'C':
-      switches.OnlineMessageCheck = true;
+      switches.online_message_check = true;
       break;
     case 'D':
-      switches.DoorSysSwitch = true;
+      switches.door_sys_switch = true;
       break;
     case 'M':
-      switches.MultiNodeSwitch = true;
+      switches.multi_node_switch = true;
       break;
     case 'U':
-      settings.UpdateRecord = false;
+      settings.update_record = false;
       break;
     case 'Z':
-      switches.DebugLogOn = true;
+      switches.debug_log_on = true;
       break;
     default:
       break;  // any other letter is ignored without a message
@@ -39,7 +39,7 @@ bool ReadDropFileSwitch(const std::string& parameter, ToolkitSwitches& switches)
   if (parameter.size() < 3 || parameter[0] != '/' || UpperStr(parameter.substr(1, 1)) != "D" ||
       parameter[2] != ':')
     return false;
-  if (!switches.DropFileSwitch) switches.DropFileSwitch = parameter.substr(3);
+  if (!switches.drop_file_switch) switches.drop_file_switch = parameter.substr(3);
   return true;
 }
 
@@ -49,23 +49,23 @@ bool ReadCommandLine(const std::vector<std::string>& arguments, DoorSettings& se
                      ToolkitSwitches& switches) {
   // Buffered output is left as the environment set it; everything else only the switches
   // turn on.
-  settings.AddSecurity = false;
-  settings.UpdateRecord = true;
-  settings.NotifySwitch = false;
-  switches.OnlineMessageCheck = false;
-  switches.DoorSysSwitch = false;
-  switches.DropFileSwitch.reset();
-  switches.MultiNodeSwitch = false;
-  switches.RaxitCheck = false;
-  switches.DebugLogOn = false;
+  settings.add_security = false;
+  settings.update_record = true;
+  settings.notify_switch = false;
+  switches.online_message_check = false;
+  switches.door_sys_switch = false;
+  switches.drop_file_switch.reset();
+  switches.multi_node_switch = false;
+  switches.raxit_check = false;
+  switches.debug_log_on = false;
 
   std::string node = arguments.empty() ? std::string() : LeftStr(arguments[0], 4);
   std::int32_t number = ReadNumber(node);
   if (number < 1 || number > 999) return false;
 
-  settings.NodeNumberText = TrimTrailing(node);
-  settings.NodeFileText = LeftStr(settings.NodeNumberText, 3);
-  if (settings.NodeFileText.size() == 1) settings.NodeFileText = "0" + settings.NodeFileText;
+  settings.node_number_text = TrimTrailing(node);
+  settings.node_file_text = LeftStr(settings.node_number_text, 3);
+  if (settings.node_file_text.size() == 1) settings.node_file_text = "0" + settings.node_file_text;
 
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (ReadDropFileSwitch(arguments[i], switches)) continue;

@@ -77,9 +77,8 @@ std::vector<std::string> Lines(MenuForm form) {
 // The warning once a call, when fewer than minutes are left.
 void WarnOfLowTime(int minutes, bool& warning_sent) {
   if (MinutesLeft() >= minutes || warning_sent) return;
-  if (Hooks.LowTimeHook) Hooks.LowTimeHook();
-  DoorLog().Write(" <2> ", "Sent 2 Minute Warning to " + Call.UserName);
-  DoorLog().Flush();
+  if (Hooks().low_time_hook) Hooks().low_time_hook();
+  DoorLog().Write(log_marker::kTwoMinuteWarning, "Sent 2 Minute Warning to " + Call().user_name);
   warning_sent = true;
 }
 
@@ -88,10 +87,11 @@ void Draw(MenuForm form) {
   DoorNewLine();
   DoorNewLine();
   for (const std::string& line : Lines(form))
-    DoorWriteLn(0, 11, Blink::kOff, CenterStr(line));
+    DoorWriteLn(kBlack, kLightCyan, Blink::kOff, CenterStr(line));
   DoorNewLine();
   DoorNewLine();
-  DoorWrite(0, 10, Blink::kOff, form == MenuForm::kBothKinds ? kBothKindsPrompt : kOneKindPrompt);
+  DoorWrite(kBlack, kLightGreen, Blink::kOff,
+            form == MenuForm::kBothKinds ? kBothKindsPrompt : kOneKindPrompt);
 }
 
 char ReadMenuKey() {
@@ -109,7 +109,7 @@ struct MenuCall {
 // False when the call ends.
 bool Redeem(SidKind kind, MenuCall& call) {
   WarnOfLowTime(4, call.warning_sent);
-  Redemption redemption = RedeemSid(kind, Settings().NotifySwitch, Settings().CfgMsgBoard);
+  Redemption redemption = RedeemSid(kind, Settings().notify_switch, Settings().cfg_msg_board);
   call.record_updated = call.record_updated || redemption.record_updated;
   switch (redemption.end) {
     case RedeemEnd::kQuit:
@@ -127,8 +127,8 @@ bool Redeem(SidKind kind, MenuCall& call) {
 // The list update is the sysop's alone. Boards upper-case the names they write, so letter
 // case and surrounding blanks do not count; an empty name is nobody's.
 bool CallerIsSysop() {
-  std::string caller = UpperStr(TrimLeading(TrimTrailing(Call.UserName)));
-  return !caller.empty() && caller == UpperStr(TrimLeading(TrimTrailing(Call.SysopName)));
+  std::string caller = UpperStr(TrimLeading(TrimTrailing(Call().user_name)));
+  return !caller.empty() && caller == UpperStr(TrimLeading(TrimTrailing(Call().sysop_name)));
 }
 
 void SysopUpdate() {
@@ -158,10 +158,10 @@ bool MainMenu(MenuForm form) {
         if (!both) goes_on = Redeem(form == MenuForm::kOnly10 ? SidKind::k10 : SidKind::k25, call);
         break;
       case 'H':
-        ShowFile(15, 0, 0, both ? "VAROHELP" : "VAR_HELP", Settings().DoorDir);
+        ShowFile(15, 0, 0, both ? "VAROHELP" : "VAR_HELP", Settings().door_dir);
         break;
       case 'N':
-        ShowFile(15, 0, 10, "VARO_ADD", Settings().DoorDir);
+        ShowFile(15, 0, 10, "VARO_ADD", Settings().door_dir);
         break;
       case 'U':
         SysopUpdate();

@@ -25,7 +25,8 @@ void ActivityLog::Write(std::string_view marker, std::string_view text) {
   pending_.append(text);
   pending_.append("\r\n");
   // One write per line: a line is never split and never held back, so a run that is
-  // killed loses nothing it has logged.
+  // killed loses nothing it has logged. The log is not forced to the disk: it is a record
+  // for the sysop, and an fsync per step would slow every call.
   file_.Write(pending_);
   if (mirror_) mirror_(std::string_view(pending_).substr(0, pending_.size() - 2));
   pending_.clear();
@@ -35,13 +36,7 @@ void ActivityLog::WriteRaw(std::string_view line) {
   Write(line, "");
 }
 
-void ActivityLog::Flush() {
-  // Every line already went to the system when it was written. The log is not forced to
-  // the disk: it is a record for the sysop, and an fsync per step would slow every call.
-}
-
 void ActivityLog::Close() {
-  Flush();
   file_.Close();
 }
 
@@ -53,21 +48,19 @@ ActivityLog& DoorLog() {
 void OpenActivityLog() {
   const DoorSettings& settings = Settings();
   ActivityLog& log = DoorLog();
-  log.Open(DoorFilePath(settings.DoorDir, "VARO_" + settings.NodeFileText + ".LOG"));
+  log.Open(DoorFilePath(settings.door_dir, "VARO_" + settings.node_file_text + ".LOG"));
   log.WriteRaw("");
-  log.Write(" <*> ", Call.UserName + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
-  std::string drop_file = UpperStr(SplitPath(Call.DropFilePath).second);
-  if (!Call.ExitInfoPath.empty())
-    log.Write(" <*> ", "Reading EXITINFO.BBS");
-  else if (!Call.ExitInfoOfAnother.empty())
-    log.Write(" <!> ", "EXITINFO.BBS names " + Call.ExitInfoOfAnother + ", not " + Call.UserName +
-                           ": left alone; the call runs on " + drop_file);
+  log.Write(log_marker::kStep,
+            Call().user_name + " entering VaroRA Door on " + DateStr() + " at " + TimeStr());
+  std::string drop_file = UpperStr(SplitPath(Call().drop_file_path).second);
+  if (!Call().exit_info_path.empty())
+    log.Write(log_marker::kStep, "Reading EXITINFO.BBS");
+  else if (!Call().exit_info_of_another.empty())
+    log.Write(log_marker::kWarning, "EXITINFO.BBS names " + Call().exit_info_of_another + ", not " +
+                                        Call().user_name + ": left alone; the call runs on " +
+                                        drop_file);
   else
-    log.Write(" <*> ", "The call runs on " + drop_file);
-  log.Flush();
+    log.Write(log_marker::kStep, "The call runs on " + drop_file);
   // What the file layer goes on past (a mode or group not kept) is the sysop's to know.
-  SetFailureNotes([](std::string_view text) {
-    DoorLog().Write(" <E> ", text);
-    DoorLog().Flush();
-  });
+  SetFailureNotes([](std::string_view text) { DoorLog().Write(log_marker::kError, text); });
 }

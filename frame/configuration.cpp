@@ -84,7 +84,7 @@ constexpr SettingLine kSettingLines[] = {
     {Setting::kNewList, SidKind::k25},
     {Setting::kMenuMode},
 };
-constexpr int kSettingLineCount = static_cast<int>(std::size(kSettingLines));
+static_assert(static_cast<int>(std::size(kSettingLines)) == kSettingLineCount);
 
 void StoreSetting(const SettingLine& line, const std::string& value, const ExitInfoRecord& record,
                   DoorConfiguration& settings) {
@@ -94,36 +94,36 @@ void StoreSetting(const SettingLine& line, const std::string& value, const ExitI
     case Setting::kReserved:
       break;
     case Setting::kSecurity:
-      kind.SecurityEmpty = empty;
-      kind.Security = empty ? record.Get(exitinfo::Security) : Word(value);
+      kind.security_empty = empty;
+      kind.security = empty ? record.Get(exitinfo::Security) : Word(value);
       break;
     case Setting::kSubDays:
-      kind.SubDays = Word(value);
+      kind.sub_days = Word(value);
       break;
     case Setting::kGroup:
-      kind.Group = empty ? record.Get(exitinfo::Group) : Word(value);
+      kind.group = empty ? record.Get(exitinfo::Group) : Word(value);
       break;
     case Setting::kCredits:
-      kind.Credits = ReadNumber(value);
+      kind.credits = ReadNumber(value);
       break;
     case Setting::kFlags:
-      kind.Flags[line.letter] = FlagText(value);
+      kind.flags[line.letter] = FlagText(value);
       break;
     // Paths and file names are never cut: a cut name names another file.
     case Setting::kMsgBasePath:
-      settings.CfgMsgBasePath = TrimTrailing(value);
+      settings.cfg_msg_base_path = TrimTrailing(value);
       break;
     case Setting::kMsgBoard:
-      settings.CfgMsgBoard = Integer(value);
+      settings.cfg_msg_board = Integer(value);
       break;
     case Setting::kSemaphorePath:
-      settings.CfgSemaphorePath = TrimTrailing(value);
+      settings.cfg_semaphore_path = TrimTrailing(value);
       break;
     case Setting::kNewList:
-      kind.NewList = TrimTrailing(value);
+      kind.new_list = TrimTrailing(value);
       break;
     case Setting::kMenuMode:
-      settings.CfgMenuMode = Integer(value);
+      settings.cfg_menu_mode = Integer(value);
       break;
   }
 }
@@ -132,22 +132,23 @@ void StoreSetting(const SettingLine& line, const std::string& value, const ExitI
   DoorClearScreen();
   for (int i = 0; i < 5; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 15, Blink::kOff, CenterStr("Error in Configuration File"));
+  DoorWriteLn(kBlack, kWhite, Blink::kOff, CenterStr("Error in Configuration File"));
   DoorNewLine();
   DoorNewLine();
-  DoorWriteLocalLn(0, 14, Blink::kOff, CenterStr("Must contain only 23 lines of information!"));
+  DoorWriteLocalLn(kBlack, kYellow, Blink::kOff,
+                   CenterStr("Must contain only 23 lines of information!"));
   auto [count_text, rule_text] = WrongLineCountTexts(count);
-  DoorLog().Write(" <E> ", count_text);
-  DoorLog().Write(" <!> ", rule_text);
-  DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting.");
+  DoorLog().Write(log_marker::kError, count_text);
+  DoorLog().Write(log_marker::kWarning, rule_text);
+  DoorLog().Write(log_marker::kStep, "Closing VaroRA Door and exiting.");
   DoorLog().Close();
   Delay(Timings().notice);
   EndRun(ExitCode::kNormal);
 }
 
 bool AnyFlagsConfigured(const DoorConfiguration& settings) {
-  for (const KindSettings& kind : settings.Kinds)
-    for (const std::string& text : kind.Flags)
+  for (const KindSettings& kind : settings.kinds)
+    for (const std::string& text : kind.flags)
       if (text.size() > 1) return true;
   return false;
 }
@@ -172,18 +173,21 @@ ParsedConfiguration TakeSettings(TextReader& reader, const ExitInfoRecord& recor
 }
 
 void DeriveSwitches(DoorConfiguration& settings) {
-  settings.FlagsConfigured = AnyFlagsConfigured(settings);
-  if (settings.CfgMsgBasePath.size() < 5) settings.CfgMsgBoard = 0;
+  settings.flags_configured = AnyFlagsConfigured(settings);
+  if (settings.cfg_msg_base_path.size() < kShortestBasePath) settings.cfg_msg_board = 0;
   // Directories keep their case: on Linux an upper-cased path names another directory.
-  settings.NotifySwitch = settings.CfgMsgBoard > 0 && settings.CfgMsgBasePath.size() > 4;
-  if (settings.NotifySwitch) settings.CfgMsgBasePath = WithTrailingSlash(settings.CfgMsgBasePath);
-  settings.RaxitCheck = settings.CfgSemaphorePath.size() > 2;
-  if (settings.RaxitCheck) settings.CfgSemaphorePath = WithTrailingSlash(settings.CfgSemaphorePath);
+  settings.notify_switch =
+      settings.cfg_msg_board > 0 && settings.cfg_msg_base_path.size() >= kShortestBasePath;
+  if (settings.notify_switch)
+    settings.cfg_msg_base_path = WithTrailingSlash(settings.cfg_msg_base_path);
+  settings.raxit_check = settings.cfg_semaphore_path.size() > 2;
+  if (settings.raxit_check)
+    settings.cfg_semaphore_path = WithTrailingSlash(settings.cfg_semaphore_path);
   // The vendor list names are upper case, as the door names its own files; they are found
   // in the door directory whatever their case.
-  for (KindSettings& kind : settings.Kinds)
-    kind.NewList = UpperStr(kind.NewList);
-  if (settings.CfgMenuMode < 1) settings.CfgMenuMode = 3;
+  for (KindSettings& kind : settings.kinds)
+    kind.new_list = UpperStr(kind.new_list);
+  if (settings.cfg_menu_mode < 1) settings.cfg_menu_mode = 3;
 }
 
 std::string KindPrefix(SidKind kind) {
@@ -231,16 +235,16 @@ std::string SettingValue(const SettingLine& line, const DoorSettings& settings, 
       return "(its content is ignored)";
     case Setting::kSecurity:
       if (empty) return std::string(kFromRecord);
-      return NumberText(kind.Security, kind.Security == 0, "the level is left alone");
+      return NumberText(kind.security, kind.security == 0, "the level is left alone");
     case Setting::kSubDays:
-      return NumberText(kind.SubDays, kind.SubDays == 0, "the date is left alone");
+      return NumberText(kind.sub_days, kind.sub_days == 0, "the date is left alone");
     case Setting::kGroup:
       if (empty) return std::string(kFromRecord);
-      return NumberText(kind.Group, kind.Group == 0, "the group is left alone");
+      return NumberText(kind.group, kind.group == 0, "the group is left alone");
     case Setting::kCredits:
-      return NumberText(kind.Credits, kind.Credits <= 0, "nothing is added");
+      return NumberText(kind.credits, kind.credits <= 0, "nothing is added");
     case Setting::kFlags: {
-      const std::string& text = kind.Flags[line.letter];
+      const std::string& text = kind.flags[line.letter];
       if (text.empty()) return "(none)";
       std::string flags;
       for (int flag : FlagsOfString(text))
@@ -248,15 +252,15 @@ std::string SettingValue(const SettingLine& line, const DoorSettings& settings, 
       return "\"" + text + "\"" + (flags.empty() ? " (turns nothing on)" : ": flags" + flags);
     }
     case Setting::kMsgBasePath:
-      return settings.CfgMsgBasePath.empty() ? "(none)" : settings.CfgMsgBasePath;
+      return settings.cfg_msg_base_path.empty() ? "(none)" : settings.cfg_msg_base_path;
     case Setting::kMsgBoard:
-      return LongToStr(settings.CfgMsgBoard);
+      return LongToStr(settings.cfg_msg_board);
     case Setting::kSemaphorePath:
-      return settings.CfgSemaphorePath.empty() ? "(none)" : settings.CfgSemaphorePath;
+      return settings.cfg_semaphore_path.empty() ? "(none)" : settings.cfg_semaphore_path;
     case Setting::kNewList:
-      return kind.NewList.empty() ? "(none)" : kind.NewList;
+      return kind.new_list.empty() ? "(none)" : kind.new_list;
     case Setting::kMenuMode:
-      return LongToStr(settings.CfgMenuMode);
+      return LongToStr(settings.cfg_menu_mode);
   }
   return {};
 }
@@ -289,8 +293,8 @@ ParsedConfiguration ParseConfiguration(std::string_view text, const ExitInfoReco
 
 int LoadConfiguration(DoorSettings& settings, const ExitInfoRecord& record,
                       std::vector<CountedLine>* counted) {
-  settings.FlagsConfigured = false;
-  std::string path = DoorFilePath(settings.DoorDir, "VARORA.CFG");
+  settings.flags_configured = false;
+  std::string path = DoorFilePath(settings.door_dir, "VARORA.CFG");
   if (!FileExists(path)) return -1;
   DoorFile file = DoorFile::Open(path, OpenMode::kRead);
   TextReader reader(file);
@@ -307,8 +311,7 @@ std::pair<std::string, std::string> WrongLineCountTexts(int count) {
 }
 
 void ReadConfiguration(DoorSettings& settings, const ExitInfoRecord& record) {
-  DoorLog().Write(" <*> ", "Reading the " + kDoorTitle + " Configuration file");
-  DoorLog().Flush();
+  DoorLog().Write(log_marker::kStep, "Reading the " + kDoorTitle + " Configuration file");
   int count = LoadConfiguration(settings, record);
   if (count < 0) EndRun(ExitCode::kConfigurationMissing);
   if (count != kSettingLineCount) WrongLineCount(count);

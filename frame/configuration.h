@@ -8,6 +8,9 @@
 #include "frame/door_settings.h"
 #include "toolkit/board/exitinfo_record.h"
 
+/// The counted lines of a complete VARORA.CFG.
+inline constexpr int kSettingLineCount = 23;
+
 /// Reads VARORA.CFG from settings' door directory into settings, or ends the run (12 when
 /// missing, 0 after the wrong-count notice). An empty security or group line stands for the
 /// caller's own, from record.

@@ -15,7 +15,7 @@ std::string Stamp() {
 }
 
 std::string Rule(char c) {
-  return " <*> " + std::string(70, c) + " <*>";
+  return log_marker::kStep + std::string(70, c) + " <*>";
 }
 
 // Whether the lines of an error-log entry are on the local console already.
@@ -28,27 +28,27 @@ enum class LocalCopy { kShown, kNotShown };
 // the local console.
 void WriteErrorLogEntry(const std::vector<std::string>& entry, LocalCopy local) {
   std::string name =
-      Program().ErrorFilePrefix + Settings().NodeFileText + "." + Program().ErrorFileExt;
-  std::string path = DoorFilePath(Settings().DoorDir, name);
+      Program().error_file_prefix + Settings().node_file_text + "." + Program().error_file_ext;
+  std::string path = DoorFilePath(Settings().door_dir, name);
   std::string text;
   if (!FileExists(path)) {
     text += std::string(22, ' ') + kDoorTitle + " ERROR LOG for Node #" +
-            Settings().NodeNumberText + "\r\n";
-    text += " <*> " + std::string(70, '=') + " <*>\r\n";
+            Settings().node_number_text + "\r\n";
+    text += log_marker::kStep + std::string(70, '=') + " <*>\r\n";
     text += " \r\n";
   }
   for (const std::string& line : entry)
     text += line + "\r\n";
   if (TryAppendFile(path, text)) return;
-  std::string failure = " <!> " + name + " cannot be written (error " +
+  std::string failure = log_marker::kWarning + name + " cannot be written (error " +
                         LongToStr(static_cast<int>(DosErrorNumber(errno))) + ")";
   WriteStandardError(failure + "\n");
   for (const std::string& line : entry)
     WriteStandardError(line + "\n");
-  DoorWriteLocalLn(0, 7, Blink::kOff, failure);
+  DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff, failure);
   if (local == LocalCopy::kNotShown)
     for (const std::string& line : entry)
-      DoorWriteLocalLn(0, 7, Blink::kOff, line);
+      DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff, line);
 }
 
 // The file a failure was raised in, without its folders, and the line.
@@ -59,19 +59,19 @@ std::string SourcePlace(const CodeLocation& where) {
 }
 
 void RecordRuntimeError(const RuntimeErrorInfo& error) {
-  std::string stamp = " <!> " + Stamp();
-  DoorWriteLocalLn(0, 7, Blink::kOff,
+  std::string stamp = log_marker::kWarning + Stamp();
+  DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff,
                    stamp + "Error : " + LongToStr(static_cast<int>(error.code)) + " at " +
                        HexWord(error.segment) + ":" + HexWord(error.offset));
-  DoorWriteLocalLn(0, 7, Blink::kOff, stamp + DosErrorLine(error.code));
-  DoorWriteLocalLn(0, 7, Blink::kOff, " <!> " + error.cause);
+  DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff, stamp + DosErrorLine(error.code));
+  DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff, log_marker::kWarning + error.cause);
   WriteRuntimeErrorEntry(error);
 }
 
 // The last lines of the activity log; nothing is written to it afterwards.
 void CloseLog(std::string_view marker, std::string_view reason) {
   DoorLog().Write(marker, reason);
-  DoorLog().Write(" <*> ", "Closing VaroRA Door and exiting...");
+  DoorLog().Write(log_marker::kStep, "Closing VaroRA Door and exiting...");
   DoorLog().Close();
 }
 
@@ -88,13 +88,13 @@ void ShowEndNotice(const ExitReason& reason) {
         DoorNewLine();
         break;
       case NoticeReach::kSysopOnly:
-        DoorWriteLocalLn(0, line.colour, Blink::kOff, FilledIn(line.text));
+        DoorWriteLocalLn(kBlack, line.colour, Blink::kOff, FilledIn(line.text));
         break;
       case NoticeReach::kBoth:
-        DoorWriteLn(0, line.colour, Blink::kOff, FilledIn(line.text));
+        DoorWriteLn(kBlack, line.colour, Blink::kOff, FilledIn(line.text));
         break;
       case NoticeReach::kBothCentred:
-        DoorWriteLn(0, line.colour, Blink::kOff, CenterStr(FilledIn(line.text)));
+        DoorWriteLn(kBlack, line.colour, Blink::kOff, CenterStr(FilledIn(line.text)));
         break;
     }
   }
@@ -124,14 +124,15 @@ void ShowEndNotice(const ExitReason& reason) {
 void WriteRuntimeErrorEntry(const RuntimeErrorInfo& error) {
   DebugLog("Runtime error " + LongToStr(static_cast<int>(error.code)) + ": " + error.cause +
            (error.where.line != 0 ? " (" + SourcePlace(error.where) + ")" : ""));
-  if (DoorLog().is_open()) DoorLog().Write(" <E> ", error.cause);
-  std::string stamp = " <!> " + Stamp();
+  if (DoorLog().is_open()) DoorLog().Write(log_marker::kError, error.cause);
+  std::string stamp = log_marker::kWarning + Stamp();
   // The first two lines are as boards and sysops' scripts have always read them; the third
   // names the file and the reason.
-  WriteErrorLogEntry({stamp + "Error : " + LongToStr(static_cast<int>(error.code)) + " (" +
-                          HexWord(error.segment) + ":" + HexWord(error.offset) + ")",
-                      stamp + DosErrorLine(error.code), " <!> " + error.cause, Rule('-')},
-                     LocalCopy::kShown);
+  WriteErrorLogEntry(
+      {stamp + "Error : " + LongToStr(static_cast<int>(error.code)) + " (" +
+           HexWord(error.segment) + ":" + HexWord(error.offset) + ")",
+       stamp + DosErrorLine(error.code), log_marker::kWarning + error.cause, Rule('-')},
+      LocalCopy::kShown);
   ClearErrorLocation();
 }
 
@@ -143,7 +144,7 @@ void ReportEndOfRun() {
     return;  // the run ends with the error's number
   }
   ExitCode code = ExitCodeInForce();
-  std::string stamp = " <!> " + Stamp();
+  std::string stamp = log_marker::kWarning + Stamp();
   const ExitReason* row = FindExitReason(code);
   if (!row) {
     // A code without a row is logged by its number and kept.
@@ -153,7 +154,7 @@ void ReportEndOfRun() {
   if (row->error_log != ErrorLogging::kNotLogged) {
     std::string reason = ExitReasonText(code);
     bool shown = row->error_log == ErrorLogging::kLoggedAndShown;
-    if (shown) DoorWriteLocalLn(0, 7, Blink::kOff, stamp + reason);
+    if (shown) DoorWriteLocalLn(kBlack, kLightGrey, Blink::kOff, stamp + reason);
     WriteErrorLogEntry({stamp + reason, Rule('-')},
                        shown ? LocalCopy::kShown : LocalCopy::kNotShown);
   }
@@ -164,15 +165,16 @@ void EndOfCall(bool record_changed) {
   DoorClearScreen();
   for (int i = 0; i < 8; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 11, Blink::kOff,
-              CenterStr("Thanks " + ProperName(Call.UserFirstName) + ", for using " + kDoorTitle));
-  DoorLog().Write(" <*> ", Call.UserName + " exited VaroRA Door at " + TimeStr());
+  DoorWriteLn(
+      kBlack, kLightCyan, Blink::kOff,
+      CenterStr("Thanks " + ProperName(Call().user_first_name) + ", for using " + kDoorTitle));
+  DoorLog().Write(log_marker::kStep, Call().user_name + " exited VaroRA Door at " + TimeStr());
   if (record_changed) {
-    DoorLog().Write(" <*> ", "ReWriting EXITINFO.BBS");
-    DoorLog().Write(" <*> ", "The record of " + Call.UserName + " has been UpDated.");
+    DoorLog().Write(log_marker::kStep, "ReWriting EXITINFO.BBS");
+    DoorLog().Write(log_marker::kStep, "The record of " + Call().user_name + " has been UpDated.");
   }
   DoorLog().Close();
   Delay(Timings().farewell);
-  Panel.StatusLineOn = false;
+  Panel().status_line_on = false;
   UpdateStatusLine();
 }

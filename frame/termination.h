@@ -8,6 +8,10 @@
 #include "toolkit/run/exit_code.h"
 #include "toolkit/run/run_end.h"
 
+/// The node's error log is <prefix><node>.<extension> in the door directory: VARRA1.ERR.
+inline constexpr char kErrorLogPrefix[] = "VARRA";
+inline constexpr char kErrorLogExtension[] = "ERR";
+
 /// The exit hook of a call: records abnormal ends in VARRA<node>.ERR and tells caller and
 /// sysop why the call ended, as the code's row says (exit_reasons.h). A runtime error, or a
 /// code without a row, keeps its number; every other end is then a run ending with 0.

@@ -25,7 +25,7 @@ const MergeTexts& Texts(SidKind kind) {
 }
 
 void Log(std::string_view text) {
-  DoorLog().Write(" <*> ", text);
+  DoorLog().Write(log_marker::kStep, text);
 }
 
 std::string Count(std::int64_t count, std::string_view one, std::string_view more) {
@@ -55,7 +55,7 @@ std::string Refusal(const std::string& name, const VendorListCheck& check) {
 }  // namespace
 
 std::string NewListPath(SidKind kind) {
-  const std::string& name = Settings().Kind(kind).NewList;
+  const std::string& name = Settings().Kind(kind).new_list;
   if (name.empty()) return {};
   std::string path = SidFilePath(name);
   return FileExists(path) ? path : std::string();
@@ -71,12 +71,11 @@ MergeResult MergeNewList(SidKind kind) {
 
   // A file that is not text (a UTF-16 or binary file) would be merged as garbage: it is
   // left as it is, for the sysop to mend and merge again.
-  const std::string& name = Settings().Kind(kind).NewList;
+  const std::string& name = Settings().Kind(kind).new_list;
   VendorListCheck check = CheckVendorList(vendor);
   if (check.bad_line > 0) {
     MergeResult refused{false, Refusal(name, check)};
-    DoorLog().Write(" <E> ", refused.refusal);
-    DoorLog().Flush();
+    DoorLog().Write(log_marker::kError, refused.refusal);
     return refused;
   }
   Log("Adding new " + std::string(texts.amount) + " SID numbers to " + names.active);
@@ -87,7 +86,6 @@ MergeResult MergeNewList(SidKind kind) {
         " lines are shorter than a SID, the first at line " + LongToStr(check.first_short));
   if (check.used_markers > 0)
     Log(name + ": " + Count(check.used_markers, "used marker", "used markers") + ", not added");
-  DoorLog().Flush();
   SidListLock lock(kind);
   // Before the scratch file is even created.
   if (!FileExists(active)) ThrowFileError("open", active, ENOENT);
@@ -120,6 +118,5 @@ MergeResult MergeNewList(SidKind kind) {
   RenameFile(vendor, vendor_backup);
   if (texts.logs_new_backups) Log("Creating new copy of " + names.vendor_backup);
   Log("New " + std::string(texts.amount) + " SID numbers successfully added to " + names.active);
-  DoorLog().Flush();
   return {true, {}};
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
 constexpr std::string_view kConfirmation =
     "                  Are you sure you want to continue? [Y/N]:";
 
@@ -24,7 +22,7 @@ constexpr KindUpdate kUpdates[] = {
 };
 
 void Log(std::string_view text) {
-  DoorLog().Write(" <*> ", text);
+  DoorLog().Write(log_marker::kStep, text);
 }
 
 void LogNoNewList(SidKind kind) {
@@ -34,8 +32,7 @@ void LogNoNewList(SidKind kind) {
 
 void LogMissingList(SidKind kind) {
   LogNoNewList(kind);
-  Log(Settings().Kind(kind).NewList + " is missing!");
-  DoorLog().Flush();
+  Log(Settings().Kind(kind).new_list + " is missing!");
 }
 
 // The caller's screen: the notice boxes, the prompt in yellow, the headings in their colours
@@ -53,11 +50,11 @@ class CallerScreen final : public UpdateScreen {
       DoorNewLine();
   }
   void Heading(std::string_view text, int colour, bool line_after) override {
-    DoorWriteLn(0, colour, Blink::kOn, CenterStr(text));
+    DoorWriteLn(kBlack, colour, Blink::kOn, CenterStr(text));
     if (line_after) DoorNewLine();
   }
   void ListRefused(std::string_view refusal) override {
-    DoorWriteLn(0, kYellow, Blink::kOff, CenterStr(refusal));
+    DoorWriteLn(kBlack, kYellow, Blink::kOff, CenterStr(refusal));
   }
   void MergeDone() override { Delay(Timings().merge); }
 };
@@ -71,15 +68,13 @@ void UpdateSidDatabase() {
 
 void UpdateSidDatabase(UpdateScreen& screen) {
   if (!screen.Confirm(kConfirmation)) return;
-  Log(Call.SysopName + " is UpDating the VaroRA SID Database list.");
+  Log(Call().sysop_name + " is UpDating the VaroRA SID Database list.");
   if (NewListPath(SidKind::k10).empty() && NewListPath(SidKind::k25).empty()) {
     LogNoNewList(SidKind::k10);
     LogNoNewList(SidKind::k25);
-    DoorLog().Flush();
     screen.NoNewLists();
     return;
   }
-  DoorLog().Flush();
   screen.StartMerges();
 
   for (const KindUpdate& update : kUpdates) {

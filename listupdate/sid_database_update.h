@@ -23,5 +23,5 @@ class UpdateScreen {
 
 /// The update on the caller's screen; the sysop's name is the one from the drop file.
 void UpdateSidDatabase();
-/// The same procedure on another screen, logged under Call.SysopName.
+/// The same procedure on another screen, logged under Call().sysop_name.
 void UpdateSidDatabase(UpdateScreen& screen);

@@ -111,8 +111,7 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
   active->Close();
   if (scan.refusal != ListRefusal::kNone) {
     result.refused = true;
-    DoorLog().Write(" <E> ", files.active + std::string(RefusalText(scan.refusal)));
-    DoorLog().Flush();
+    DoorLog().Write(log_marker::kError, files.active + std::string(RefusalText(scan.refusal)));
     return result;
   }
   result.matches = static_cast<std::int64_t>(scan.matches.size());
@@ -141,8 +140,7 @@ ActiveListScan MarkSidUsed(SidKind kind, std::string_view sid, std::string_view 
                 result.registered);
   }
   for (std::int64_t i = 0; i < result.matches; ++i)
-    DoorLog().Write(" <$> ", std::string(caller) + " used SID #" + std::string(sid));
-  DoorLog().Flush();
+    DoorLog().Write(log_marker::kRedeemed, std::string(caller) + " used SID #" + std::string(sid));
   return result;
 }
 

@@ -14,49 +14,49 @@ namespace {
 
 void LogNotUpdated(const SidKindItems& items) {
   std::string text(items.not_updated_log);
-  if (std::size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, Call.UserName);
-  DoorLog().Write(" <*> ", text);
-  DoorLog().Flush();
+  if (std::size_t at = text.find("{}"); at != std::string::npos)
+    text.replace(at, 2, Call().user_name);
+  DoorLog().Write(log_marker::kStep, text);
 }
 
 void ApplySettings(const KindSettings& settings) {
-  ExitInfoRecord& record = Call.ExitInfo;
-  if (std::int32_t credits = settings.Credits; credits > 0) {
+  ExitInfoRecord& record = Caller().exit_info;
+  if (std::int32_t credits = settings.credits; credits > 0) {
     // 32-bit addition; a sum past the top wraps as it did on the board.
     auto sum = static_cast<std::uint32_t>(record.Get(exitinfo::Credit)) +
                static_cast<std::uint32_t>(credits);
     record.Set(exitinfo::Credit, static_cast<std::int32_t>(sum));
   }
-  std::uint16_t security = settings.Security;
-  if (Settings().AddSecurity) {
+  std::uint16_t security = settings.security;
+  if (Settings().add_security) {
     // An empty security line stands for the caller's own level: adding it would double
     // the level, so it adds nothing.
-    if (!settings.SecurityEmpty)
+    if (!settings.security_empty)
       record.Set(exitinfo::Security,
                  static_cast<std::uint16_t>(record.Get(exitinfo::Security) + security));
   } else if (security != 0) {
     // A paid upgrade never lowers the caller's level.
     if (std::uint16_t level = record.Get(exitinfo::Security); level > security) {
-      DoorLog().Write(" <*> ", Call.UserName + " keeps security level " + WordToStr(level) +
-                                   ", above the SID's level " + WordToStr(security));
-      DoorLog().Flush();
+      DoorLog().Write(log_marker::kStep, Call().user_name + " keeps security level " +
+                                             WordToStr(level) + ", above the SID's level " +
+                                             WordToStr(security));
     } else {
       record.Set(exitinfo::Security, security);
     }
   }
-  if (std::uint16_t group = settings.Group; group != 0) record.Set(exitinfo::Group, group);
+  if (std::uint16_t group = settings.group; group != 0) record.Set(exitinfo::Group, group);
 }
 
 }  // namespace
 
 void ExtendSubDate(std::string_view date, std::uint16_t days) {
-  Call.ExitInfo.Set(exitinfo::SubDate, ExtendedSubDate(date, days));
+  Caller().exit_info.Set(exitinfo::SubDate, ExtendedSubDate(date, days));
 }
 
 bool UpgradeCallerRecord(SidKind kind, std::string_view sid, const RegisterStamp& registered,
                          bool notify, std::int16_t board) {
   PurchaseKey key{std::string(sid), registered};
-  if (!Settings().UpdateRecord) {
+  if (!Settings().update_record) {
     LogNotUpdated(SidKindOf(kind));
     PurchaseCompletion::LeftToSysop(kind, key);
     ValidatedLaterBox();
@@ -65,8 +65,9 @@ bool UpgradeCallerRecord(SidKind kind, std::string_view sid, const RegisterStamp
   // The caller is never told of an upgrade that nothing takes: the sysop applies it, as
   // under /U.
   if (std::string nowhere = UpgradeReachesNoBoard(); !nowhere.empty()) {
-    DoorLog().Write(" <!> ", "The upgrade for SID #" + std::string(sid) +
-                                 " reaches no board: " + nowhere + "; the sysop applies it");
+    DoorLog().Write(log_marker::kWarning, "The upgrade for SID #" + std::string(sid) +
+                                              " reaches no board: " + nowhere +
+                                              "; the sysop applies it");
     LogNotUpdated(SidKindOf(kind));
     PurchaseCompletion::LeftToSysop(kind, key);
     ValidatedLaterBox();
@@ -74,24 +75,23 @@ bool UpgradeCallerRecord(SidKind kind, std::string_view sid, const RegisterStamp
   }
   const KindSettings& settings = Settings().Kind(kind);
   ApplySettings(settings);
-  if (std::uint16_t days = settings.SubDays; days != 0) {
-    if (Call.DropNoExpiry) {
-      DoorLog().Write(" <*> ", "Subscription days not applied: the account of " + Call.UserName +
-                                   " has no expiry");
-      DoorLog().Flush();
+  if (std::uint16_t days = settings.sub_days; days != 0) {
+    if (Call().drop_no_expiry) {
+      DoorLog().Write(log_marker::kStep, "Subscription days not applied: the account of " +
+                                             Call().user_name + " has no expiry");
     } else {
-      ExtendSubDate(Cut(Call.ExitInfo.Get(exitinfo::SubDate), 8), days);
+      ExtendSubDate(Cut(Caller().exit_info.Get(exitinfo::SubDate), 8), days);
     }
   }
-  if (Settings().FlagsConfigured) SetSelectedFlags(kind);
+  if (Settings().flags_configured) SetSelectedFlags(kind);
   // Every field of the upgrade in one write and one flush: the board finds the record
   // either as it was or with the whole upgrade. A DOOR.SYS or DOOR32.SYS call may have
   // none: the upgrade then reaches the board only as it is handed over.
-  bool record_written = !Call.ExitInfoPath.empty();
+  bool record_written = !Call().exit_info_path.empty();
   BoardHandOver hand_over = HandOverOf(kind, sid);
   std::vector<PurchaseStep> due = HandOverSteps();
   if (record_written) due.insert(due.begin(), PurchaseStep::kRecord);
-  PurchaseCompletion completion(kind, key, due, Call.DropKind, hand_over.hook_values);
+  PurchaseCompletion completion(kind, key, due, Call().drop_kind, hand_over.hook_values);
   if (record_written) {
     WriteExitInfo();
     completion.Done(PurchaseStep::kRecord, "EXITINFO.BBS");

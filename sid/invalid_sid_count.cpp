@@ -106,8 +106,8 @@ class CountLock {
     auto deadline = std::chrono::steady_clock::now() + Timings().list_lock_wait;
     while (!TryLockExclusive(file_)) {
       if (std::chrono::steady_clock::now() >= deadline) {
-        DoorLog().Write(" <E> ", std::string(kInvalidSidLockFile) +
-                                     " is held by another node: counted without it");
+        DoorLog().Write(log_marker::kError, std::string(kInvalidSidLockFile) +
+                                                " is held by another node: counted without it");
         return;
       }
       WatchedPause(kLockRetryMilliseconds);

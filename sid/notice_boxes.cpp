@@ -138,7 +138,7 @@ struct Notice {
 
 void WriteLines(std::span<const std::string_view> lines, int colour) {
   for (std::string_view line : lines)
-    DoorWriteLn(0, colour, Blink::kOff, CenterStr(line));
+    DoorWriteLn(kBlack, colour, Blink::kOff, CenterStr(line));
 }
 
 // Only the sysop's cursor is moved, so the box stands lower on the local screen.

@@ -17,23 +17,23 @@ constexpr std::uint8_t kLocalAttribute = 64;
 constexpr std::uint8_t kPrivateAttribute = 8;
 
 // The vendor's BBS number for the low-list warning, set by the sysop in the environment
-// (Environment().VendorPhone).
+// (Environment().vendor_phone).
 constexpr std::string_view kVendorPhoneUnset = "not set (see VARORA_VENDOR_PHONE)";
 
 bool BasePathConfigured() {
-  return Settings().CfgMsgBasePath.size() >= kShortestBasePath;
+  return Settings().cfg_msg_base_path.size() >= kShortestBasePath;
 }
 
 MessageHeader Header(std::int16_t board, std::uint8_t attribute, std::string who_to,
                      std::string who_from, std::string subject) {
   MessageHeader header;
-  header.MsgAttr = attribute;
-  header.Board = static_cast<std::uint8_t>(board & 0xFF);
-  header.PostTime = LeftStr(TimeStr(), 5);
-  header.PostDate = DateStr();
-  header.WhoTo = std::move(who_to);
-  header.WhoFrom = std::move(who_from);
-  header.Subject = std::move(subject);
+  header.msg_attr = attribute;
+  header.board = static_cast<std::uint8_t>(board & 0xFF);
+  header.post_time = LeftStr(TimeStr(), 5);
+  header.post_date = DateStr();
+  header.who_to = std::move(who_to);
+  header.who_from = std::move(who_from);
+  header.subject = std::move(subject);
   return header;
 }
 
@@ -46,7 +46,7 @@ std::string Footer() {
 }
 
 std::string VendorPhone() {
-  const std::string& value = Environment().VendorPhone;
+  const std::string& value = Environment().vendor_phone;
   std::string phone = !value.empty() ? value : std::string(kVendorPhoneUnset);
   // A control character would break the message's lines.
   for (char& c : phone)
@@ -60,23 +60,24 @@ bool Post(const MessageHeader& header, std::vector<std::string> lines, std::stri
   // Message lines are at most 80 characters: a long name or setting is cut.
   for (std::string& line : lines)
     line = Cut(line, kLineLength);
-  int result = PostMsg(header, lines, Settings().CfgMsgBasePath);
+  int result = PostMsg(header, lines, Settings().cfg_msg_base_path);
   if (result == 0) return true;
-  DoorLog().Write(" <E> ", "Could not post the " + std::string(what) + " in Message Board #" +
-                               LongToStr(board) + " (error " + LongToStr(result) + ")");
+  DoorLog().Write(log_marker::kError, "Could not post the " + std::string(what) +
+                                          " in Message Board #" + LongToStr(board) + " (error " +
+                                          LongToStr(result) + ")");
   return false;
 }
 
 // A drop file that names no sysop: the board's readers still find "Sysop".
 std::string SysopAddressee() {
-  return Call.SysopName.empty() ? "Sysop" : Call.SysopName;
+  return Call().sysop_name.empty() ? "Sysop" : Call().sysop_name;
 }
 
 }  // namespace
 
 void PostThanksMessages(std::int16_t board, std::string_view sid) {
   if (!BasePathConfigured()) return;
-  const std::string& caller = Call.UserName;
+  const std::string& caller = Call().user_name;
   const std::string sysop = SysopAddressee();
   bool thanked =
       Post(Header(board, kLocalAttribute, caller, sysop, "VARO"),
@@ -93,31 +94,26 @@ void PostThanksMessages(std::int16_t board, std::string_view sid) {
       "activity report", board);
   // Said only when it is true: a failure has its own line above.
   if (thanked && reported)
-    DoorLog().Write(" <*> ", "Posted message in Message Board #" + LongToStr(board));
-  DoorLog().Flush();
+    DoorLog().Write(log_marker::kStep, "Posted message in Message Board #" + LongToStr(board));
 }
 
 void PostLowListMessage(std::int16_t board, std::string_view amount_text, std::int64_t active) {
   if (!BasePathConfigured()) return;
   std::string amount(amount_text);
-  bool posted = Post(
-      Header(board, kPrivateAttribute, SysopAddressee(), "VaroRA", amount + " SID List"),
-      {" ", "Your active " + amount + " SID list contains " + LongToStr(active), "active numbers.",
-       " ", "It's time to call Brightline and get a new " + amount + " list.", " ",
-       "The Brightline BBS number is: " + VendorPhone(), " ", Footer(), "  "},
-      "low-list warning", board);
-  if (!posted) DoorLog().Flush();
+  Post(Header(board, kPrivateAttribute, SysopAddressee(), "VaroRA", amount + " SID List"),
+       {" ", "Your active " + amount + " SID list contains " + LongToStr(active), "active numbers.",
+        " ", "It's time to call Brightline and get a new " + amount + " list.", " ",
+        "The Brightline BBS number is: " + VendorPhone(), " ", Footer(), "  "},
+       "low-list warning", board);
 }
 
 void PostInvalidSidsMessage(std::int16_t board, int count, std::string_view sid) {
   if (!BasePathConfigured()) return;
-  bool posted =
-      Post(Header(board, kPrivateAttribute, Call.SysopName, "VaroRA", "Invalid SIDs"),
-           {" ", "For your information:", " ",
-            ProperName(Call.UserName) + " entered " + LongToStr(count) + " invalid SIDs on " +
-                DateStr() + ",",
-            "the last one " + std::string(sid) + ", and the call was ended.",
-            "Each further invalid SID today ends the caller's call too.", " ", Footer(), "  "},
-           "invalid-SID report", board);
-  if (!posted) DoorLog().Flush();
+  Post(Header(board, kPrivateAttribute, Call().sysop_name, "VaroRA", "Invalid SIDs"),
+       {" ", "For your information:", " ",
+        ProperName(Call().user_name) + " entered " + LongToStr(count) + " invalid SIDs on " +
+            DateStr() + ",",
+        "the last one " + std::string(sid) + ", and the call was ended.",
+        "Each further invalid SID today ends the caller's call too.", " ", Footer(), "  "},
+       "invalid-SID report", board);
 }

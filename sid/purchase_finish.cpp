@@ -25,7 +25,7 @@ std::string ValueOf(const HookValues& values, std::string_view name) {
 std::vector<PurchaseStep> StepsToDoAgain(const PurchaseState& state) {
   std::vector<PurchaseStep> again;
   if (state.Step(PurchaseStep::kWriteBack) == StepState::kFailedAgain &&
-      state.drop == DropKindName(Call.DropKind))
+      state.drop == DropKindName(Call().drop_kind))
     again.push_back(PurchaseStep::kWriteBack);
   if (state.Step(PurchaseStep::kHook) == StepState::kFailedAgain && RedemptionHookSet())
     again.push_back(PurchaseStep::kHook);
@@ -34,7 +34,7 @@ std::vector<PurchaseStep> StepsToDoAgain(const PurchaseState& state) {
 
 std::vector<Unfinished> FindUnfinished(const std::string& path) {
   std::vector<Unfinished> found;
-  for (auto& [key, state] : ReadCompletionRecord(path, FieldText(Call.UserName)).purchases)
+  for (auto& [key, state] : ReadCompletionRecord(path, FieldText(Call().user_name)).purchases)
     if (std::vector<PurchaseStep> again = StepsToDoAgain(state); !again.empty())
       found.push_back({key, state, again});
   return found;
@@ -61,9 +61,9 @@ void Finish(SidKind kind, Unfinished& purchase) {
       left.push_back(step);
   for (PurchaseStep step : purchase.again)
     steps += (steps.empty() ? "" : " and ") + std::string(StepName(step));
-  DoorLog().Write(" <*> ", "Finishing the purchase of SID #" + key.sid + " of " + key.stamp.date +
-                               " at " + key.stamp.time + ": the " + steps);
-  DoorLog().Flush();
+  DoorLog().Write(log_marker::kStep, "Finishing the purchase of SID #" + key.sid + " of " +
+                                         key.stamp.date + " at " + key.stamp.time + ": the " +
+                                         steps);
   PurchaseCompletion completion(kind, key, left);
   for (PurchaseStep step : purchase.again) {
     if (step == PurchaseStep::kWriteBack) {
@@ -78,7 +78,7 @@ void Finish(SidKind kind, Unfinished& purchase) {
 }  // namespace
 
 void FinishPurchasesOfCaller() {
-  if (!Settings().UpdateRecord) return;
+  if (!Settings().update_record) return;
   for (SidKind kind : kSidKinds) {
     std::string path = SidFilePath(SidFiles(kind).done);
     // Most calls have nothing to finish: the lock is taken only when there is.

@@ -24,9 +24,8 @@ std::string CompletionPath(SidKind kind) {
 }
 
 void LogNotWritten(SidKind kind, const PurchaseKey& key, int cause) {
-  DoorLog().Write(" <E> ", SidFiles(kind).done + ": the completion of SID #" + key.sid +
-                               " could not be noted (" + std::strerror(cause) + ")");
-  DoorLog().Flush();
+  DoorLog().Write(log_marker::kError, SidFiles(kind).done + ": the completion of SID #" + key.sid +
+                                          " could not be noted (" + std::strerror(cause) + ")");
 }
 
 // A line of the purchase: the word, the purchase's key, then the fields. False when it
@@ -182,9 +181,8 @@ void EnsureCompletionRecord(SidKind kind) {
                           SidFiles(kind).used + std::string(kFromEntry) +
                           std::to_string(entries + 1) + " on\r\n");
   } catch (const FileError&) {
-    DoorLog().Write(" <E> ", SidFiles(kind).done + " could not be created (" +
-                                 std::strerror(errno) + "): purchases are not followed");
-    DoorLog().Flush();
+    DoorLog().Write(log_marker::kError, SidFiles(kind).done + " could not be created (" +
+                                            std::strerror(errno) + "): purchases are not followed");
   }
 }
 

@@ -14,13 +14,8 @@
 
 namespace {
 
-void LogStep(std::string_view marker, std::string_view text) {
-  DoorLog().Write(marker, text);
-  DoorLog().Flush();
-}
-
 Redemption ListMissing(const SidKindItems& items) {
-  LogStep(" <E> ", items.missing_log);
+  DoorLog().Write(log_marker::kError, items.missing_log);
   ListMissingBox();
   return {RedeemEnd::kListMissing};
 }
@@ -38,7 +33,7 @@ Entry AskForSid(const SidKindItems& items, std::string& sid) {
     DoorClearScreen();
     for (int i = 0; i < 3; ++i)
       DoorNewLine();
-    DoorWrite(0, 15, Blink::kOff, items.prompt);
+    DoorWrite(kBlack, kWhite, Blink::kOff, items.prompt);
     sid = TrimLeading(
         TrimTrailing(DoorInput("", InputType::kUpperCase, static_cast<int>(kEntryLength))));
     if (LeftStr(sid, 1) == "Q") return Entry::kQuit;
@@ -51,7 +46,7 @@ Entry AskForSid(const SidKindItems& items, std::string& sid) {
 
 Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
   const SidKindItems& items = SidKindOf(kind);
-  LogStep(" <*> ", Call.UserName + std::string(items.chosen_log));
+  DoorLog().Write(log_marker::kStep, Call().user_name + std::string(items.chosen_log));
 
   std::string active_path = SidFilePath(items.files.active);
   if (!FileExists(active_path)) return ListMissing(items);
@@ -70,20 +65,21 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
       break;
     case Entry::kQuit:
       DeleteLeftoverScratch(kind);
-      LogStep(" <Q> ", Call.UserName + " quit before entering SID");
+      DoorLog().Write(log_marker::kQuit, Call().user_name + " quit before entering SID");
       return {RedeemEnd::kQuit};
     case Entry::kMisuse:
       DeleteLeftoverScratch(kind);
-      LogStep(" <?> ", Call.UserName + " attempted to enter \"" + sid + "\" as the SID");
+      DoorLog().Write(log_marker::kMisuse,
+                      Call().user_name + " attempted to enter \"" + sid + "\" as the SID");
       MisuseBox();
       EndRun(ExitCode::kNormal);
   }
 
   for (int i = 0; i < items.blank_lines_before_validating; ++i)
     DoorNewLine();
-  DoorWriteLn(0, 15, Blink::kOn, CenterStr("Validating your SID.  Please wait..."));
+  DoorWriteLn(kBlack, kWhite, Blink::kOn, CenterStr("Validating your SID.  Please wait..."));
 
-  ActiveListScan scan = MarkSidUsed(kind, sid, Call.UserName);
+  ActiveListScan scan = MarkSidUsed(kind, sid, Call().user_name);
   if (!scan.list_found) return ListMissing(items);
   if (scan.refused) {
     // Logged by the scan; the caller is told as for a missing list.
@@ -97,15 +93,17 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
     redemption.record_updated = UpgradeCallerRecord(kind, sid, scan.registered, notify, board);
     Delay(Timings().upgrade);
   } else {
-    LogStep(" <X> ", Call.UserName + " entered INVALID (" + sid + std::string(items.invalid_close));
+    DoorLog().Write(log_marker::kInvalidSid, Call().user_name + " entered INVALID (" + sid +
+                                                 std::string(items.invalid_close));
     // Counted before the wait, so that hanging up saves the caller nothing.
-    int today = CountInvalidSid(Call.UserName);
+    int today = CountInvalidSid(Call().user_name);
     WaitAfterInvalidSid(today);
     if (today < kInvalidSidsADay) {
       InvalidSidBox();
     } else {
-      LogStep(" <X> ", Call.UserName + " has entered " + LongToStr(today) +
-                           " invalid SIDs today: the call ends");
+      DoorLog().Write(log_marker::kInvalidSid, Call().user_name + " has entered " +
+                                                   LongToStr(today) +
+                                                   " invalid SIDs today: the call ends");
       // Once a day: a later call of the caller's gets one try and ends on it.
       if (today == kInvalidSidsADay && board > 0) PostInvalidSidsMessage(board, today, sid);
       TooManyInvalidSidsBox();
@@ -114,7 +112,8 @@ Redemption RedeemSid(SidKind kind, bool notify, std::int16_t board) {
   }
 
   if (active <= kLowListCount) {
-    LogStep(" <*> ", std::string(items.low_list_log) + LongToStr(active) + " numbers!");
+    DoorLog().Write(log_marker::kStep,
+                    std::string(items.low_list_log) + LongToStr(active) + " numbers!");
     if (board > 0) PostLowListMessage(board, items.amount, active);
   }
   return redemption;

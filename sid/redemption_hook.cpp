@@ -66,44 +66,40 @@ std::string FailureText(const ChildOutcome& outcome, std::string_view hook) {
   return text;
 }
 
-void LogStep(std::string_view marker, const std::string& text) {
-  DoorLog().Write(marker, text);
-  DoorLog().Flush();
-}
-
 }  // namespace
 
 bool RedemptionHookSet() {
-  return !Environment().RedemptionHook.empty();
+  return !Environment().redemption_hook.empty();
 }
 
 HookResult RunRedemptionHook(std::string_view sid,
                              const std::vector<std::pair<std::string, std::string>>& values) {
-  const std::string& hook = Environment().RedemptionHook;
+  const std::string& hook = Environment().redemption_hook;
   if (hook.empty()) return {};
   std::string failed = "Redemption hook failed for SID #" + std::string(sid) + " (";
   // A relative name would depend on the directory the board starts the door in.
   if (hook[0] != '/') {
-    LogStep(" <E> ", failed + "not an absolute path)");
+    DoorLog().Write(log_marker::kError, failed + "not an absolute path)");
     return {HookResult::End::kFailed, "not an absolute path"};
   }
   HookOutput output;
   std::function<void(std::string_view)> take;
-  if (Switches().DebugLogOn) take = [&output](std::string_view bytes) { output.Take(bytes); };
+  if (Switches().debug_log_on) take = [&output](std::string_view bytes) { output.Take(bytes); };
   ChildOutcome outcome = RunChild(hook, values, Timings().hook_limit, take, CallerGoneWatch());
   output.Log();
   if (outcome.end == ChildOutcome::End::kLeft) {
     // The board ends a door soon after a hang-up: the closing lines come first.
-    LogStep(" <!> ", "The caller hung up while the redemption hook ran for SID #" +
-                         std::string(sid) + ": it goes on alone up to its time limit");
+    DoorLog().Write(log_marker::kWarning,
+                    "The caller hung up while the redemption hook ran for SID #" +
+                        std::string(sid) + ": it goes on alone up to its time limit");
     EndRun(ExitCode::kCarrierLost);
   }
   if (outcome.end == ChildOutcome::End::kExited && outcome.status == 0) {
-    LogStep(" <*> ", "Redemption hook ran for SID #" + std::string(sid));
+    DoorLog().Write(log_marker::kStep, "Redemption hook ran for SID #" + std::string(sid));
     return {HookResult::End::kRan, ""};
   }
   std::string reason = FailureText(outcome, hook);
-  LogStep(" <E> ", failed + reason + ")");
+  DoorLog().Write(log_marker::kError, failed + reason + ")");
   // A hook that may have done part of its work is never run again.
   bool cut_short = outcome.end == ChildOutcome::End::kSignalled ||
                    outcome.end == ChildOutcome::End::kTimedOut ||

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kEntryStart = " <$> ";
+constexpr std::string_view kEntryStart = " <$> ";  // the register's own form
 constexpr std::string_view kNameStart = " - ";
 constexpr std::string_view kDateStart = " on ";
 constexpr std::string_view kTimeStart = " at ";

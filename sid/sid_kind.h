@@ -13,11 +13,12 @@ struct SidKindItems {
   SidFileNames files;
 
   // Activity-log texts (the marker comes first, then the caller's name where it has one).
-  std::string_view chosen_log;       // after " <*> " + name: " elected to enter $10.00 SID"
-  std::string_view missing_log;      // after " <E> ": "ACTIVE10.DAT ($10 SID List) is missing!"
+  std::string_view chosen_log;  // after log_marker::kStep + name: " elected to enter $10.00 SID"
+  std::string_view
+      missing_log;  // after log_marker::kError: "ACTIVE10.DAT ($10 SID List) is missing!"
   std::string_view invalid_close;    // the closing of the invalid-SID line: ") SID"
-  std::string_view low_list_log;     // after " <*> ": "The $10 SID list contains "
-  std::string_view flags_log;        // after " <*> ": "Setting selected Flags to ..."
+  std::string_view low_list_log;     // after log_marker::kStep: "The $10 SID list contains "
+  std::string_view flags_log;        // after log_marker::kStep: "Setting selected Flags to ..."
   std::string_view not_updated_log;  // the /U line; the caller's name goes in at "{}"
 
   // Screen.

@@ -39,7 +39,7 @@ const SidFileNames& SidFiles(SidKind kind) {
 }
 
 std::string SidFilePath(std::string_view name) {
-  return DoorFilePath(Settings().DoorDir, name);
+  return DoorFilePath(Settings().door_dir, name);
 }
 
 namespace {
@@ -302,9 +302,9 @@ SidListLock::SidListLock(SidKind kind)
   while (!TryLockExclusive(file_)) {
     if (std::chrono::steady_clock::now() >= deadline) {
       auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-      DoorLog().Write(" <E> ", SidFiles(kind).lock + " is held by another node: gave up after " +
-                                   std::to_string(seconds.count()) + " seconds");
-      DoorLog().Flush();
+      DoorLog().Write(log_marker::kError, SidFiles(kind).lock +
+                                              " is held by another node: gave up after " +
+                                              std::to_string(seconds.count()) + " seconds");
       // Access denied, as DOS gave for a locked file.
       ThrowFileError(DosError::kAccessDenied, "lock", file_.path(), EWOULDBLOCK);
     }

@@ -12,17 +12,12 @@
 
 namespace {
 
-void LogStep(std::string_view marker, const std::string& text) {
-  DoorLog().Write(marker, text);
-  DoorLog().Flush();
-}
-
 // The flags the kind turns on, as bits of flags 1-32.
 std::uint32_t FlagsOfKind(const KindSettings& settings) {
   std::uint32_t flags = 0;
-  if (!Settings().FlagsConfigured) return flags;
+  if (!Settings().flags_configured) return flags;
   for (std::size_t letter = 0; letter < 4; ++letter)
-    for (int flag : FlagsOfString(settings.Flags[letter]))
+    for (int flag : FlagsOfString(settings.flags[letter]))
       flags |= 1u << (8 * letter + static_cast<std::size_t>(flag) - 1);
   return flags;
 }
@@ -37,34 +32,35 @@ std::string AbsolutePath(const std::string& path) {
 std::uint16_t LevelWrittenBack(std::uint16_t level) {
   if (CallBoardSoftware() != BoardSoftware::kSynchronet) return level;
   if (level >= kSynchronetSysopLevel) {
-    DoorLog().Write(" <!> ", "Security level " + WordToStr(level) +
-                                 " not applied: Synchronet does not apply levels of 90 and above");
-    DoorLog().Flush();
-    return Call.SecurityWrittenBack;
+    DoorLog().Write(log_marker::kWarning,
+                    "Security level " + WordToStr(level) +
+                        " not applied: Synchronet does not apply levels of 90 and above");
+    return Caller().security_written_back;
   }
-  Call.SecurityWrittenBack = std::max(Call.SecurityWrittenBack, level);
-  return Call.SecurityWrittenBack;
+  Caller().security_written_back = std::max(Caller().security_written_back, level);
+  return Caller().security_written_back;
 }
 
 }  // namespace
 
 std::string UpgradeReachesNoBoard() {
-  if (!Call.ExitInfoPath.empty() || !WriteBackTarget().empty() || RedemptionHookSet()) return "";
-  std::string board = Call.DropWrittenBy.empty() ? "" : " (" + Call.DropWrittenBy + ")";
+  if (!Call().exit_info_path.empty() || !WriteBackTarget().empty() || RedemptionHookSet())
+    return "";
+  std::string board = Call().drop_written_by.empty() ? "" : " (" + Call().drop_written_by + ")";
   return "no EXITINFO.BBS, a board that reads nothing back" + board +
          " and no redemption hook (VARORA_ON_REDEEM)";
 }
 
 BoardHandOver HandOverOf(SidKind kind, std::string_view sid) {
   const KindSettings& settings = Settings().Kind(kind);
-  const ExitInfoRecord& record = Call.ExitInfo;
-  std::int32_t credits = settings.Credits;
-  std::uint16_t days = settings.SubDays;
+  const ExitInfoRecord& record = Caller().exit_info;
+  std::int32_t credits = settings.credits;
+  std::uint16_t days = settings.sub_days;
   std::string sub_date = TrimTrailing(Cut(record.Get(exitinfo::SubDate), 8));
   // The caller's expiry is known from the record or DOOR.SYS line 25; a DOOR32.SYS call
   // without a record does not tell it, and an account without expiry has none.
-  bool expiry_known =
-      !Call.DropNoExpiry && (!Call.ExitInfoPath.empty() || Call.DropKind == DropFileKind::kDoorSys);
+  bool expiry_known = !Call().drop_no_expiry && (!Call().exit_info_path.empty() ||
+                                                 Call().drop_kind == DropFileKind::kDoorSys);
   if (sub_date.size() != 8 || !expiry_known) sub_date.clear();
 
   BoardHandOver hand_over;
@@ -76,12 +72,12 @@ BoardHandOver HandOverOf(SidKind kind, std::string_view sid) {
 
   std::string flags_ra;
   for (std::size_t letter = 0; letter < 4; ++letter)
-    flags_ra += (letter > 0 ? " " : "") + settings.Flags[letter];
+    flags_ra += (letter > 0 ? " " : "") + settings.flags[letter];
   hand_over.hook_values = {
       {"VARORA_SID", std::string(sid)},
       {"VARORA_KIND", kind == SidKind::k10 ? "10" : "25"},
-      {"VARORA_CALLER", Call.UserName},
-      {"VARORA_NODE", Settings().NodeNumberText},
+      {"VARORA_CALLER", Call().user_name},
+      {"VARORA_NODE", Settings().node_number_text},
       {"VARORA_CREDITS", LongToStr(upgrade.credits_added)},
       {"VARORA_SECURITY", WordToStr(upgrade.security)},
       {"VARORA_GROUP", WordToStr(record.Get(exitinfo::Group))},
@@ -89,8 +85,8 @@ BoardHandOver HandOverOf(SidKind kind, std::string_view sid) {
       {"VARORA_SUBDATE", sub_date},
       {"VARORA_FLAGS", FlagLetters(upgrade.flags_on)},
       {"VARORA_FLAGS_RA", flags_ra},
-      {"VARORA_DROPFILE", AbsolutePath(Call.DropFilePath)},
-      {"VARORA_USER_RECORD", Call.UserRecordNumber},
+      {"VARORA_DROPFILE", AbsolutePath(Call().drop_file_path)},
+      {"VARORA_USER_RECORD", Call().user_record_number},
   };
   // What the board is handed is what it applies; the hook gets the level as configured.
   if (!WriteBackTarget().empty()) upgrade.security = LevelWrittenBack(upgrade.security);
@@ -99,8 +95,8 @@ BoardHandOver HandOverOf(SidKind kind, std::string_view sid) {
 
 void TakeThisCallsPlace(HookValues& values) {
   for (auto& [name, value] : values) {
-    if (name == "VARORA_NODE") value = Settings().NodeNumberText;
-    if (name == "VARORA_DROPFILE") value = AbsolutePath(Call.DropFilePath);
+    if (name == "VARORA_NODE") value = Settings().node_number_text;
+    if (name == "VARORA_DROPFILE") value = AbsolutePath(Call().drop_file_path);
   }
 }
 
@@ -121,13 +117,13 @@ bool WriteBackForPurchase(std::string_view sid, const BoardUpgrade& upgrade,
     // Nothing was replaced: the board still has the file as it was.
     std::string reason = "error " + std::to_string(static_cast<int>(error.error)) + ", " +
                          std::strerror(error.errno_value);
-    LogStep(" <E> ", "The upgrade for SID #" + std::string(sid) +
-                         " could not be written back for the board in " + target + " (" + reason +
-                         ")");
+    DoorLog().Write(log_marker::kError, "The upgrade for SID #" + std::string(sid) +
+                                            " could not be written back for the board in " +
+                                            target + " (" + reason + ")");
     completion.Failed(PurchaseStep::kWriteBack, true, target + ": " + reason);
     return false;
   }
-  LogStep(" <*> ", "The upgrade was written back for the board in " + target);
+  DoorLog().Write(log_marker::kStep, "The upgrade was written back for the board in " + target);
   completion.Done(PurchaseStep::kWriteBack, target);
   return true;
 }
@@ -153,12 +149,14 @@ bool HandUpgradeToBoard(SidKind kind, std::string_view sid, const BoardHandOver&
                         PurchaseCompletion& completion) {
   bool written = WriteBackForPurchase(sid, hand_over.upgrade, completion);
   // Without a caller record the board's own file is all the upgrade reaches.
-  if (Call.ExitInfoPath.empty()) {
-    if (Call.DropKind == DropFileKind::kDoor32Sys && Settings().Kind(kind).SubDays != 0)
-      LogStep(" <*> ", "Subscription days not applied: DOOR32.SYS gives the board no expiry date");
+  if (Call().exit_info_path.empty()) {
+    if (Call().drop_kind == DropFileKind::kDoor32Sys && Settings().Kind(kind).sub_days != 0)
+      DoorLog().Write(log_marker::kStep,
+                      "Subscription days not applied: DOOR32.SYS gives the board no expiry date");
     if (std::string missing = FlagsWithoutLetter(hand_over.upgrade.flags_on); !missing.empty())
-      LogStep(" <*> ",
-              "Flags " + missing + " not applied: the board's flags have no letter for them");
+      DoorLog().Write(
+          log_marker::kStep,
+          "Flags " + missing + " not applied: the board's flags have no letter for them");
   }
   bool hooked = RunHookForPurchase(sid, hand_over.hook_values, completion);
   return written && hooked;

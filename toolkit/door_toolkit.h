@@ -7,6 +7,7 @@
 // toolkit's own files include the layers' headers, never this one.
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_files.h"
 #include "toolkit/board/exitinfo_convert.h"
 #include "toolkit/board/exitinfo_file.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_files.h"
 #include "toolkit/os/carrier_signal.h"
 #include "toolkit/os/current_directory.h"
@@ -39,10 +40,12 @@ void ResetToolkit() {
   Environment.Set(RunEnvironment());
   Program.Set(ProgramIdentity());
   Switches.Set(ToolkitSwitches());
-  Call = CallFacts();
+  Call.Set(CallFacts());
+  Caller() = CallerState();
+  Session() = CallerSession();
   ResetStatusPanel();
   ResetBoardWatch();
-  Hooks = ToolkitHooks();
+  Hooks() = ToolkitHooks();
   console::SetMirror(true);
 }
 
@@ -52,17 +55,17 @@ void ToolkitStartUp(int argc, char** argv) {
   const RunEnvironment& environment = Environment();
   ProgramIdentity program;
   for (int i = 1; i < argc; ++i)
-    program.Arguments.emplace_back(argv[i]);
-  program.HomeDirNamed = !environment.DoorDir.empty();
-  program.HomeDir =
-      FindHomeDir(environment.DoorDir.c_str(), argc > 0 ? argv[0] : "",
-                  environment.SearchPath ? environment.SearchPath->c_str() : nullptr, CurrentDir());
+    program.arguments.emplace_back(argv[i]);
+  program.home_dir_named = !environment.door_dir.empty();
+  program.home_dir = FindHomeDir(
+      environment.door_dir.c_str(), argc > 0 ? argv[0] : "",
+      environment.search_path ? environment.search_path->c_str() : nullptr, CurrentDir());
   Program.Set(std::move(program));
   ToolkitSwitches switches;
-  switches.DebugLogOn = environment.DebugLogOn;
-  switches.BufferedOutput = environment.BufferedOutput;
+  switches.debug_log_on = environment.debug_log_on;
+  switches.buffered_output = environment.buffered_output;
   if (std::string_view semaphores = environment.BoardVariable("RASEM"); !semaphores.empty())
-    switches.SemaphorePath = WithTrailingSlash(semaphores);
+    switches.semaphore_path = WithTrailingSlash(semaphores);
   Switches.Set(std::move(switches));
   SetFailureNotes(DebugLog);
   Session().clock = CallClock();
@@ -73,27 +76,27 @@ void ToolkitStartUp(int argc, char** argv) {
 
 void ToolkitExitProcedure() {
   if (Session().line) Session().line->SetStallTimeout(kExitStallTimeout);
-  if (ConsoleInUse()) console::SetColour(0, 7, Blink::kOff);
-  if (Hooks.ExitHook) Hooks.ExitHook();
+  if (ConsoleInUse()) console::SetColour(kBlack, kLightGrey, Blink::kOff);
+  if (Hooks().exit_hook) Hooks().exit_hook();
 }
 
 void ReadCallFacts(std::string_view node, std::string_view dir) {
   ReadDropFiles(node, dir);
-  SetStatusPage(2, Call.BbsName, "SysOp: " + Call.SysopName);
+  SetStatusPage(2, Call().bbs_name, "SysOp: " + Call().sysop_name);
   // The board type is known now: its directories decide whether posting can work.
   CheckBoardDirectories();
 }
 
 bool OpenCallerLine() {
   PrepareScreens();
-  if (Call.LocalMode) return true;
-  const std::string& name = Environment().Line;
+  if (Call().local_mode) return true;
+  const std::string& name = Environment().line;
   // VARORA_LINE wins over what a DOOR32.SYS says about the line.
   std::unique_ptr<Line> line;
-  if (name.empty() && Call.DropKind == DropFileKind::kDoor32Sys)
-    line = OpenDoor32Line(Call.DropSocket);
+  if (name.empty() && Call().drop_kind == DropFileKind::kDoor32Sys)
+    line = OpenDoor32Line(Call().drop_socket);
   else
-    line = OpenLine(name, Call.Baud, !Switches().BufferedOutput);
+    line = OpenLine(name, Call().baud, !Switches().buffered_output);
   if (!line) return false;
   AttachCallerLine(std::move(line));
   return true;

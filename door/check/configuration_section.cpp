@@ -14,8 +14,8 @@ constexpr int kSettingLines = 23;
 std::string FlagsTurnedOn(const KindSettings& kind) {
   std::string flags;
   static constexpr char kLetters[] = {'A', 'B', 'C', 'D'};
-  for (std::size_t letter = 0; letter < kind.Flags.size(); ++letter)
-    for (int flag : FlagsOfString(kind.Flags[letter]))
+  for (std::size_t letter = 0; letter < kind.flags.size(); ++letter)
+    for (int flag : FlagsOfString(kind.flags[letter]))
       flags += (flags.empty() ? "" : " ") + std::string(1, kLetters[letter]) + std::to_string(flag);
   return flags.empty() ? "none" : flags;
 }
@@ -35,10 +35,10 @@ std::string MenuText(int mode) {
 
 void ShowSwitches(CheckReport& report, const DoorSettings& settings) {
   report.Section("Derived from the settings");
-  if (settings.NotifySwitch)
-    report.Item("message posting", "on: board " + std::to_string(settings.CfgMsgBoard) + " of " +
-                                       settings.CfgMsgBasePath);
-  else if (settings.CfgMsgBasePath.size() < 5)
+  if (settings.notify_switch)
+    report.Item("message posting", "on: board " + std::to_string(settings.cfg_msg_board) + " of " +
+                                       settings.cfg_msg_base_path);
+  else if (settings.cfg_msg_base_path.size() < 5)
     report.Item("message posting",
                 "off: the message base directory (line 18) has fewer than 5 characters");
   else
@@ -47,25 +47,25 @@ void ShowSwitches(CheckReport& report, const DoorSettings& settings) {
     report.Item(std::string(kind == SidKind::k10 ? "$10" : "$25") + " SID turns on flags",
                 FlagsTurnedOn(settings.Kind(kind)));
   for (SidKind kind : kSidKinds)
-    if (std::uint16_t level = settings.Kind(kind).Security; level >= 90 && settings.Offers(kind))
+    if (std::uint16_t level = settings.Kind(kind).security; level >= 90 && settings.Offers(kind))
       report.Warning(std::string(kind == SidKind::k10 ? "$10" : "$25") + " SID level " +
                      std::to_string(level) +
                      ": Synchronet does not apply levels of 90 and above; Envy gives 99 and "
                      "above sysop rights");
-  report.Item("RAXIT check", settings.RaxitCheck ? "on: in " + settings.CfgSemaphorePath
-                                                 : "off: no semaphore directory (line 20)");
-  report.Item("menu", MenuText(settings.CfgMenuMode));
-  if (settings.CfgMenuMode > 3) report.Problem("Menu mode above 3: callers never get a menu");
+  report.Item("RAXIT check", settings.raxit_check ? "on: in " + settings.cfg_semaphore_path
+                                                  : "off: no semaphore directory (line 20)");
+  report.Item("menu", MenuText(settings.cfg_menu_mode));
+  if (settings.cfg_menu_mode > 3) report.Problem("Menu mode above 3: callers never get a menu");
 }
 
 }  // namespace
 
 bool CheckConfiguration(CheckReport& report, DoorSettings& settings) {
   report.Section("Configuration");
-  std::string path = DoorFilePath(settings.DoorDir, "VARORA.CFG");
+  std::string path = DoorFilePath(settings.door_dir, "VARORA.CFG");
   PathState state = InspectPath(path);
   if (state.kind == PathKind::kMissing) {
-    report.Problem("VARORA.CFG is missing from " + settings.DoorDir +
+    report.Problem("VARORA.CFG is missing from " + settings.door_dir +
                    ": a call shows \"Configuration file MISSING ... Notify SysOp!\"");
     return false;
   }

@@ -1,6 +1,7 @@
 #include "door/check/door_check.h"
 
 #include "door/check/sections.h"
+#include "frame/activity_log.h"
 #include "frame/door_settings.h"
 #include "toolkit/console/shell_terminal.h"
 #include "toolkit/door_toolkit.h"
@@ -32,19 +33,19 @@ bool CheckDirectory(CheckReport& report, const std::string& dir) {
 }
 
 void CheckSemaphoreDirectory(CheckReport& report, const DoorSettings& settings) {
-  if (!settings.RaxitCheck) return;
-  PathState state = InspectPath(settings.CfgSemaphorePath);
+  if (!settings.raxit_check) return;
+  PathState state = InspectPath(settings.cfg_semaphore_path);
   if (state.kind != PathKind::kDirectory || !state.readable)
-    report.Problem("The semaphore directory " + settings.CfgSemaphorePath +
+    report.Problem("The semaphore directory " + settings.cfg_semaphore_path +
                    " is not a directory this user can read: the RAXIT check finds nothing");
   else
-    report.Item("semaphore directory", settings.CfgSemaphorePath + " (readable)");
+    report.Item("semaphore directory", settings.cfg_semaphore_path + " (readable)");
 }
 
 // Who gets the hidden menu key U, by the drop file the board hands over.
 void CheckSysop(CheckReport& report) {
   report.Section("The sysop (menu key U)");
-  if (const std::string& sysop = Environment().Sysop; !sysop.empty()) {
+  if (const std::string& sysop = Environment().sysop; !sysop.empty()) {
     report.Item("every drop file", sysop + " (VARORA_SYSOP)");
     return;
   }
@@ -58,10 +59,11 @@ void CheckSysop(CheckReport& report) {
 
 // The help files of the menu form: .ASC for every caller without ANSI, .ANS for the others.
 void CheckHelpFiles(CheckReport& report, const DoorSettings& settings) {
-  std::string menu_help = settings.CfgMenuMode == 3 ? "VAROHELP" : "VAR_HELP";
+  std::string menu_help = settings.cfg_menu_mode == 3 ? "VAROHELP" : "VAR_HELP";
   for (const std::string& name : {menu_help, std::string("VARO_ADD")}) {
-    bool ascii = InspectPath(DoorFilePath(settings.DoorDir, name + ".ASC")).kind == PathKind::kFile;
-    bool ansi = InspectPath(DoorFilePath(settings.DoorDir, name + ".ANS")).kind == PathKind::kFile;
+    bool ascii =
+        InspectPath(DoorFilePath(settings.door_dir, name + ".ASC")).kind == PathKind::kFile;
+    bool ansi = InspectPath(DoorFilePath(settings.door_dir, name + ".ANS")).kind == PathKind::kFile;
     report.Item("help " + name,
                 std::string(ansi ? ".ANS" : "no .ANS") + ", " + (ascii ? ".ASC" : "no .ASC"));
     if (!ascii)
@@ -80,8 +82,8 @@ void CheckLogFiles(CheckReport& report, const DoorSettings& settings) {
             upper.ends_with(".LOG")) ||
            (upper.starts_with("VARRA") && upper.ends_with(".ERR"));
   };
-  for (const std::string& name : FindEntries(settings.DoorDir, is_log)) {
-    PathState state = InspectPath(DoorFilePath(settings.DoorDir, name));
+  for (const std::string& name : FindEntries(settings.door_dir, is_log)) {
+    PathState state = InspectPath(DoorFilePath(settings.door_dir, name));
     if (state.kind == PathKind::kFile && !state.writable)
       report.Problem(name + " cannot be written by this user: a run that logs there fails");
   }
@@ -93,7 +95,7 @@ void CheckRunEnd() {
   if (!error.pending) return;
   ShellErrorLn("varora: the check stopped on a file that cannot be read (error " +
                std::to_string(static_cast<int>(error.code)) + ")");
-  ShellErrorLn(" <!> " + error.cause);
+  ShellErrorLn(log_marker::kWarning + error.cause);
   ClearErrorLocation();
   EndShellCommand(ShellStatusFor(error.code, error.errno_value));
 }
@@ -101,7 +103,7 @@ void CheckRunEnd() {
 }  // namespace
 
 ShellStatus CheckDoorDirectory(const std::string& unsafe) {
-  Hooks.ExitHook = CheckRunEnd;
+  Hooks().exit_hook = CheckRunEnd;
   DoorSettings settings = Settings();
   CheckReport report;
   ShellWriteLn(kDoorTitle + ": the door directory as a call finds it");
@@ -110,7 +112,7 @@ ShellStatus CheckDoorDirectory(const std::string& unsafe) {
     report.Problem(UpperStr(unsafe.substr(0, 1)) + unsafe.substr(1));
     return report.Finish();
   }
-  if (!CheckDirectory(report, settings.DoorDir)) return report.Finish();
+  if (!CheckDirectory(report, settings.door_dir)) return report.Finish();
   bool configured = CheckConfiguration(report, settings);
   Settings.Set(settings);
   for (SidKind kind : kSidKinds) {

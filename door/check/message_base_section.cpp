@@ -39,11 +39,11 @@ std::string ResultText(HudsonResult result) {
 
 void CheckMessageBase(CheckReport& report, const DoorSettings& settings) {
   report.Section("Message base");
-  if (!settings.NotifySwitch) {
+  if (!settings.notify_switch) {
     report.Note("Posting is off: nothing to check.");
     return;
   }
-  const std::string& dir = settings.CfgMsgBasePath;
+  const std::string& dir = settings.cfg_msg_base_path;
   report.Item("directory", dir);
   PathState base = InspectPath(dir);
   if (base.kind != PathKind::kDirectory) {
@@ -66,7 +66,7 @@ void CheckMessageBase(CheckReport& report, const DoorSettings& settings) {
   }
   if (!whole) return;
   HudsonBaseState state =
-      InspectHudsonBase(dir, settings.CfgMsgBoard, Timings().message_base_check_wait);
+      InspectHudsonBase(dir, settings.cfg_msg_board, Timings().message_base_check_wait);
   if (state.result != kPosted) {
     report.Problem("The next message cannot be posted: " + ResultText(state.result) + " (error " +
                    std::to_string(static_cast<int>(state.result)) + ")");
@@ -74,7 +74,7 @@ void CheckMessageBase(CheckReport& report, const DoorSettings& settings) {
   }
   report.Item("five files", "present, as an append finds them");
   report.Item("messages", std::to_string(state.messages) + ", " + std::to_string(state.on_board) +
-                              " on board " + std::to_string(settings.CfgMsgBoard));
+                              " on board " + std::to_string(settings.cfg_msg_board));
   if (state.torn_append)
     report.Note("The last append was cut short; its records are cut off before the next post.");
   report.Note("Posting also needs the board's RA (or QUICK) variable in the door's environment.");

@@ -4,7 +4,7 @@
 
 void CheckPurchases(CheckReport& report, const DoorSettings& settings, SidKind kind) {
   const SidFileNames& names = SidFiles(kind);
-  PurchaseReview review = ReviewPurchases(settings.DoorDir, kind);
+  PurchaseReview review = ReviewPurchases(settings.door_dir, kind);
   if (!review.unreadable.empty()) {
     report.Problem(review.unreadable + " cannot be read by this user");
     return;

@@ -54,7 +54,7 @@ void ActiveListItems(CheckReport& report, const DoorSettings& settings, const st
   if (left <= kLowListCount)
     report.Warning("The " + amount + " SID list contains " + Number(left) +
                    " numbers! Each try of a SID logs it" +
-                   (settings.NotifySwitch ? " and posts the low-list warning." : "."));
+                   (settings.notify_switch ? " and posts the low-list warning." : "."));
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kin
   std::string amount = kind == SidKind::k10 ? "$10" : "$25";
   report.Section(amount + " SIDs");
 
-  std::string active_path = DoorFilePath(settings.DoorDir, names.active);
+  std::string active_path = DoorFilePath(settings.door_dir, names.active);
   PathState active = InspectPath(active_path);
   if (UsableFile(report, names.active, active,
                  "a caller who picks the kind is told the list is missing (an empty file "
@@ -91,7 +91,7 @@ void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kin
                   "with a copy");
   }
 
-  std::string used_path = DoorFilePath(settings.DoorDir, names.used);
+  std::string used_path = DoorFilePath(settings.door_dir, names.used);
   PathState used = InspectPath(used_path);
   if (used.kind == PathKind::kMissing)
     report.Item("used register " + names.used, "not there yet: the first redemption makes it");
@@ -100,12 +100,12 @@ void CheckSidKind(CheckReport& report, const DoorSettings& settings, SidKind kin
   if (used.kind == PathKind::kFile && !used.writable)
     report.Problem(names.used + " cannot be written by this user");
 
-  const std::string& vendor = settings.Kind(kind).NewList;
+  const std::string& vendor = settings.Kind(kind).new_list;
   if (vendor.empty()) {
     report.Item("new vendor list", "none named in VARORA.CFG");
     return;
   }
-  std::string vendor_path = DoorFilePath(settings.DoorDir, vendor);
+  std::string vendor_path = DoorFilePath(settings.door_dir, vendor);
   PathState state = InspectPath(vendor_path);
   if (state.kind == PathKind::kMissing) {
     report.Item("new vendor list " + vendor, "not there (nothing to merge)");

@@ -10,11 +10,11 @@ std::string ChooseCommandDoorDirectory(const std::string& named) {
   // must not be a directory of programs.
   DoorSettings settings = Settings();
   if (!named.empty()) {
-    settings.DoorDir = FindHomeDir(named.c_str(), "", nullptr, CurrentDirectory());
+    settings.door_dir = FindHomeDir(named.c_str(), "", nullptr, CurrentDirectory());
     Settings.Set(settings);
     return "";
   }
-  settings.DoorDir = WithTrailingSlash(Program().HomeDir);
+  settings.door_dir = WithTrailingSlash(Program().home_dir);
   Settings.Set(settings);
   return UnsafeDoorDirectoryText();
 }

@@ -8,7 +8,7 @@
 namespace {}  // namespace
 
 ShellStatus ListPendingPurchases() {
-  const std::string& dir = Settings().DoorDir;
+  const std::string& dir = Settings().door_dir;
   PathState state = InspectPath(dir);
   if (state.kind != PathKind::kDirectory || !state.readable) {
     ShellErrorLn("varora: " + dir + " is not a directory this user can read");

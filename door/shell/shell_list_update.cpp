@@ -18,11 +18,12 @@ void ShowLogLine(std::string_view line) {
 }
 
 void OpenShellLog() {
-  DoorLog().Open(DoorFilePath(Settings().DoorDir, "VARO_SYS.LOG"));
+  DoorLog().Open(DoorFilePath(Settings().door_dir, "VARO_SYS.LOG"));
   DoorLog().WriteRaw("");
   DoorLog().MirrorTo(ShowLogLine);
-  DoorLog().Write(" <*> ", Call.SysopName + " updating the SID lists from the shell on " +
-                               DateStr() + " at " + TimeStr());
+  DoorLog().Write(log_marker::kStep, Call().sysop_name +
+                                         " updating the SID lists from the shell on " + DateStr() +
+                                         " at " + TimeStr());
 }
 
 // The shell's terminal: the boxes' texts as lines, the answer typed (or given by --yes),
@@ -77,9 +78,9 @@ void ShellRunEnd() {
   const RuntimeErrorInfo& error = PendingRuntimeError();
   if (!error.pending) return;
   ShellErrorLn("varora: the list update stopped: " + DosErrorLine(error.code) + " (error " +
-               LongToStr(static_cast<int>(error.code)) + ", see " + Settings().DoorDir + "VARRA" +
-               Settings().NodeFileText + ".ERR)");
-  ShellErrorLn(" <!> " + error.cause);
+               LongToStr(static_cast<int>(error.code)) + ", see " + Settings().door_dir + "VARRA" +
+               Settings().node_file_text + ".ERR)");
+  ShellErrorLn(log_marker::kWarning + error.cause);
   WriteRuntimeErrorEntry(error);
   EndShellCommand(ShellStatusFor(error.code, error.errno_value));
 }
@@ -91,12 +92,12 @@ void LoadShellConfiguration() {
   Settings.Set(settings);
   if (count == kSettingLines) return;
   if (count < 0) {
-    ShellErrorLn("varora: VARORA.CFG is missing from " + Settings().DoorDir);
+    ShellErrorLn("varora: VARORA.CFG is missing from " + Settings().door_dir);
     EndShellCommand(ShellStatus::kNoInput);
   }
   auto [count_text, rule_text] = WrongLineCountTexts(count);
   ShellErrorLn("varora: " + count_text + "  " + rule_text);
-  ShellErrorLn("varora: varora --check " + Settings().DoorDir + " numbers the lines that count");
+  ShellErrorLn("varora: varora --check " + Settings().door_dir + " numbers the lines that count");
   EndShellCommand(ShellStatus::kConfiguration);
 }
 
@@ -111,15 +112,15 @@ ShellStatus UpdateListsFromShell(bool yes) {
   }
   // The node's files of a run from the shell: VARO_SYS.LOG, VARRASYS.ERR.
   DoorSettings settings = Settings();
-  settings.NodeNumberText = "SYS";
-  settings.NodeFileText = "SYS";
+  settings.node_number_text = "SYS";
+  settings.node_file_text = "SYS";
   Settings.Set(settings);
   ProgramIdentity program = Program();
-  program.ErrorFilePrefix = "VARRA";
-  program.ErrorFileExt = "ERR";
+  program.error_file_prefix = kErrorLogPrefix;
+  program.error_file_ext = kErrorLogExtension;
   Program.Set(program);
-  Call.SysopName = ShellUserName();
-  Hooks.ExitHook = ShellRunEnd;
+  Call.Update([](CallFacts& call) { call.sysop_name = ShellUserName(); });
+  Hooks().exit_hook = ShellRunEnd;
   LoadShellConfiguration();
 
   ShellScreen screen(yes);

@@ -3,7 +3,7 @@
 
 #include "toolkit/run/shell_status.h"
 
-/// Runs the list update of the menu key U in Door.DoorDir without a caller: the caution and
+/// Runs the list update of the menu key U in Door.door_dir without a caller: the caution and
 /// the Y/N question on the terminal (yes answers Y), the activity-log lines on standard
 /// output and in VARO_SYS.LOG. The exit status: done when the update ran, not done when it
 /// was answered N, try again when it cannot ask (no terminal and no yes), data error when a vendor

@@ -55,5 +55,5 @@ void ReportFromShell(const std::vector<std::string>& arguments) {
   std::optional<LedgerDay> today = ReadDoorDate(DateStr());
   LedgerDates dates{.today = today.value_or(0), .since = 0};
   dates.since = request.since.value_or(FirstOfMonth(dates.today));
-  EndShellCommand(ReportLedger(Settings().DoorDir, dates, request.form));
+  EndShellCommand(ReportLedger(Settings().door_dir, dates, request.form));
 }

@@ -56,7 +56,7 @@ Request ReadRequest(const std::vector<std::string>& arguments) {
 }  // namespace
 
 void RunSysopCommand() {
-  const std::vector<std::string>& arguments = Program().Arguments;
+  const std::vector<std::string>& arguments = Program().arguments;
   if (arguments.empty() || !arguments[0].starts_with("--")) return;
   if (arguments[0] == "--report") ReportFromShell(arguments);
   if (!CommandNamed(arguments[0])) {

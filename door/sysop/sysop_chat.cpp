@@ -5,30 +5,30 @@
 
 namespace {
 
-constexpr int kSysopColour = 10;   // light green
-constexpr int kCallerColour = 11;  // light cyan
-constexpr int kNoticeColour = 14;  // yellow
+constexpr int kSysopColour = kLightGreen;
+constexpr int kCallerColour = kLightCyan;
+constexpr int kNoticeColour = kYellow;
 constexpr std::uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
 
 void Echo(const ChatEcho& echo, int colour) {
   for (int i = 0; i < echo.erase_count; ++i)
     DoorBackspace(" ");
   if (echo.new_line) DoorNewLine();
-  if (!echo.text.empty()) DoorWrite(0, colour, Blink::kOff, echo.text);
+  if (!echo.text.empty()) DoorWrite(kBlack, colour, Blink::kOff, echo.text);
 }
 
 }  // namespace
 
 void ChatHotKey() {
-  Hooks.HotKeysOn = false;
+  Hooks().hot_keys_on = false;
   SysopChat();
-  Hooks.HotKeysOn = true;
+  Hooks().hot_keys_on = true;
 }
 
 void SysopChat() {
-  Hooks.HotKeysOn = false;
+  Hooks().hot_keys_on = false;
   DoorGotoXY(1, 23);
-  DoorWriteLn(0, kNoticeColour, Blink::kOff, " SysOp breaking in....");
+  DoorWriteLn(kBlack, kNoticeColour, Blink::kOff, " SysOp breaking in....");
   KeepStatusLine();
   DoorNewLine();
 
@@ -49,9 +49,9 @@ void SysopChat() {
     if (LocalCursorRow() > 23) KeepStatusLine();
   }
 
-  DoorWriteLocal(0, kNoticeColour, Blink::kOff, " ");
+  DoorWriteLocal(kBlack, kNoticeColour, Blink::kOff, " ");
   DoorNewLine();
-  DoorWrite(0, kNoticeColour, Blink::kOff, " SysOp exiting.  Press your <Enter> Key...");
-  Hooks.HotKeysOn = true;
+  DoorWrite(kBlack, kNoticeColour, Blink::kOff, " SysOp exiting.  Press your <Enter> Key...");
+  Hooks().hot_keys_on = true;
   UpdateStatusLine();
 }

@@ -29,16 +29,16 @@ ToolkitSwitches switches;
 SwitchSet Read(const std::vector<std::string>& arguments, bool buffered_from_environment = false) {
   settings = DoorSettings{};
   switches = ToolkitSwitches{};
-  switches.BufferedOutput = buffered_from_environment;
-  switches.DebugLogOn = true;  // as VARORA_DEBUG=ON leaves it
-  switches.RaxitCheck = true;
-  settings.NotifySwitch = true;
+  switches.buffered_output = buffered_from_environment;
+  switches.debug_log_on = true;  // as VARORA_DEBUG=ON leaves it
+  switches.raxit_check = true;
+  settings.notify_switch = true;
   EXPECT_TRUE(ReadCommandLine(arguments, settings, switches));
-  EXPECT_FALSE(switches.RaxitCheck);
-  EXPECT_FALSE(settings.NotifySwitch);
-  return {settings.AddSecurity,   switches.BufferedOutput,  switches.OnlineMessageCheck,
-          switches.DoorSysSwitch, switches.MultiNodeSwitch, settings.UpdateRecord,
-          switches.DebugLogOn};
+  EXPECT_FALSE(switches.raxit_check);
+  EXPECT_FALSE(settings.notify_switch);
+  return {settings.add_security,    switches.buffered_output,   switches.online_message_check,
+          switches.door_sys_switch, switches.multi_node_switch, settings.update_record,
+          switches.debug_log_on};
 }
 
 TEST_F(CommandLineTest, NodeTexts) {
@@ -51,8 +51,8 @@ TEST_F(CommandLineTest, NodeTexts) {
   };
   for (const Case& c : cases) {
     Read({c.argument});
-    EXPECT_EQ(settings.NodeNumberText, c.number_text) << c.argument;
-    EXPECT_EQ(settings.NodeFileText, c.file_text) << c.argument;
+    EXPECT_EQ(settings.node_number_text, c.number_text) << c.argument;
+    EXPECT_EQ(settings.node_file_text, c.file_text) << c.argument;
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(CommandLineTest, DropFilePathAsWritten) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.arguments).door_sys, c.door_sys) << testing::PrintToString(c.arguments);
-    EXPECT_EQ(switches.DropFileSwitch, c.path) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(switches.drop_file_switch, c.path) << testing::PrintToString(c.arguments);
   }
 }
 

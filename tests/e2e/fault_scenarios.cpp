@@ -159,8 +159,8 @@ std::string CheckBase(const ScratchDoor& door, Outcome outcome) {
   if (outcome == Outcome::kCrashed) {
     if (std::string problem = CheckIndexEntries(BaseDir(door)); !problem.empty()) return problem;
     MessageHeader header;
-    header.Board = 1;
-    header.Subject = "PROBE";
+    header.board = 1;
+    header.subject = "PROBE";
     if (int result = AppendHudsonMessage(header, {"after the crash"}, BaseDir(door),
                                          std::chrono::milliseconds(1000));
         result != kPosted)

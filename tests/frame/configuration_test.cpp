@@ -43,7 +43,7 @@ class ConfigurationTest : public FreshRunTest {
       out << line << line_end;
     out.close();
     settings = DoorSettings{};
-    settings.DoorDir = dir_.path();
+    settings.door_dir = dir_.path();
     ResetToolkit();
     ExitInfoRecord record;
     record.Set(exitinfo::Security, std::uint16_t{20});
@@ -71,41 +71,41 @@ TEST_F(ConfigurationTest, ExampleFile) {
   lines.insert(lines.begin() + 15, "9 digits=7");
   lines.push_back("; the end");
   Read(lines);
-  EXPECT_EQ(Kind10().Security, 50);
-  EXPECT_EQ(Kind10().SubDays, 30);
-  EXPECT_EQ(Kind25().Security, 100);
-  EXPECT_EQ(Kind25().SubDays, 90);
-  EXPECT_EQ(Kind10().Group, 1);  // empty: the caller's own group
-  EXPECT_EQ(Kind25().Group, 2);
-  EXPECT_EQ(Kind10().Credits, 100);
-  EXPECT_EQ(Kind25().Credits, 300);
-  EXPECT_EQ(Kind10().Flags[0], "12");
-  EXPECT_EQ(Kind10().Flags[1], "");
-  EXPECT_EQ(Kind25().Flags[0], "123");
-  EXPECT_EQ(Kind25().Flags[1], "78");
-  EXPECT_EQ(Kind10().NewList, "NEW10.TXT");
-  EXPECT_EQ(Kind25().NewList, "NEW25.TXT");
-  EXPECT_EQ(settings.CfgMenuMode, 3);
-  EXPECT_TRUE(settings.FlagsConfigured);
-  EXPECT_FALSE(settings.NotifySwitch);
-  EXPECT_FALSE(settings.RaxitCheck);
-  EXPECT_FALSE(Kind10().SecurityEmpty);
+  EXPECT_EQ(Kind10().security, 50);
+  EXPECT_EQ(Kind10().sub_days, 30);
+  EXPECT_EQ(Kind25().security, 100);
+  EXPECT_EQ(Kind25().sub_days, 90);
+  EXPECT_EQ(Kind10().group, 1);  // empty: the caller's own group
+  EXPECT_EQ(Kind25().group, 2);
+  EXPECT_EQ(Kind10().credits, 100);
+  EXPECT_EQ(Kind25().credits, 300);
+  EXPECT_EQ(Kind10().flags[0], "12");
+  EXPECT_EQ(Kind10().flags[1], "");
+  EXPECT_EQ(Kind25().flags[0], "123");
+  EXPECT_EQ(Kind25().flags[1], "78");
+  EXPECT_EQ(Kind10().new_list, "NEW10.TXT");
+  EXPECT_EQ(Kind25().new_list, "NEW25.TXT");
+  EXPECT_EQ(settings.cfg_menu_mode, 3);
+  EXPECT_TRUE(settings.flags_configured);
+  EXPECT_FALSE(settings.notify_switch);
+  EXPECT_FALSE(settings.raxit_check);
+  EXPECT_FALSE(Kind10().security_empty);
 }
 
 TEST_F(ConfigurationTest, LineEndsOfLinuxAndOldMacFiles) {
   for (const char* line_end : {"\n", "\r"}) {
     Read(kExample, line_end);
-    EXPECT_EQ(Kind10().Security, 50) << "line end " << int(line_end[0]);
-    EXPECT_EQ(settings.CfgMenuMode, 3) << "line end " << int(line_end[0]);
+    EXPECT_EQ(Kind10().security, 50) << "line end " << int(line_end[0]);
+    EXPECT_EQ(settings.cfg_menu_mode, 3) << "line end " << int(line_end[0]);
   }
 }
 
 TEST_F(ConfigurationTest, NumberValues) {
   using Field = std::function<long long()>;
-  const Field security10 = [] { return Kind10().Security; };
-  const Field credits10 = [] { return Kind10().Credits; };
-  const Field board = [] { return settings.CfgMsgBoard; };
-  const Field menu = [] { return settings.CfgMenuMode; };
+  const Field security10 = [] { return Kind10().security; };
+  const Field credits10 = [] { return Kind10().credits; };
+  const Field board = [] { return settings.cfg_msg_board; };
+  const Field menu = [] { return settings.cfg_menu_mode; };
   struct Case {
     int line;
     std::string text;
@@ -123,9 +123,9 @@ TEST_F(ConfigurationTest, NumberValues) {
       {1, "Security=$40", security10, 64},
       {1, "Security=70000", security10, 70000 - 65536},  // the low 16 bits
       {1, "Security=-1", security10, 65535},
-      {6, "Group=", [] { return Kind10().Group; }, 1},
-      {7, "Group=", [] { return Kind25().Group; }, 1},
-      {3, "Security=", [] { return Kind25().Security; }, 20},
+      {6, "Group=", [] { return Kind10().group; }, 1},
+      {7, "Group=", [] { return Kind25().group; }, 1},
+      {3, "Security=", [] { return Kind25().security; }, 20},
       {8, "Credits=-5", credits10, -5},
       {8, "Credits=" + std::string(55, '0') + "12", credits10, 12},  // 65 characters
       {8, "Credits=" + std::string(56, '0') + "12", credits10, 1},   // cut at 65
@@ -144,8 +144,8 @@ TEST_F(ConfigurationTest, NumberValues) {
 
 TEST_F(ConfigurationTest, EmptySecurityLinesAreRemembered) {
   Read(With({{1, "Security="}, {3, "Security=0"}}));
-  EXPECT_TRUE(Kind10().SecurityEmpty);
-  EXPECT_FALSE(Kind25().SecurityEmpty);
+  EXPECT_TRUE(Kind10().security_empty);
+  EXPECT_FALSE(Kind25().security_empty);
 }
 
 TEST_F(ConfigurationTest, FlagTexts) {
@@ -166,8 +166,8 @@ TEST_F(ConfigurationTest, FlagTexts) {
   };
   for (const Case& c : cases) {
     Read(With({{13, c.text}}, no_flags));
-    EXPECT_EQ(Kind10().Flags[3], c.stored) << c.text;
-    EXPECT_EQ(settings.FlagsConfigured, c.configured) << c.text;
+    EXPECT_EQ(Kind10().flags[3], c.stored) << c.text;
+    EXPECT_EQ(settings.flags_configured, c.configured) << c.text;
   }
 }
 
@@ -189,18 +189,18 @@ TEST_F(ConfigurationTest, MessageBaseAndSemaphoreSwitches) {
   };
   for (const Case& c : cases) {
     Read(With({{18, c.base}, {19, c.board}, {20, c.semaphore}}));
-    EXPECT_EQ(settings.CfgMsgBasePath, c.stored_base) << c.base;
-    EXPECT_EQ(settings.CfgMsgBoard, c.stored_board) << c.base;
-    EXPECT_EQ(settings.NotifySwitch, c.notify) << c.base;
-    EXPECT_EQ(settings.CfgSemaphorePath, c.stored_semaphore) << c.semaphore;
-    EXPECT_EQ(settings.RaxitCheck, c.raxit) << c.semaphore;
+    EXPECT_EQ(settings.cfg_msg_base_path, c.stored_base) << c.base;
+    EXPECT_EQ(settings.cfg_msg_board, c.stored_board) << c.base;
+    EXPECT_EQ(settings.notify_switch, c.notify) << c.base;
+    EXPECT_EQ(settings.cfg_semaphore_path, c.stored_semaphore) << c.semaphore;
+    EXPECT_EQ(settings.raxit_check, c.raxit) << c.semaphore;
   }
 }
 
 TEST_F(ConfigurationTest, VendorListNamesAreUpperCasedAndNeverCut) {
   Read(With({{21, "New=new10.txt  "}, {22, "New=brightline-25-list.txt"}}));
-  EXPECT_EQ(Kind10().NewList, "NEW10.TXT");
-  EXPECT_EQ(Kind25().NewList, "BRIGHTLINE-25-LIST.TXT");
+  EXPECT_EQ(Kind10().new_list, "NEW10.TXT");
+  EXPECT_EQ(Kind25().new_list, "BRIGHTLINE-25-LIST.TXT");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(ExitTextsTest, MissingDropFilesNameTheCurrentDirectory) {
             "DORINFO1.DEF not found.  Current DIR is " + dir);
   EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),
             "EXITINFO.BBS not found.  Current DIR is " + dir);
-  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.door_sys_switch = true; });
   EXPECT_EQ(ExitReasonText(ExitCode::kDropFileMissing),
             "DOOR.SYS not found.  Current DIR is " + dir);
   EXPECT_EQ(ExitReasonText(ExitCode::kExitInfoMissing),

@@ -11,13 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto [settings, count] = ParseConfiguration(
       std::string_view(reinterpret_cast<const char*>(data), size), ExitInfoRecord());
   if (count < 0 || static_cast<std::size_t>(count) > size) std::abort();
-  for (const KindSettings& kind : settings.Kinds)
-    for (const std::string* value : {&kind.NewList, &kind.Flags[0]})
+  for (const KindSettings& kind : settings.kinds)
+    for (const std::string* value : {&kind.new_list, &kind.flags[0]})
       if (value->size() > 65) std::abort();
   if (count == 23) {
-    if (settings.CfgMenuMode < 1) std::abort();
-    if (settings.NotifySwitch &&
-        (settings.CfgMsgBoard <= 0 || !settings.CfgMsgBasePath.ends_with("/")))
+    if (settings.cfg_menu_mode < 1) std::abort();
+    if (settings.notify_switch &&
+        (settings.cfg_msg_board <= 0 || !settings.cfg_msg_base_path.ends_with("/")))
       std::abort();
   }
   return 0;

@@ -13,9 +13,9 @@
 namespace {
 
 void CheckFacts(const DropFacts& facts) {
-  if (facts.UserName.size() > 35 || facts.SysopName.size() > 35) std::abort();
-  if (facts.Port < 0 || facts.Port > 255 || facts.LocalMode != (facts.Port == 0)) std::abort();
-  if (facts.DropPageLength < 0 || facts.DropPageLength > 255) std::abort();
+  if (facts.user_name.size() > 35 || facts.sysop_name.size() > 35) std::abort();
+  if (facts.port < 0 || facts.port > 255 || facts.local_mode != (facts.port == 0)) std::abort();
+  if (facts.drop_page_length < 0 || facts.drop_page_length > 255) std::abort();
 }
 
 }  // namespace
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckFacts(ParseDorinfo(text));
   CheckFacts(ParseDoorSys(text));
   if (std::optional<DropFacts> facts = ParseDoor32Sys(text)) {
-    if (facts->UserName.size() > 35 || facts->LocalMode) std::abort();
-    if (facts->DropMinutes < 1 || facts->DropMinutes > 1440) std::abort();
+    if (facts->user_name.size() > 35 || facts->local_mode) std::abort();
+    if (facts->drop_minutes < 1 || facts->drop_minutes > 1440) std::abort();
   }
   return 0;
 }

@@ -51,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (before.result < kPosted || before.result > kMessageRefused) std::abort();
   if (before.result != kPosted) return 0;
   MessageHeader header;
-  header.Board = static_cast<std::uint8_t>(board);
-  header.PostTime = "12:00";
-  header.PostDate = "12-25-26";
-  header.WhoTo = "PAT CALLER";
-  header.WhoFrom = "SAM SYSOP";
-  header.Subject = "Thank you";
+  header.board = static_cast<std::uint8_t>(board);
+  header.post_time = "12:00";
+  header.post_date = "12-25-26";
+  header.who_to = "PAT CALLER";
+  header.who_from = "SAM SYSOP";
+  header.subject = "Thank you";
   HudsonResult posted = AppendHudsonMessage(header, {"A line", ""}, FuzzScratchDir(), no_wait);
   if (posted == kMessageRefused || posted == kInputOutput) return 0;
   if (posted != kPosted) std::abort();

@@ -26,8 +26,8 @@ class NewListMergeTest : public SidDoorDirTest {
   }
   void SetUp() override {
     SidDoorDirTest::SetUp();
-    Change(Settings, [&](DoorSettings& value) { value.Kind(SidKind::k10).NewList = "NEW10.TXT"; });
-    Change(Settings, [&](DoorSettings& value) { value.Kind(SidKind::k25).NewList = "NEW25.TXT"; });
+    Change(Settings, [&](DoorSettings& value) { value.Kind(SidKind::k10).new_list = "NEW10.TXT"; });
+    Change(Settings, [&](DoorSettings& value) { value.Kind(SidKind::k25).new_list = "NEW25.TXT"; });
   }
 };
 
@@ -136,7 +136,7 @@ TEST_F(NewListMergeTest, OlderBackupsGiveWayAndTheOtherKindIsLeftAlone) {
 
 TEST_F(NewListMergeTest, NewListPathNeedsANameAndAFile) {
   auto name = [](const char* text) {
-    Change(Settings, [&](DoorSettings& value) { value.Kind(SidKind::k10).NewList = text; });
+    Change(Settings, [&](DoorSettings& value) { value.Kind(SidKind::k10).new_list = text; });
   };
   name("");
   EXPECT_EQ(NewListPath(SidKind::k10), "");

@@ -21,12 +21,14 @@ class NotificationsTest : public SidDoorDirTest {
     base_ = dir_ + "msgbase/";
     std::filesystem::create_directory(base_);
     CreateEmptyHudsonBase(base_);
-    Change(Settings, [&](DoorSettings& value) { value.CfgMsgBasePath = base_; });
-    Call.Board = BoardType::kRemoteAccess2;
-    Call.UserName = "JOHN SMITH";
-    Call.SysopName = "SAM SYSOP";
+    Change(Settings, [&](DoorSettings& value) { value.cfg_msg_base_path = base_; });
+    Change(Call, [&](CallFacts& call) {
+      call.board = BoardType::kRemoteAccess2;
+      call.user_name = "JOHN SMITH";
+      call.sysop_name = "SAM SYSOP";
+    });
     // A RemoteAccess board has its system directory set.
-    Change(Environment, [&](RunEnvironment& e) { e.BoardVariables["RA"] = dir_; });
+    Change(Environment, [&](RunEnvironment& e) { e.board_variables["RA"] = dir_; });
   }
 
   // The message lines after the toolkit's identification line.
@@ -87,9 +89,11 @@ TEST_F(NotificationsTest, ThanksAndReport) {
 }
 
 TEST_F(NotificationsTest, LongNamesKeepLinesWithin80) {
-  Call.UserName = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFG";  // 35 characters
-  Call.SysopName = std::string(70, 'S');
-  Change(Environment, [](RunEnvironment& e) { e.VendorPhone = std::string(70, '9'); });
+  Change(Call, [&](CallFacts& call) {
+    call.user_name = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFG";
+  });  // 35 characters
+  Change(Call, [&](CallFacts& call) { call.sysop_name = std::string(70, 'S'); });
+  Change(Environment, [](RunEnvironment& e) { e.vendor_phone = std::string(70, '9'); });
   PostThanksMessages(1, "1234567");
   PostLowListMessage(1, "$10.00", 15);
   HudsonBaseContents base = ReadHudsonBase(base_);
@@ -116,7 +120,7 @@ TEST_F(NotificationsTest, LowListWarning) {
       {"555\r\n0100", "$10.00", 3, "The Brightline BBS number is: 555  0100"},
   };
   for (const Case& c : cases) {
-    Change(Environment, [&](RunEnvironment& e) { e.VendorPhone = c.phone ? c.phone : ""; });
+    Change(Environment, [&](RunEnvironment& e) { e.vendor_phone = c.phone ? c.phone : ""; });
     // Stored as 201: refused by the base, nothing appended.
     PostLowListMessage(201, c.amount, c.count);
     PostLowListMessage(7, c.amount, c.count);
@@ -138,7 +142,7 @@ TEST_F(NotificationsTest, LowListWarning) {
 }
 
 TEST_F(NotificationsTest, ShortBasePathPostsNothing) {
-  Change(Settings, [&](DoorSettings& value) { value.CfgMsgBasePath = "/tm/"; });
+  Change(Settings, [&](DoorSettings& value) { value.cfg_msg_base_path = "/tm/"; });
   PostThanksMessages(1, "1234567");
   PostLowListMessage(1, "$10.00", 15);
   EXPECT_EQ(ReadHudsonBase(base_).messages.size(), 0u);

@@ -7,9 +7,9 @@
 
 void SidDoorDirTest::SetUp() {
   FreshRunTest::SetUp();
-  Change(Settings, [&](DoorSettings& value) { value.DoorDir = dir_; });
+  Change(Settings, [&](DoorSettings& value) { value.door_dir = dir_; });
   DoorLog().Open(dir_ + "VARO_001.LOG");
-  Call.UserName = "PAT CALLER";
+  Change(Call, [&](CallFacts& call) { call.user_name = "PAT CALLER"; });
 }
 
 void SidDoorDirTest::TearDown() {

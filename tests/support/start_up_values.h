@@ -8,7 +8,5 @@
 
 template <class T, class Edit>
 void Change(StartUpValue<T>& value, Edit edit) {
-  T changed = value();
-  edit(changed);
-  value.Set(std::move(changed));
+  value.Update(std::move(edit));
 }

@@ -37,10 +37,10 @@ TEST_F(ToolkitStartUpTest, EnvironmentSetsTheSwitches) {
     for (const auto& [name, value] : environment)
       value ? ::setenv(name, value, 1) : ::unsetenv(name);
     ToolkitStartUp(1, argv);
-    EXPECT_EQ(Program().HomeDir, c.home_dir);
-    EXPECT_EQ(Switches().DebugLogOn, c.debug_log) << c.varora_debug;
-    EXPECT_EQ(Switches().BufferedOutput, c.buffered_output) << c.outbuff;
-    EXPECT_EQ(Switches().SemaphorePath, c.semaphore_path);
+    EXPECT_EQ(Program().home_dir, c.home_dir);
+    EXPECT_EQ(Switches().debug_log_on, c.debug_log) << c.varora_debug;
+    EXPECT_EQ(Switches().buffered_output, c.buffered_output) << c.outbuff;
+    EXPECT_EQ(Switches().semaphore_path, c.semaphore_path);
     for (const auto& [name, value] : environment)
       ::unsetenv(name);
   }

@@ -84,7 +84,7 @@ const char* BoardDirectoryVariable(BoardType board) {
 }
 
 bool MessagePostingAvailable() {
-  const char* variable = BoardDirectoryVariable(Call.Board);
+  const char* variable = BoardDirectoryVariable(Call().board);
   if (!variable) return false;
   return !Environment().BoardVariable(variable).empty();
 }

@@ -17,11 +17,11 @@ BoardSoftware SoftwareNamed(std::string_view line4) {
 }
 
 BoardSoftware CallBoardSoftware() {
-  switch (Call.DropKind) {
+  switch (Call().drop_kind) {
     case DropFileKind::kDoor32Sys:
-      return SoftwareNamed(Call.DropWrittenBy);
+      return SoftwareNamed(Call().drop_written_by);
     case DropFileKind::kDoorSys:
-      return Environment().SynchronetNode ? BoardSoftware::kSynchronet : BoardSoftware::kOther;
+      return Environment().synchronet_node ? BoardSoftware::kSynchronet : BoardSoftware::kOther;
     default:
       return BoardSoftware::kOther;
   }

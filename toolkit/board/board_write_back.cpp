@@ -8,6 +8,7 @@
 
 #include "toolkit/board/board_software.h"
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/flag_letters.h"
 #include "toolkit/os/dos_file.h"
@@ -135,9 +136,9 @@ std::string ModUserText(std::int64_t credits, std::uint16_t security, std::uint3
 }
 
 std::string WriteBackTarget() {
-  switch (Call.DropKind) {
+  switch (Call().drop_kind) {
     case DropFileKind::kDoorSys:
-      return Call.DropFilePath;
+      return Call().drop_file_path;
     case DropFileKind::kDoor32Sys:
       // Of the boards that write DOOR32.SYS only Synchronet reads MODUSER.DAT back.
       if (CallBoardSoftware() != BoardSoftware::kSynchronet) return std::string();
@@ -150,15 +151,15 @@ std::string WriteBackTarget() {
 std::string WriteBackUpgrade(const BoardUpgrade& upgrade) {
   std::string path = WriteBackTarget();
   if (path.empty()) return path;
-  if (Call.DropKind == DropFileKind::kDoorSys) {
+  if (Call().drop_kind == DropFileKind::kDoorSys) {
     ReplaceFile(path, DoorSysWithUpgrade(ReadWholeFile(path), upgrade));
     return path;
   }
   // The totals count an upgrade only once the file carrying it is in place.
-  std::int64_t credits = Call.CreditsWrittenBack + upgrade.credits_added;
-  std::uint32_t flags = Call.FlagsWrittenBack | upgrade.flags_on;
+  std::int64_t credits = Caller().credits_written_back + upgrade.credits_added;
+  std::uint32_t flags = Caller().flags_written_back | upgrade.flags_on;
   ReplaceFile(path, ModUserText(credits, upgrade.security, flags));
-  Call.CreditsWrittenBack = credits;
-  Call.FlagsWrittenBack = flags;
+  Caller().credits_written_back = credits;
+  Caller().flags_written_back = flags;
   return path;
 }

@@ -15,14 +15,14 @@ DropFileKind DropFileKindOfName(std::string_view name) {
 }
 
 DropFileKind ChosenDropFileKind() {
-  if (Switches().DropFileSwitch)
-    return DropFileKindOfName(SplitPath(*Switches().DropFileSwitch).second);
-  return Switches().DoorSysSwitch ? DropFileKind::kDoorSys : DropFileKind::kDorinfo;
+  if (Switches().drop_file_switch)
+    return DropFileKindOfName(SplitPath(*Switches().drop_file_switch).second);
+  return Switches().door_sys_switch ? DropFileKind::kDoorSys : DropFileKind::kDorinfo;
 }
 
 std::string NodeDirectory() {
   std::string dir;
-  if (Switches().DropFileSwitch) dir = SplitPath(*Switches().DropFileSwitch).first;
+  if (Switches().drop_file_switch) dir = SplitPath(*Switches().drop_file_switch).first;
   return WithTrailingSlash(dir.empty() ? CurrentDirectory() : dir);
 }
 

@@ -13,8 +13,10 @@
 
 #include "toolkit/board/board_software.h"
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_file.h"
+#include "toolkit/board/exitinfo_record.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/os/text_file.h"
 #include "toolkit/run/debug_log.h"
@@ -111,7 +113,7 @@ std::string DropDirectory(std::string_view dir) {
 }
 
 [[noreturn]] void BadDropFile(std::string fault) {
-  Call.DropFileFault = std::move(fault);
+  Call.Update([&](CallFacts& call) { call.drop_file_fault = std::move(fault); });
   EndRun(ExitCode::kDropFileMissing);
 }
 
@@ -142,8 +144,8 @@ DoorFile OpenNamedDropFile(const std::string& path, DropFileKind kind) {
 }
 
 void SetPort(DropFacts& facts, int port) {
-  facts.Port = port;
-  facts.LocalMode = port == 0;
+  facts.port = port;
+  facts.local_mode = port == 0;
 }
 
 int Minutes(std::string_view line, int fallback) {
@@ -153,16 +155,16 @@ int Minutes(std::string_view line, int fallback) {
 
 DropFacts ReadDorinfo(const DropLines& line) {
   DropFacts facts;
-  facts.BbsName = Trim(line(1));
-  facts.SysopName = JoinName(line(2), line(3));
+  facts.bbs_name = Trim(line(1));
+  facts.sysop_name = JoinName(line(2), line(3));
   SetPort(facts, PortNumber(line(4)));
-  facts.Baud = LeadingNumber(line(5), 0);
-  facts.UserName = JoinName(line(7), line(8));
-  facts.UserLocation = Trim(line(9));
+  facts.baud = LeadingNumber(line(5), 0);
+  facts.user_name = JoinName(line(7), line(8));
+  facts.user_location = Trim(line(9));
   std::string graphics = Trim(line(10));
-  facts.Ansi = !graphics.empty() && graphics != "0";
-  facts.DropSecurity = static_cast<int>(LeadingNumber(line(11), 0));
-  facts.DropMinutes = Minutes(line(12), facts.DropMinutes);
+  facts.ansi = !graphics.empty() && graphics != "0";
+  facts.drop_security = static_cast<int>(LeadingNumber(line(11), 0));
+  facts.drop_minutes = Minutes(line(12), facts.drop_minutes);
   return facts;
 }
 
@@ -178,21 +180,21 @@ bool NeverExpires(std::string_view date) {
 DropFacts ReadDoorSys(const DropLines& line) {
   DropFacts facts;
   // Only the 52-line form names the sysop; the 31-line one has no line 35, or a blank one.
-  facts.SysopName = NameOf(line(35));
+  facts.sysop_name = NameOf(line(35));
   SetPort(facts, PortNumber(line(1)));
-  facts.Baud = LeadingNumber(line(2), 0);
-  facts.UserName = NameOf(line(10));
-  facts.UserAlias = NameOf(line(36));
-  facts.UserLocation = Trim(line(11));
-  facts.DropSecurity = static_cast<int>(LeadingNumber(line(15), 0));
-  facts.DropMinutes = Minutes(line(19), facts.DropMinutes);
+  facts.baud = LeadingNumber(line(2), 0);
+  facts.user_name = NameOf(line(10));
+  facts.user_alias = NameOf(line(36));
+  facts.user_location = Trim(line(11));
+  facts.drop_security = static_cast<int>(LeadingNumber(line(15), 0));
+  facts.drop_minutes = Minutes(line(19), facts.drop_minutes);
   std::string graphics = UpperStr(Trim(line(20)));
-  facts.Ansi = graphics == "GR" || graphics == "RIP";
+  facts.ansi = graphics == "GR" || graphics == "RIP";
   long page = LeadingNumber(line(21), 0);
-  if (page > 0 && page < 256) facts.DropPageLength = static_cast<int>(page);
-  facts.DropSubDate = Trim(line(25));
-  facts.DropNoExpiry = NeverExpires(facts.DropSubDate);
-  facts.UserRecordNumber = Trim(line(26));
+  if (page > 0 && page < 256) facts.drop_page_length = static_cast<int>(page);
+  facts.drop_sub_date = Trim(line(25));
+  facts.drop_no_expiry = NeverExpires(facts.drop_sub_date);
+  facts.user_record_number = Trim(line(26));
   return facts;
 }
 
@@ -220,31 +222,31 @@ std::optional<DropFacts> ReadDoor32Sys(const DropLines& line, TimeUnits units) {
   if (line.count() < kDoor32Lines) return std::nullopt;
   DropFacts facts;
   // Comm type 0 is no local call: boards write it for a door they run on a pty.
-  facts.LocalMode = false;
+  facts.local_mode = false;
   long comm_type = LeadingNumber(line(1), 0);
   long handle = LeadingNumber(line(2), -1);
-  facts.DropSocket =
+  facts.drop_socket =
       comm_type == 2 && handle >= 0 && handle < 65536 ? static_cast<int>(handle) : -1;
-  facts.Baud = LeadingNumber(line(3), 0);
-  facts.DropWrittenBy = Field(line(4));
-  facts.UserRecordNumber = Field(line(5));
+  facts.baud = LeadingNumber(line(3), 0);
+  facts.drop_written_by = Field(line(4));
+  facts.user_record_number = Field(line(5));
   std::string real_name = Field(line(6));
-  facts.UserAlias = NameOf(Field(line(7)));
-  facts.UserName = real_name.empty() ? facts.UserAlias : NameOf(real_name);
-  facts.DropSecurity = static_cast<int>(LeadingNumber(line(8), 0));
+  facts.user_alias = NameOf(Field(line(7)));
+  facts.user_name = real_name.empty() ? facts.user_alias : NameOf(real_name);
+  facts.drop_security = static_cast<int>(LeadingNumber(line(8), 0));
   long minutes =
-      Door32Minutes(LeadingNumber(line(9), facts.DropMinutes), facts.DropWrittenBy, units);
-  facts.DropMinutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
+      Door32Minutes(LeadingNumber(line(9), facts.drop_minutes), facts.drop_written_by, units);
+  facts.drop_minutes = static_cast<int>(std::clamp(minutes, 1L, kMostMinutes));
   long emulation = LeadingNumber(line(10), 0);
-  facts.Ansi = emulation >= 1 && emulation <= 4;
-  facts.DropNode = LeadingNumber(line(11), 0);
+  facts.ansi = emulation >= 1 && emulation <= 4;
+  facts.drop_node = LeadingNumber(line(11), 0);
   return facts;
 }
 
 void LogDoor32Sys(const DropFacts& facts) {
-  DebugLog("DOOR32.SYS written by " + facts.DropWrittenBy);
-  if (facts.DropNode != LeadingNumber(Program().NodeText, 0))
-    DebugLog("DOOR32.SYS names node " + std::to_string(facts.DropNode) +
+  DebugLog("DOOR32.SYS written by " + facts.drop_written_by);
+  if (facts.drop_node != LeadingNumber(Program().node_text, 0))
+    DebugLog("DOOR32.SYS names node " + std::to_string(facts.drop_node) +
              "; the command line's node is used");
 }
 
@@ -259,38 +261,41 @@ std::string DateStillAhead(std::string_view text) {
 // A call without EXITINFO.BBS: the record held in memory starts from what the drop file
 // says, so that an upgrade has the caller's level and expiry date to work from.
 void SeedRecord() {
-  Call.ExitInfo = ExitInfoRecord();
-  Call.ExitInfo.Set(exitinfo::Name, Call.UserName);
-  Call.ExitInfo.Set(exitinfo::Security,
-                    static_cast<std::uint16_t>(std::clamp(Call.DropSecurity, 0, 65535)));
-  Call.ExitInfo.Set(exitinfo::SubDate,
-                    Call.DropNoExpiry ? std::string() : DateStillAhead(Call.DropSubDate));
+  Caller().exit_info = ExitInfoRecord();
+  Caller().exit_info.Set(exitinfo::Name, Call().user_name);
+  Caller().exit_info.Set(exitinfo::Security,
+                         static_cast<std::uint16_t>(std::clamp(Call().drop_security, 0, 65535)));
+  Caller().exit_info.Set(exitinfo::SubDate, Call().drop_no_expiry
+                                                ? std::string()
+                                                : DateStillAhead(Call().drop_sub_date));
 }
 
 // A node directory may hold the EXITINFO.BBS an earlier door of another caller left there.
 bool RecordIsTheCallers() {
   for (const TextField& field : {exitinfo::Name, exitinfo::Handle}) {
-    std::string name = Printable(Call.ExitInfo.Get(field));
-    if (SameName(name, Call.UserName) || SameName(name, Call.UserAlias)) return true;
+    std::string name = Printable(Caller().exit_info.Get(field));
+    if (SameName(name, Call().user_name) || SameName(name, Call().user_alias)) return true;
   }
   return false;
 }
 
 void LoadExitInfo(std::string_view dir, bool required) {
-  if (!Switches().ExitInfoSwitch) return;
+  if (!Switches().exit_info_switch) return;
   std::string path = DoorFilePath(DropDirectory(dir), "EXITINFO.BBS");
   if (!FileExists(path)) {
     if (required) EndRun(ExitCode::kExitInfoMissing);
     SeedRecord();
     return;
   }
-  Call.ExitInfoPath = path;
+  Call.Update([&](CallFacts& call) { call.exit_info_path = path; });
   ReadExitInfo();
   if (required || RecordIsTheCallers()) return;
   // Another caller's record is neither upgraded nor shown: the call runs on the drop file.
-  Call.ExitInfoOfAnother = NameOf(Call.ExitInfo.Get(exitinfo::Name));
-  Call.ExitInfoPath.clear();
-  Call.Board = BoardType::kUnknown;
+  Call.Update([](CallFacts& call) {
+    call.exit_info_of_another = NameOf(Caller().exit_info.Get(exitinfo::Name));
+    call.exit_info_path.clear();
+    call.board = BoardType::kUnknown;
+  });
   SeedRecord();
 }
 
@@ -320,51 +325,59 @@ TimeUnits TimeUnitsSetting(std::string_view setting) {
 
 void ReadDropFiles(std::string_view node, std::string_view dir) {
   DropFileKind kind = ChosenDropFileKind();
-  Call.DropKind = kind;
-  if (Switches().DropFileSwitch) {
-    Call.DropFilePath = *Switches().DropFileSwitch;
-  } else {
-    Call.DropFilePath = FindDropFile(
-        dir, kind == DropFileKind::kDoorSys ? "DOOR.SYS" : "DORINFO" + std::string(node) + ".DEF");
-  }
-  DropLines lines(Switches().DropFileSwitch ? OpenNamedDropFile(Call.DropFilePath, kind)
-                                            : DoorFile::Open(Call.DropFilePath, OpenMode::kRead));
-  DropFacts& facts = Call;
+  Call.Update([&](CallFacts& call) { call.drop_kind = kind; });
+  std::string path = Switches().drop_file_switch
+                         ? *Switches().drop_file_switch
+                         : FindDropFile(dir, kind == DropFileKind::kDoorSys
+                                                 ? "DOOR.SYS"
+                                                 : "DORINFO" + std::string(node) + ".DEF");
+  Call.Update([&](CallFacts& call) { call.drop_file_path = path; });
+  DropLines lines(Switches().drop_file_switch ? OpenNamedDropFile(path, kind)
+                                              : DoorFile::Open(path, OpenMode::kRead));
+  // What the file says is published before EXITINFO.BBS is read: the record's check of
+  // the caller's name reads it.
+  auto publish = [](DropFacts facts) {
+    if (!Environment().sysop.empty()) facts.sysop_name = NameOf(Environment().sysop);
+    Call.Update([&](CallFacts& call) { static_cast<DropFacts&>(call) = std::move(facts); });
+  };
   switch (kind) {
     case DropFileKind::kDoor32Sys: {
       std::optional<DropFacts> door32 =
-          ReadDoor32Sys(lines, TimeUnitsSetting(Environment().TimeUnits));
+          ReadDoor32Sys(lines, TimeUnitsSetting(Environment().time_units));
       if (!door32)
-        BadDropFile(Call.DropFilePath + " holds " + std::to_string(lines.count()) +
+        BadDropFile(path + " holds " + std::to_string(lines.count()) +
                     " of the 11 lines of a DOOR32.SYS");
-      facts = std::move(*door32);
-      LogDoor32Sys(facts);
+      publish(std::move(*door32));
+      LogDoor32Sys(Call());
       LoadExitInfo(dir, false);
       break;
     }
     case DropFileKind::kDoorSys:
-      facts = ReadDoorSys(lines);
-      if (facts.DropPageLength != 0) Call.PageLength = facts.DropPageLength;
+      publish(ReadDoorSys(lines));
+      if (int page_length = Call().drop_page_length; page_length != 0)
+        Call.Update([&](CallFacts& call) { call.page_length = page_length; });
       // DOOR.SYS carries no caller record, but a RemoteAccess-style board still writes
       // EXITINFO.BBS beside it: the record is loaded when it is there, so that an upgrade
       // has something to change.
       LoadExitInfo(dir, false);
       break;
     default:
-      facts = ReadDorinfo(lines);
+      publish(ReadDorinfo(lines));
       LoadExitInfo(dir, true);
-      if (Switches().ExitInfoSwitch) {
-        auto screen_length = static_cast<std::uint8_t>(Call.ExitInfo.Get(exitinfo::ScreenLength));
-        if (screen_length != 0) Call.PageLength = screen_length;
+      if (Switches().exit_info_switch) {
+        auto screen_length =
+            static_cast<std::uint8_t>(Caller().exit_info.Get(exitinfo::ScreenLength));
+        if (screen_length != 0)
+          Call.Update([&](CallFacts& call) { call.page_length = screen_length; });
       }
   }
-  if (!Environment().Sysop.empty()) Call.SysopName = NameOf(Environment().Sysop);
   // A file too short or too garbled to name the caller would make a call for nobody.
-  if (Call.UserName.empty())
-    BadDropFile((Switches().DropFileSwitch ? Call.DropFilePath
-                                           : UpperStr(SplitPath(Call.DropFilePath).second)) +
+  if (Call().user_name.empty())
+    BadDropFile((Switches().drop_file_switch ? Call().drop_file_path
+                                             : UpperStr(SplitPath(Call().drop_file_path).second)) +
                 " is damaged: it names no caller");
-  std::size_t blank = Call.UserName.find(' ');
-  Call.UserFirstName = Call.UserName.substr(0, blank);
-  Call.DropFileRead = true;
+  Call.Update([](CallFacts& call) {
+    call.user_first_name = call.user_name.substr(0, call.user_name.find(' '));
+    call.drop_file_read = true;
+  });
 }

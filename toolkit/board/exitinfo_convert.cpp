@@ -191,18 +191,18 @@ std::string EncodeBoardRecord(BoardType board, const ExitInfoRecord& record,
 }
 
 ExitInfoRecord ReadBoardRecord(DoorFile& file) {
-  std::string bytes(BoardRecordSize(Call.Board), '\0');
+  std::string bytes(BoardRecordSize(Call().board), '\0');
   file.ReadAt(bytes.data(), bytes.size(), 0);
-  return DecodeBoardRecord(Call.Board, bytes);
+  return DecodeBoardRecord(Call().board, bytes);
 }
 
 std::string BoardRecordBytes(DoorFile& file, const ExitInfoRecord& record) {
   std::string bytes;
-  if (LayoutOf(Call.Board)) {
-    bytes.resize(BoardRecordSize(Call.Board));
+  if (LayoutOf(Call().board)) {
+    bytes.resize(BoardRecordSize(Call().board));
     file.ReadAt(bytes.data(), bytes.size(), 0);
   }
-  return EncodeBoardRecord(Call.Board, record, std::move(bytes));
+  return EncodeBoardRecord(Call().board, record, std::move(bytes));
 }
 
 void DetectBoardLayout() {
@@ -216,7 +216,8 @@ void DetectBoardLayout() {
   }
   std::uint64_t size = file->Size();
   file->Close();
-  Call.Board = BoardBySize(size, EnvironmentSet("QUICK"), EnvironmentSet("SBBS"));
-  DebugLog("EXITINFO.BBS of " + std::to_string(size) + " bytes: " + BoardName(Call.Board) +
-           (LayoutOf(Call.Board) ? " layout, mapped field by field" : ""));
+  BoardType board = BoardBySize(size, EnvironmentSet("QUICK"), EnvironmentSet("SBBS"));
+  Call.Update([&](CallFacts& call) { call.board = board; });
+  DebugLog("EXITINFO.BBS of " + std::to_string(size) + " bytes: " + BoardName(Call().board) +
+           (LayoutOf(Call().board) ? " layout, mapped field by field" : ""));
 }

@@ -10,9 +10,10 @@
 #include <string_view>
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/exitinfo_record.h"
 #include "toolkit/os/dos_file.h"
 
-/// Tells the board whose layout the node's EXITINFO.BBS has, by its size, into Call.Board.
+/// Tells the board whose layout the node's EXITINFO.BBS has, by its size, into Call().board.
 /// Ends the run with 5 when the file is missing and the drop file needs it.
 void DetectBoardLayout();
 
@@ -36,11 +37,11 @@ ExitInfoRecord DecodeBoardRecord(BoardType board, std::string_view board_bytes);
 std::string EncodeBoardRecord(BoardType board, const ExitInfoRecord& record,
                               std::string board_bytes);
 
-/// Record 0 of an open EXITINFO.BBS as Call.Board wrote it, in the 2.00 layout
+/// Record 0 of an open EXITINFO.BBS as Call().board wrote it, in the 2.00 layout
 /// (runtime error 100 when the file is too short).
 ExitInfoRecord ReadBoardRecord(DoorFile& file);
 
 /// The bytes of record 0 of an open EXITINFO.BBS with record written over it, in
-/// Call.Board's layout: for the converted boards only the changed fields' bytes differ
+/// Call().board's layout: for the converted boards only the changed fields' bytes differ
 /// from the file's.
 std::string BoardRecordBytes(DoorFile& file, const ExitInfoRecord& record);

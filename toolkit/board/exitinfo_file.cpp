@@ -9,6 +9,7 @@
 #include <string>
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_convert.h"
 #include "toolkit/os/dos_file.h"
@@ -20,7 +21,7 @@
 namespace {
 
 std::string ExitInfoPath() {
-  if (!Call.ExitInfoPath.empty()) return Call.ExitInfoPath;
+  if (!Call().exit_info_path.empty()) return Call().exit_info_path;
   return NodeExitInfoPath();
 }
 
@@ -45,7 +46,7 @@ void CopyRest(DoorFile& from, std::uint64_t offset, DoorFile& to) {
 // Another board's file is read and written through its own layout (see exitinfo_convert.h).
 void ReadExitInfo() {
   DoorFile file = OpenExitInfo(OpenMode::kRead);
-  Call.ExitInfo = ReadBoardRecord(file);
+  Caller().exit_info = ReadBoardRecord(file);
   file.Close();
 }
 
@@ -57,7 +58,7 @@ void ReadExitInfo() {
 void WriteExitInfo() {
   std::string path = ExitInfoPath();
   DoorFile board_file = OpenExitInfo(OpenMode::kRead);
-  std::string record = BoardRecordBytes(board_file, Call.ExitInfo);
+  std::string record = BoardRecordBytes(board_file, Caller().exit_info);
   std::optional<ReplacementFile> copy;
   try {
     copy.emplace(path);

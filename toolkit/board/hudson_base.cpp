@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "toolkit/board/board_checks.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/os/dos_file.h"
 #include "toolkit/os/sys_calls.h"
 #include "toolkit/run/run_timings.h"
@@ -84,26 +85,26 @@ std::string EncodeHeader(const MessageHeader& header, std::uint16_t number,
                          std::uint16_t start_block, std::uint16_t blocks) {
   std::string record(kHeaderSize, '\0');
   PutWord(record, 0, number);
-  PutWord(record, 2, header.ReplyTo);
-  PutWord(record, 4, header.SeeAlso);
+  PutWord(record, 2, header.reply_to);
+  PutWord(record, 4, header.see_also);
   PutWord(record, 6, 0);  // times read
   PutWord(record, 8, start_block);
   PutWord(record, 10, blocks);
-  PutWord(record, 12, header.DestNet);
-  PutWord(record, 14, header.DestNode);
-  PutWord(record, 16, header.OrigNet);
-  PutWord(record, 18, header.OrigNode);
-  record[20] = static_cast<char>(header.DestZone);
-  record[21] = static_cast<char>(header.OrigZone);
-  PutWord(record, 22, header.Cost);
-  record[24] = static_cast<char>(header.MsgAttr);
-  record[25] = static_cast<char>(header.NetAttr);
-  record[26] = static_cast<char>(header.Board);
-  PutText(record, 27, header.PostTime, 5);
-  PutText(record, 33, header.PostDate, 8);
-  PutText(record, 42, header.WhoTo, 35);
-  PutText(record, 78, header.WhoFrom, 35);
-  PutText(record, 114, header.Subject, 72);
+  PutWord(record, 12, header.dest_net);
+  PutWord(record, 14, header.dest_node);
+  PutWord(record, 16, header.orig_net);
+  PutWord(record, 18, header.orig_node);
+  record[20] = static_cast<char>(header.dest_zone);
+  record[21] = static_cast<char>(header.orig_zone);
+  PutWord(record, 22, header.cost);
+  record[24] = static_cast<char>(header.msg_attr);
+  record[25] = static_cast<char>(header.net_attr);
+  record[26] = static_cast<char>(header.board);
+  PutText(record, 27, header.post_time, 5);
+  PutText(record, 33, header.post_date, 8);
+  PutText(record, 42, header.who_to, 35);
+  PutText(record, 78, header.who_from, 35);
+  PutText(record, 114, header.subject, 72);
   return record;
 }
 
@@ -298,7 +299,7 @@ std::string HudsonMessageText(const std::vector<std::string>& lines) {
 
 HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<std::string>& lines,
                                  std::string_view dir, std::chrono::milliseconds lock_wait) {
-  if (header.Board < 1 || header.Board > kBoards) return kMessageRefused;
+  if (header.board < 1 || header.board > kBoards) return kMessageRefused;
   OpenBase base;
   if (HudsonResult opened = base.Open(dir, OpenMode::kReadWrite); opened != kPosted) return opened;
   if (HudsonResult locked = base.Lock(F_WRLCK, lock_wait); locked != kPosted) return locked;
@@ -327,9 +328,9 @@ HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<
                                            static_cast<std::uint16_t>(block_count));
   std::string index_record(kIndexSize, '\0');
   PutWord(index_record, 0, number);
-  index_record[2] = static_cast<char>(header.Board);
+  index_record[2] = static_cast<char>(header.board);
   std::string to_index_record(kToIndexSize, '\0');
-  PutText(to_index_record, 0, header.WhoTo, 35);
+  PutText(to_index_record, 0, header.who_to, 35);
 
   // Text, header, indexes, and MSGINFO.BBS last: until its counts change, readers and
   // packers that go by them do not see the message.
@@ -346,7 +347,7 @@ HudsonResult AppendHudsonMessage(const MessageHeader& header, const std::vector<
   if (info.low == 0 || info.total == 0) info.low = number;
   info.high = number;
   ++info.total;
-  std::uint16_t& on_board = info.on_board[header.Board - 1];
+  std::uint16_t& on_board = info.on_board[header.board - 1];
   if (on_board < 0xFFFF) ++on_board;
   int info_fd = base.fd(FileRole::kInfo);
   if (!WriteRecord(info_fd, EncodeInfo(info), 0) || sys::Fsync(info_fd) != 0) {
@@ -363,10 +364,11 @@ int PostMsg(const MessageHeader& header, const std::vector<std::string>& lines,
   if (!MessagePostingAvailable()) return kPostingOff;
   // A base that stayed locked through one whole wait is not waited on again in this call:
   // the caller would sit through the wait once for every message.
-  std::chrono::milliseconds wait = Call.MessageBaseLockTimedOut ? std::chrono::milliseconds(0)
-                                                                : Timings().message_base_lock_wait;
+  std::chrono::milliseconds wait = Caller().message_base_lock_timed_out
+                                       ? std::chrono::milliseconds(0)
+                                       : Timings().message_base_lock_wait;
   HudsonResult result = AppendHudsonMessage(header, lines, dir, wait);
-  if (result == kBaseLocked) Call.MessageBaseLockTimedOut = true;
+  if (result == kBaseLocked) Caller().message_base_lock_timed_out = true;
   return result;
 }
 

@@ -10,23 +10,23 @@
 #include <vector>
 
 struct MessageHeader {
-  std::uint16_t ReplyTo = 0;
-  std::uint16_t SeeAlso = 0;
-  std::uint16_t DestNet = 0;
-  std::uint16_t DestNode = 0;
-  std::uint16_t OrigNet = 0;
-  std::uint16_t OrigNode = 0;
-  std::uint8_t DestZone = 0;
-  std::uint8_t OrigZone = 0;
-  std::uint16_t Cost = 0;
-  std::uint8_t MsgAttr = 0;
-  std::uint8_t NetAttr = 0;
-  std::uint8_t Board = 0;
-  std::string PostTime;  // "HH:MM"
-  std::string PostDate;  // "MM-DD-YY"
-  std::string WhoTo;
-  std::string WhoFrom;
-  std::string Subject;
+  std::uint16_t reply_to = 0;
+  std::uint16_t see_also = 0;
+  std::uint16_t dest_net = 0;
+  std::uint16_t dest_node = 0;
+  std::uint16_t orig_net = 0;
+  std::uint16_t orig_node = 0;
+  std::uint8_t dest_zone = 0;
+  std::uint8_t orig_zone = 0;
+  std::uint16_t cost = 0;
+  std::uint8_t msg_attr = 0;
+  std::uint8_t net_attr = 0;
+  std::uint8_t board = 0;
+  std::string post_time;  // "HH:MM"
+  std::string post_date;  // "MM-DD-YY"
+  std::string who_to;
+  std::string who_from;
+  std::string subject;
 };
 
 /// Appends one message (the toolkit's PID line, then the lines, each ending in CR) to the

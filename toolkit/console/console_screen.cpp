@@ -50,7 +50,7 @@ Charset CharsetFromLocale(const char* lc_all, const char* lc_ctype, const char* 
 Charset LocaleCharset() {
   const RunEnvironment& environment = Environment();
   return CharsetFromLocale(environment.LcAll.c_str(), environment.LcCtype.c_str(),
-                           environment.Lang.c_str());
+                           environment.lang.c_str());
 }
 
 std::string SgrSequence(Attribute colour) {

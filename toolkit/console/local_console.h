@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "toolkit/console/door_key.h"
+#include "toolkit/console/pc_colours.h"
 
 enum class Blink { kOff, kOn };
 

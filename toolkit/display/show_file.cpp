@@ -5,6 +5,7 @@
 #include "toolkit/display/show_file.h"
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/board/drop_file_choice.h"
 #include "toolkit/board/exitinfo_file.h"
 #include "toolkit/display/display_file.h"
@@ -34,16 +35,16 @@ class DoorScreen : public DisplayScreen {
 
 DisplayFields CurrentFields() {
   DisplayFields fields;
-  fields.record = Call.ExitInfo;
-  fields.user_name = Call.UserName;
-  fields.user_first_name = Call.UserFirstName;
-  fields.user_location = Call.UserLocation;
-  std::size_t digits = Program().NodeText.find_first_not_of('0');
-  fields.node = digits == std::string::npos ? "0" : Program().NodeText.substr(digits);
+  fields.record = Caller().exit_info;
+  fields.user_name = Call().user_name;
+  fields.user_first_name = Call().user_first_name;
+  fields.user_location = Call().user_location;
+  std::size_t digits = Program().node_text.find_first_not_of('0');
+  fields.node = digits == std::string::npos ? "0" : Program().node_text.substr(digits);
   fields.date = DateStr();
   fields.time = TimeStr().substr(0, 5);
   fields.minutes_left = MinutesLeft();
-  fields.ansi = Call.Ansi;
+  fields.ansi = Call().ansi;
   return fields;
 }
 
@@ -58,7 +59,7 @@ void ShowFile(int foreground, int pause_type, int pause_foreground, std::string_
   settings.foreground = foreground;
   settings.pause_foreground = pause_foreground;
   settings.paging = pause_type != 0;
-  settings.page_length = Call.PageLength;
+  settings.page_length = Call().page_length;
   DoorScreen screen;
   ShowDisplayFile(screen, CurrentFields(), settings, name, dir);
 }

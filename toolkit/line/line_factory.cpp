@@ -33,7 +33,7 @@ std::unique_ptr<Line> OpenNamedLine(std::string_view line_name, long baud, bool 
 }
 
 bool Utf8Wanted() {
-  std::string value = UpperStr(Environment().Charset);
+  std::string value = UpperStr(Environment().charset);
   return value == "UTF8" || value == "UTF-8";
 }
 
@@ -52,7 +52,7 @@ std::unique_ptr<Line> OpenLine(std::string_view line_name, long baud, bool flow_
 }
 
 bool LineOnStandardIo(int door32_socket) {
-  const std::string& name = Environment().Line;
+  const std::string& name = Environment().line;
   if (!name.empty()) return name == "stdio";
   return door32_socket < 0 || !IsConnectedSocket(door32_socket);
 }

@@ -24,10 +24,10 @@ DebugFile& Log() {
 }  // namespace
 
 void DebugLog(std::string_view text) {
-  if (!Switches().DebugLogOn) return;
+  if (!Switches().debug_log_on) return;
   DebugFile& log = Log();
   // The node text is "001" until the command line is read: the file follows it.
-  std::string path = DoorFilePath(Program().HomeDir, "DEBUG" + Program().NodeText + ".LOG");
+  std::string path = DoorFilePath(Program().home_dir, "DEBUG" + Program().node_text + ".LOG");
   if (path != log.path || !log.file) {
     log.file = DoorFile::TryOpen(path, OpenMode::kAppend);
     log.path = path;

@@ -1,5 +1,5 @@
 #pragma once
-// The toolkit's debug log DEBUG<node>.LOG in the door directory, when Switches().DebugLogOn.
+// The toolkit's debug log DEBUG<node>.LOG in the door directory, when Switches().debug_log_on.
 
 #include <string_view>
 

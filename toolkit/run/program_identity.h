@@ -8,13 +8,13 @@
 #include "toolkit/run/start_up_value.h"
 
 struct ProgramIdentity {
-  std::string HomeDir;                 // directory of the program, as found (ends in "/")
-  bool HomeDirNamed = false;           // VARORA_DIR named it
-  std::string NodeText = "001";        // node as used in file names (DEBUG<n>.LOG, RAXIT<n>.*)
-  std::string DoorName;                // the door's name and version, for status page 1
-  std::string ErrorFilePrefix;         // "VARRA"
-  std::string ErrorFileExt;            // "ERR"
-  std::vector<std::string> Arguments;  // argv[1..]
+  std::string home_dir;                // directory of the program, as found (ends in "/")
+  bool home_dir_named = false;         // VARORA_DIR named it
+  std::string node_text = "001";       // node as used in file names (DEBUG<n>.LOG, RAXIT<n>.*)
+  std::string door_name;               // the door's name and version, for status page 1
+  std::string error_file_prefix;       // the door's error log: "VARRA"
+  std::string error_file_ext;          // "ERR"
+  std::vector<std::string> arguments;  // argv[1..]
 };
 
 /// Who runs where, as start-up and the command line found it.

@@ -15,28 +15,28 @@ std::string Variable(const char* name) {
 }  // namespace
 
 std::string_view RunEnvironment::BoardVariable(std::string_view name) const {
-  auto found = BoardVariables.find(name);
-  return found == BoardVariables.end() ? std::string_view() : std::string_view(found->second);
+  auto found = board_variables.find(name);
+  return found == board_variables.end() ? std::string_view() : std::string_view(found->second);
 }
 
 RunEnvironment ReadEnvironment() {
   RunEnvironment environment;
-  environment.DoorDir = Variable("VARORA_DIR");
-  if (const char* path = std::getenv("PATH")) environment.SearchPath = path;
-  environment.DebugLogOn = UpperStr(Variable("VARORA_DEBUG")) == "ON";
-  environment.BufferedOutput = UpperStr(Variable("OUTBUFF")) == "ON";
-  environment.Line = Variable("VARORA_LINE");
-  environment.Charset = Variable("VARORA_CHARSET");
+  environment.door_dir = Variable("VARORA_DIR");
+  if (const char* path = std::getenv("PATH")) environment.search_path = path;
+  environment.debug_log_on = UpperStr(Variable("VARORA_DEBUG")) == "ON";
+  environment.buffered_output = UpperStr(Variable("OUTBUFF")) == "ON";
+  environment.line = Variable("VARORA_LINE");
+  environment.charset = Variable("VARORA_CHARSET");
   environment.LcAll = Variable("LC_ALL");
   environment.LcCtype = Variable("LC_CTYPE");
-  environment.Lang = Variable("LANG");
-  environment.RedemptionHook = Variable("VARORA_ON_REDEEM");
-  environment.VendorPhone = Variable("VARORA_VENDOR_PHONE");
-  environment.Sysop = Variable("VARORA_SYSOP");
-  environment.TimeUnits = Variable("VARORA_TIME_UNITS");
-  environment.SynchronetNode = !Variable("SBBSCTRL").empty();
+  environment.lang = Variable("LANG");
+  environment.redemption_hook = Variable("VARORA_ON_REDEEM");
+  environment.vendor_phone = Variable("VARORA_VENDOR_PHONE");
+  environment.sysop = Variable("VARORA_SYSOP");
+  environment.time_units = Variable("VARORA_TIME_UNITS");
+  environment.synchronet_node = !Variable("SBBSCTRL").empty();
   for (const char* name : {"RA", "QUICK", "SBBS", "RASEM"})
     if (std::string value = Variable(name); !value.empty())
-      environment.BoardVariables[name] = std::move(value);
+      environment.board_variables[name] = std::move(value);
   return environment;
 }

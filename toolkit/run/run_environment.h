@@ -11,20 +11,20 @@
 
 /// The variables the door reads; an empty string stands for one that is unset or empty.
 struct RunEnvironment {
-  std::string DoorDir;                    // VARORA_DIR
-  std::optional<std::string> SearchPath;  // PATH, to find the program by its name
-  bool DebugLogOn = false;                // VARORA_DEBUG=ON
-  bool BufferedOutput = false;            // OUTBUFF=ON
-  std::string Line;                       // VARORA_LINE: the caller's line
-  std::string Charset;                    // VARORA_CHARSET: the line's character set
-  std::string LcAll, LcCtype, Lang;       // the locale of the sysop's terminal
-  std::string RedemptionHook;             // VARORA_ON_REDEEM
-  std::string VendorPhone;                // VARORA_VENDOR_PHONE
-  std::string Sysop;                      // VARORA_SYSOP: the sysop's name, over the drop file's
-  std::string TimeUnits;                  // VARORA_TIME_UNITS: DOOR32.SYS line 9's unit
-  bool SynchronetNode = false;            // SBBSCTRL set: Synchronet started the door
+  std::string door_dir;                    // VARORA_DIR
+  std::optional<std::string> search_path;  // PATH, to find the program by its name
+  bool debug_log_on = false;               // VARORA_DEBUG=ON
+  bool buffered_output = false;            // OUTBUFF=ON
+  std::string line;                        // VARORA_LINE: the caller's line
+  std::string charset;                     // VARORA_CHARSET: the line's character set
+  std::string LcAll, LcCtype, lang;        // the locale of the sysop's terminal
+  std::string redemption_hook;             // VARORA_ON_REDEEM
+  std::string vendor_phone;                // VARORA_VENDOR_PHONE
+  std::string sysop;                       // VARORA_SYSOP: the sysop's name, over the drop file's
+  std::string time_units;                  // VARORA_TIME_UNITS: DOOR32.SYS line 9's unit
+  bool synchronet_node = false;            // SBBSCTRL set: Synchronet started the door
   /// The board's directories by variable: RA, QUICK, SBBS and RASEM, those set.
-  std::map<std::string, std::string, std::less<>> BoardVariables;
+  std::map<std::string, std::string, std::less<>> board_variables;
 
   /// The value of the board's variable of that name; empty when it is not set.
   std::string_view BoardVariable(std::string_view name) const;

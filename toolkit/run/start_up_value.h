@@ -4,12 +4,19 @@
 
 #include <utility>
 
-/// Read with name(), set with name.Set(value) by start-up, step by step as it learns more.
+/// Read with name(), set with name.Set(value) by start-up, or changed with
+/// name.Update(edit) step by step as it learns more.
 template <class T>
 class StartUpValue {
  public:
   const T& operator()() const { return value_; }
   void Set(T value) { value_ = std::move(value); }
+  template <class Edit>
+  void Update(Edit edit) {
+    T changed = value_;
+    edit(changed);
+    value_ = std::move(changed);
+  }
 
  private:
   T value_{};

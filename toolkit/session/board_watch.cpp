@@ -28,7 +28,7 @@ bool Enterable(const std::string& dir) {
 
 // The exit semaphore is RemoteAccess's: boards whose own directory is RA's.
 bool RaxitApplies() {
-  const char* variable = BoardDirectoryVariable(Call.Board);
+  const char* variable = BoardDirectoryVariable(Call().board);
   return variable && std::string_view(variable) == "RA";
 }
 
@@ -46,16 +46,16 @@ CheckState& State() {
 void ShowOnlineMessage(const std::vector<std::string>& lines) {
   std::string rule(kOnlineMessageWidth, '\xC4');
   DoorNewLine();
-  DoorWriteLn(0, 11, Blink::kOff, rule);
+  DoorWriteLn(kBlack, kLightCyan, Blink::kOff, rule);
   for (const std::string& line : lines)
-    DoorWriteLn(0, 15, Blink::kOff, line);
-  DoorWriteLn(0, 11, Blink::kOff, rule);
+    DoorWriteLn(kBlack, kWhite, Blink::kOff, line);
+  DoorWriteLn(kBlack, kLightCyan, Blink::kOff, rule);
 }
 
 void CheckOnlineMessage() {
   CheckState& state = State();
   if (state.online_messages_off) return;
-  std::string path = OnlineMessagePath(Switches().SemaphorePath, Program().NodeText);
+  std::string path = OnlineMessagePath(Switches().semaphore_path, Program().node_text);
   if (path.empty()) return;
   std::vector<std::string> lines = ReadOnlineMessage(path);
   if (sys::Unlink(path.c_str()) != 0) {
@@ -75,20 +75,20 @@ void ResetBoardWatch() {
 
 void RunBoardChecks() {
   CheckState& state = State();
-  if (Switches().SemaphorePath.empty()) return;
-  if (!Enterable(Switches().SemaphorePath)) {
+  if (Switches().semaphore_path.empty()) return;
+  if (!Enterable(Switches().semaphore_path)) {
     // A board that has not made its semaphore directory yet has not asked anything of us.
     if (!state.semaphore_dir_missing_logged)
-      DebugLog("Semaphore directory " + Switches().SemaphorePath + " cannot be read");
+      DebugLog("Semaphore directory " + Switches().semaphore_path + " cannot be read");
     state.semaphore_dir_missing_logged = true;
     return;
   }
-  if (Switches().RaxitCheck && RaxitApplies() &&
-      RaxitSemaphorePresent(Switches().SemaphorePath, Program().NodeText)) {
-    DebugLog("RAXIT semaphore found in " + Switches().SemaphorePath);
+  if (Switches().raxit_check && RaxitApplies() &&
+      RaxitSemaphorePresent(Switches().semaphore_path, Program().node_text)) {
+    DebugLog("RAXIT semaphore found in " + Switches().semaphore_path);
     EndRun(ExitCode::kRaxitSemaphore);
   }
-  if (Switches().OnlineMessageCheck && Switches().MultiNodeSwitch) CheckOnlineMessage();
+  if (Switches().online_message_check && Switches().multi_node_switch) CheckOnlineMessage();
 }
 
 void BoardChecksTick() {
@@ -107,9 +107,9 @@ void CheckBoardDirectories() {
     EndRun(ExitCode::kDirectoryError);
   }
   if (MessagePostingAvailable()) return;
-  const char* variable = BoardDirectoryVariable(Call.Board);
+  const char* variable = BoardDirectoryVariable(Call().board);
   std::string warning = variable ? std::string(variable) + " environment variable not set"
                                  : std::string("Message posting not supported on this board");
-  DoorWriteLocalLn(0, 14, Blink::kOff, warning + ": message posting is off.");
+  DoorWriteLocalLn(kBlack, kYellow, Blink::kOff, warning + ": message posting is off.");
   DebugLog(warning + ": message posting off");
 }

@@ -6,5 +6,5 @@
 #include "toolkit/session/caller_session.h"
 
 int MinutesLeft() {
-  return Session().clock.MinutesLeft(Call.DropMinutes, std::chrono::steady_clock::now());
+  return Session().clock.MinutesLeft(Call().drop_minutes, std::chrono::steady_clock::now());
 }

@@ -47,7 +47,7 @@ std::string DoorInput(std::string_view mask, InputType type, int max_length) {
 }
 
 bool DoorYesNo(int foreground, std::string_view prompt) {
-  DoorWrite(0, foreground, Blink::kOff, prompt);
+  DoorWrite(kBlack, foreground, Blink::kOff, prompt);
   for (;;) {
     DoorKey key = DoorGetKey();
     if (key.extended) continue;
@@ -60,7 +60,7 @@ bool DoorYesNo(int foreground, std::string_view prompt) {
 }
 
 void DoorPause(int foreground, std::string_view prompt) {
-  DoorWrite(0, foreground, Blink::kOff, prompt);
+  DoorWrite(kBlack, foreground, Blink::kOff, prompt);
   DoorGetKey();
   std::string erase = "\r";
   erase.append(prompt.size(), ' ');

@@ -58,7 +58,7 @@ bool ConsoleShows(Audience audience) {
 
 void Colour(int background, int foreground, Blink blink, Audience audience) {
   Begin();
-  if (LineShows(audience) && Call.Ansi)
+  if (LineShows(audience) && Call().ansi)
     Send(Session().attribute.Change(background, foreground, blink));
   if (ConsoleShows(audience)) console::SetColour(background, foreground, blink);
 }
@@ -116,7 +116,7 @@ void DoorNewLine() {
 
 void DoorClearScreen() {
   Begin();
-  if (LineShows(Audience::kBoth)) SendText(Call.Ansi ? "\x1b[2J\x1b[H" : "\f");
+  if (LineShows(Audience::kBoth)) SendText(Call().ansi ? "\x1b[2J\x1b[H" : "\f");
   if (ConsoleInUse()) console::ClearScreen();
 }
 
@@ -129,7 +129,7 @@ void DoorBackspace(std::string_view erase) {
 
 void DoorGotoXY(int column, int row) {
   Begin();
-  if (LineShows(Audience::kBoth) && Call.Ansi) SendText(CursorPosition(column, row));
+  if (LineShows(Audience::kBoth) && Call().ansi) SendText(CursorPosition(column, row));
   if (ConsoleInUse()) console::GotoXY(column, row);
 }
 

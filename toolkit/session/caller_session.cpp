@@ -14,12 +14,12 @@ CallerSession& Session() {
 }
 
 int Door32Socket() {
-  return Call.DropKind == DropFileKind::kDoor32Sys ? Call.DropSocket : -1;
+  return Call().drop_kind == DropFileKind::kDoor32Sys ? Call().drop_socket : -1;
 }
 
 void PrepareScreens() {
   CallerSession& session = Session();
-  console::Source wanted = Call.LocalMode ? console::Source::kStandardIo
+  console::Source wanted = Call().local_mode ? console::Source::kStandardIo
                            : LineOnStandardIo(Door32Socket())
                                ? console::Source::kControllingTerminal
                                : console::Source::kTerminalBesideTheLine;
@@ -41,7 +41,7 @@ bool ConsoleInUse() {
 
 bool ConsoleIsTheSysops() {
   return ConsoleInUse() &&
-         (Session().console_source != console::Source::kStandardIo || Call.DropFileRead);
+         (Session().console_source != console::Source::kStandardIo || Call().drop_file_read);
 }
 
 void AttachCallerLine(std::unique_ptr<Line> line) {
@@ -74,12 +74,12 @@ void CheckBoardSignals() {
 
 void CloseCallerSession() {
   CallerSession& session = Session();
-  if (session.line) session.line->Close(Switches().KeepPortOpen);
+  if (session.line) session.line->Close(Switches().keep_port_open);
   if (session.console_in_use) console::Restore();
 }
 
 void StartTestCall(std::unique_ptr<Line> line) {
-  Call.LocalMode = false;
+  Call.Update([](CallFacts& call) { call.local_mode = false; });
   Session().console_source = console::Source::kControllingTerminal;
   Session().console_in_use = false;
   AttachCallerLine(std::move(line));

@@ -29,6 +29,7 @@ struct CallerSession {
   CallClock clock;
 };
 
+/// The run's one session; ResetToolkit() starts it afresh.
 CallerSession& Session();
 
 /// The socket a DOOR32.SYS call was handed (-1: none, or not a DOOR32.SYS call).

@@ -13,10 +13,11 @@ struct HotKey {
 };
 
 struct ToolkitHooks {
-  void (*ExitHook)() = nullptr;
-  void (*LowTimeHook)() = nullptr;
-  std::array<HotKey, 10> HotKeyTable;
-  bool HotKeysOn = false;
+  void (*exit_hook)() = nullptr;
+  void (*low_time_hook)() = nullptr;
+  std::array<HotKey, 10> hot_key_table;
+  bool hot_keys_on = false;
 };
 
-inline ToolkitHooks Hooks;
+/// The hooks the door installed for this run; ResetToolkit() removes them.
+ToolkitHooks& Hooks();

@@ -40,12 +40,12 @@ void Supervise(Clock::time_point now) {
     DebugLog("Time limit reached");
     EndRun(ExitCode::kTimeLimit);
   }
-  if (session.clock.Inactive(Switches().InactivityLimit, now)) {
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Switches().InactivityLimit);
+  if (session.clock.Inactive(Switches().inactivity_limit, now)) {
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Switches().inactivity_limit);
     DebugLog("No key for " + std::to_string(seconds.count()) + " seconds");
     EndRun(ExitCode::kInactivity);
   }
-  if (session.clock.LowTimeHookDue(left) && Hooks.LowTimeHook) Hooks.LowTimeHook();
+  if (session.clock.LowTimeHookDue(left) && Hooks().low_time_hook) Hooks().low_time_hook();
   BoardChecksTick();
   if (ConsoleInUse()) StatusPanelTick();
 }
@@ -59,9 +59,9 @@ std::string KeyText(const DoorKey& key) {
 
 // A local key the toolkit uses itself: a hot key (its procedure runs here) or a sysop key.
 bool TakenByToolkit(const DoorKey& key) {
-  if (Hooks.HotKeysOn) {
+  if (Hooks().hot_keys_on) {
     std::string text = KeyText(key);
-    for (const HotKey& hot : Hooks.HotKeyTable) {
+    for (const HotKey& hot : Hooks().hot_key_table) {
       if (hot.procedure && !hot.key.empty() && hot.key == text) {
         hot.procedure();
         Session().clock.Activity(Clock::now());

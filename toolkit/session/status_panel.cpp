@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "toolkit/board/call_facts.h"
+#include "toolkit/board/caller_state.h"
 #include "toolkit/console/console_panel.h"
 #include "toolkit/console/local_console.h"
 #include "toolkit/console/pc_keys.h"
@@ -26,17 +27,17 @@ bool g_shown = false;
 Clock::time_point g_last_drawn;
 
 bool PanelWanted() {
-  return Panel.StatusLineOn && !g_hidden;
+  return Panel().status_line_on && !g_hidden;
 }
 
 std::string LineText() {
-  if (Call.LocalMode) return "Local";
-  return Call.Baud > 0 ? LongToStr(Call.Baud) + " baud" : "Remote";
+  if (Call().local_mode) return "Local";
+  return Call().baud > 0 ? LongToStr(Call().baud) + " baud" : "Remote";
 }
 
 std::uint16_t SecurityLevel() {
-  std::uint16_t security = Call.ExitInfo.Get(exitinfo::Security);
-  return security ? security : static_cast<std::uint16_t>(Call.DropSecurity);
+  std::uint16_t security = Caller().exit_info.Get(exitinfo::Security);
+  return security ? security : static_cast<std::uint16_t>(Call().drop_security);
 }
 
 // Pages 1 and 3 are drawn afresh each time, so the time left and the flags a redemption
@@ -44,25 +45,30 @@ std::uint16_t SecurityLevel() {
 void FillToolkitPage1() {
   int left = MinutesLeft();
   SetStatusPage(1,
-                Program().DoorName + "  " + Call.UserName + "  Node " + Program().NodeText + "  " +
-                    LineText() + "   F1-F9 Pages  F10 Off",
-                "Security " + WordToStr(SecurityLevel()) + "  " + (Call.Ansi ? "ANSI" : "ASCII") +
+                Program().door_name + "  " + Call().user_name + "  Node " + Program().node_text +
+                    "  " + LineText() + "   F1-F9 Pages  F10 Off",
+                "Security " + WordToStr(SecurityLevel()) + "  " + (Call().ansi ? "ANSI" : "ASCII") +
                     "  Time left " + LongToStr(left) + " min  Used " +
-                    LongToStr(Call.DropMinutes - left) + " min  Mirror " +
+                    LongToStr(Call().drop_minutes - left) + " min  Mirror " +
                     (console::MirrorOn() ? "on" : "off"));
 }
 
 // The caller's four flag sets, flags 1 to 8 of each letter from the left, X for on.
 void FillToolkitPage3() {
-  const ExitInfoRecord& record = Call.ExitInfo;
+  const ExitInfoRecord& record = Caller().exit_info;
   SetStatusPage(3, "Flags A " + record.FlagText(0) + "   B " + record.FlagText(1),
                 "Flags C " + record.FlagText(2) + "   D " + record.FlagText(3));
 }
 
 }  // namespace
 
+StatusPanelState& Panel() {
+  static StatusPanelState panel;
+  return panel;
+}
+
 void ResetStatusPanel() {
-  Panel = StatusPanelState();
+  Panel() = StatusPanelState();
   g_hidden = false;
   g_shown = false;
   g_last_drawn = {};
@@ -70,7 +76,7 @@ void ResetStatusPanel() {
 
 void SetStatusPage(int page, std::string_view line1, std::string_view line2) {
   if (page < 1 || page > kStatusPages) return;
-  Panel.StatusPages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};
+  Panel().status_pages[static_cast<std::size_t>(page - 1)] = {Cut(line1, 78), Cut(line2, 78)};
 }
 
 void UpdateStatusLine() {
@@ -83,8 +89,8 @@ void UpdateStatusLine() {
   }
   FillToolkitPage1();
   FillToolkitPage3();
-  Panel.StatusPage = std::clamp(Panel.StatusPage, 1, kStatusPages);
-  const auto& page = Panel.StatusPages[static_cast<std::size_t>(Panel.StatusPage - 1)];
+  Panel().status_page = std::clamp(Panel().status_page, 1, kStatusPages);
+  const auto& page = Panel().status_pages[static_cast<std::size_t>(Panel().status_page - 1)];
   console::ShowPanel(page[0], page[1], kPanelColour);
   g_shown = true;
 }
@@ -104,7 +110,7 @@ void StatusPanelTick() {
 bool HandleSysopKey(const DoorKey& key) {
   if (key.source != KeySource::kLocal || !key.extended) return false;
   if (key.code >= kF1 && key.code <= kF9) {
-    Panel.StatusPage = key.code - kF1 + 1;
+    Panel().status_page = key.code - kF1 + 1;
     g_hidden = false;
   } else if (key.code == kF10) {
     g_hidden = true;

@@ -11,14 +11,14 @@
 inline constexpr int kStatusPages = 9;
 
 struct StatusPanelState {
-  bool StatusLineOn = false;
-  std::array<std::array<std::string, 2>, kStatusPages> StatusPages;
-  int StatusPage = 1;
+  bool status_line_on = false;
+  std::array<std::array<std::string, 2>, kStatusPages> status_pages;
+  int status_page = 1;
 };
 
-inline StatusPanelState Panel;
-
-/// The panel as a fresh run has it: Panel's defaults, not hidden with F10, not drawn.
+/// The run's one panel.
+StatusPanelState& Panel();
+/// The panel as a fresh run has it: StatusPanelState's defaults, not hidden with F10, not drawn.
 void ResetStatusPanel();
 void SetStatusPage(int page, std::string_view line1, std::string_view line2);
 /// Redraws local rows 24-25 (or clears them when StatusLineOn is off).

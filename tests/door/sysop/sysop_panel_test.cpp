@@ -12,7 +12,7 @@ namespace {
 class SysopPanelTest : public FreshRunTest {};
 
 TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
-  ExitInfoRecord& record = Call.ExitInfo;
+  ExitInfoRecord& record = Caller().exit_info;
   record.Set(exitinfo::SubDate, "12-31-27");
   record.Set(exitinfo::BirthDate, "04-01-70");
   record.Set(exitinfo::Credit, std::int32_t{1500});
@@ -23,11 +23,13 @@ TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
   record.Set(exitinfo::LastDate, "11-30-26");
   record.Set(exitinfo::VoicePhone, "555-0100");
   record.Set(exitinfo::DataPhone, "555-0199");
-  Call.UserName = "Pat Caller";
-  Call.UserLocation = "Springfield";
+  Change(Call, [&](CallFacts& call) {
+    call.user_name = "Pat Caller";
+    call.user_location = "Springfield";
+  });
   Change(Settings, [](DoorSettings& settings) {
-    settings.NodeNumberText = "7";
-    settings.DoorDir = "/srv/bbs/varora/";
+    settings.node_number_text = "7";
+    settings.door_dir = "/srv/bbs/varora/";
   });
 
   FillSysopPanel();
@@ -45,15 +47,15 @@ TEST_F(SysopPanelTest, PagesShowTheCallerRecord) {
        {"Pat Caller is located in Springfield", "Voice Phone: 555-0100    Data Phone: 555-0199"}},
   };
   for (const auto& [page, lines] : pages)
-    EXPECT_EQ(Panel.StatusPages[page - 1], lines) << "page " << page;
-  for (const auto& line : Panel.StatusPages[8])
+    EXPECT_EQ(Panel().status_pages[page - 1], lines) << "page " << page;
+  for (const auto& line : Panel().status_pages[8])
     EXPECT_FALSE(line.empty());
 
   // A long directory is cut at 78 characters, as every panel text is.
   Change(Settings,
-         [](DoorSettings& settings) { settings.DoorDir = "/" + std::string(100, 'd') + "/"; });
+         [](DoorSettings& settings) { settings.door_dir = "/" + std::string(100, 'd') + "/"; });
   FillSysopPanel();
-  EXPECT_EQ(Panel.StatusPages[3][1].size(), 78u);
+  EXPECT_EQ(Panel().status_pages[3][1].size(), 78u);
 }
 
 }  // namespace

@@ -74,8 +74,9 @@ TEST_F(BoardChecksTest, PostingNeedsTheBoardsOwnDirectory) {
   for (const Case& c : cases) {
     Environment.Set(RunEnvironment());
     if (c.set)
-      Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[c.set] = semaphores_.path(); });
-    Call.Board = c.board;
+      Change(Environment,
+             [&](RunEnvironment& e) { e.board_variables[c.set] = semaphores_.path(); });
+    Change(Call, [&](CallFacts& call) { call.board = c.board; });
     EXPECT_EQ(MessagePostingAvailable(), c.posting)
         << static_cast<int>(c.board) << " " << (c.set ? c.set : "-");
   }

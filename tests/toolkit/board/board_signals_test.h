@@ -11,10 +11,10 @@ class BoardSignalsTest : public FreshRunTest {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    Change(Switches, [&](ToolkitSwitches& value) { value.SemaphorePath = semaphores_.path(); });
-    Change(Program, [&](ProgramIdentity& value) { value.NodeText = "07"; });
-    Call.Board = BoardType::kRemoteAccess2;
-    Change(Switches, [&](ToolkitSwitches& value) { value.RaxitCheck = true; });
+    Change(Switches, [&](ToolkitSwitches& value) { value.semaphore_path = semaphores_.path(); });
+    Change(Program, [&](ProgramIdentity& value) { value.node_text = "07"; });
+    Change(Call, [&](CallFacts& call) { call.board = BoardType::kRemoteAccess2; });
+    Change(Switches, [&](ToolkitSwitches& value) { value.raxit_check = true; });
   }
   ScratchDir semaphores_;
 };

@@ -44,7 +44,7 @@ class DropFilesTest : public FreshRunTest {
   // Also between the cases of a table.
   static void Reset() {
     ResetToolkit();
-    Change(Switches, [&](ToolkitSwitches& value) { value.ExitInfoSwitch = true; });
+    Change(Switches, [&](ToolkitSwitches& value) { value.exit_info_switch = true; });
   }
   ScratchDir dir_;
 };
@@ -58,21 +58,22 @@ TEST_F(DropFilesTest, DorinfoWithAnyLineEnd) {
     dir_.Write("EXITINFO.BBS", RecordText(0x0132));
     ReadCallFacts("1", dir_.path());
     SCOPED_TRACE(int(end[0]));
-    EXPECT_EQ(Call.BbsName, "Test BBS");
-    EXPECT_EQ(Call.SysopName, "Sam Sysop");
-    EXPECT_EQ(Call.UserName, "PAT CALLER");
-    EXPECT_EQ(Call.UserFirstName, "PAT");
-    EXPECT_EQ(Call.UserLocation, "Springfield, OR");
-    EXPECT_EQ(Call.Port, 2);
-    EXPECT_FALSE(Call.LocalMode);
-    EXPECT_EQ(Call.Baud, 38400);
-    EXPECT_TRUE(Call.Ansi);
-    EXPECT_EQ(Call.DropSecurity, 100);
-    EXPECT_EQ(Call.DropMinutes, 45);
-    EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
-    EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
-    EXPECT_EQ(Call.PageLength, 0x32);  // the low byte of the screen length
-    EXPECT_EQ(Panel.StatusPages[1], (std::array<std::string, 2>{"Test BBS", "SysOp: Sam Sysop"}));
+    EXPECT_EQ(Call().bbs_name, "Test BBS");
+    EXPECT_EQ(Call().sysop_name, "Sam Sysop");
+    EXPECT_EQ(Call().user_name, "PAT CALLER");
+    EXPECT_EQ(Call().user_first_name, "PAT");
+    EXPECT_EQ(Call().user_location, "Springfield, OR");
+    EXPECT_EQ(Call().port, 2);
+    EXPECT_FALSE(Call().local_mode);
+    EXPECT_EQ(Call().baud, 38400);
+    EXPECT_TRUE(Call().ansi);
+    EXPECT_EQ(Call().drop_security, 100);
+    EXPECT_EQ(Call().drop_minutes, 45);
+    EXPECT_EQ(Caller().exit_info.Get(exitinfo::Name), "PAT CALLER");
+    EXPECT_EQ(Call().exit_info_path, dir_.path() + "EXITINFO.BBS");
+    EXPECT_EQ(Call().page_length, 0x32);  // the low byte of the screen length
+    EXPECT_EQ(Panel().status_pages[1],
+              (std::array<std::string, 2>{"Test BBS", "SysOp: Sam Sysop"}));
   }
 }
 
@@ -83,19 +84,19 @@ TEST_F(DropFilesTest, DorinfoFields) {
     std::function<bool()> holds;
   };
   const Case cases[] = {
-      {4, "COM0", [] { return Call.LocalMode && Call.Port == 0; }},
-      {4, "com3", [] { return !Call.LocalMode && Call.Port == 3; }},
-      {4, "", [] { return Call.LocalMode; }},
-      {10, "0", [] { return !Call.Ansi; }},
-      {10, "2", [] { return Call.Ansi; }},
-      {8, "", [] { return Call.UserName == "PAT" && Call.UserFirstName == "PAT"; }},
-      {7, "  PAT  ", [] { return Call.UserName == "PAT CALLER"; }},
+      {4, "COM0", [] { return Call().local_mode && Call().port == 0; }},
+      {4, "com3", [] { return !Call().local_mode && Call().port == 3; }},
+      {4, "", [] { return Call().local_mode; }},
+      {10, "0", [] { return !Call().ansi; }},
+      {10, "2", [] { return Call().ansi; }},
+      {8, "", [] { return Call().user_name == "PAT" && Call().user_first_name == "PAT"; }},
+      {7, "  PAT  ", [] { return Call().user_name == "PAT CALLER"; }},
       {8, std::string(40, 'L'),
-       [] { return Call.UserName == "PAT " + std::string(31, 'L'); }},  // at most 35
-      {3, "", [] { return Call.SysopName == "Sam"; }},
-      {12, "", [] { return Call.DropMinutes == 5; }},  // the toolkit's default stays
-      {12, "-3", [] { return Call.DropMinutes == -3; }},
-      {12, "99999999", [] { return Call.DropMinutes == 32767; }},
+       [] { return Call().user_name == "PAT " + std::string(31, 'L'); }},  // at most 35
+      {3, "", [] { return Call().sysop_name == "Sam"; }},
+      {12, "", [] { return Call().drop_minutes == 5; }},  // the toolkit's default stays
+      {12, "-3", [] { return Call().drop_minutes == -3; }},
+      {12, "99999999", [] { return Call().drop_minutes == 32767; }},
   };
   for (const Case& c : cases) {
     Reset();
@@ -105,7 +106,7 @@ TEST_F(DropFilesTest, DorinfoFields) {
     dir_.Write("EXITINFO.BBS", RecordText(0));
     ReadCallFacts("1", dir_.path());
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
-    EXPECT_EQ(Call.PageLength, 24);  // a screen length of 0 leaves the page length
+    EXPECT_EQ(Call().page_length, 24);  // a screen length of 0 leaves the page length
   }
 }
 
@@ -121,9 +122,9 @@ TEST_F(DropFilesTest, ShortOrGarbledDropFilesGiveDefaults) {
     dir_.Write("DORINFO1.DEF", contents);
     dir_.Write("EXITINFO.BBS", RecordText(0));
     ReadCallFacts("1", dir_.path());
-    EXPECT_LE(Call.UserName.size(), 35u);
-    EXPECT_TRUE(Call.LocalMode);
-    EXPECT_EQ(Call.DropMinutes, 5);
+    EXPECT_LE(Call().user_name.size(), 35u);
+    EXPECT_TRUE(Call().local_mode);
+    EXPECT_EQ(Call().drop_minutes, 5);
   }
 }
 
@@ -147,8 +148,8 @@ TEST_F(DropFilesTest, FileNamesInAnyCase) {
   dir_.Write("dorinfo1.def", Lines(kDorinfo));
   dir_.Write("ExitInfo.Bbs", RecordText(0));
   ReadCallFacts("1", dir_.path());
-  EXPECT_EQ(Call.UserName, "PAT CALLER");
-  EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "ExitInfo.Bbs");
+  EXPECT_EQ(Call().user_name, "PAT CALLER");
+  EXPECT_EQ(Call().exit_info_path, dir_.path() + "ExitInfo.Bbs");
 }
 
 std::vector<std::string> DoorSys(std::size_t count) {
@@ -168,45 +169,45 @@ std::vector<std::string> DoorSys(std::size_t count) {
 TEST_F(DropFilesTest, DoorSysOfBothLengths) {
   for (std::size_t count : {52u, 31u, 21u}) {
     Reset();
-    Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
+    Change(Switches, [&](ToolkitSwitches& value) { value.door_sys_switch = true; });
     dir_.Write("DOOR.SYS", Lines(DoorSys(count)));
     ReadCallFacts("1", dir_.path());
     SCOPED_TRACE(count);
-    EXPECT_EQ(Call.UserName, "PAT CALLER");
-    EXPECT_EQ(Call.UserFirstName, "PAT");
-    EXPECT_EQ(Call.UserLocation, "Springfield, OR");
+    EXPECT_EQ(Call().user_name, "PAT CALLER");
+    EXPECT_EQ(Call().user_first_name, "PAT");
+    EXPECT_EQ(Call().user_location, "Springfield, OR");
     // Only the 52-line form names the sysop, on line 35.
-    EXPECT_EQ(Call.SysopName, count > 34 ? "Sam Sysop" : "");
-    EXPECT_EQ(Call.Port, 1);
-    EXPECT_FALSE(Call.LocalMode);
-    EXPECT_EQ(Call.DropSecurity, 30);
-    EXPECT_EQ(Call.DropMinutes, 22);
-    EXPECT_TRUE(Call.Ansi);
-    EXPECT_EQ(Call.PageLength, 40);
-    EXPECT_TRUE(Call.ExitInfoPath.empty());  // none beside it
+    EXPECT_EQ(Call().sysop_name, count > 34 ? "Sam Sysop" : "");
+    EXPECT_EQ(Call().port, 1);
+    EXPECT_FALSE(Call().local_mode);
+    EXPECT_EQ(Call().drop_security, 30);
+    EXPECT_EQ(Call().drop_minutes, 22);
+    EXPECT_TRUE(Call().ansi);
+    EXPECT_EQ(Call().page_length, 40);
+    EXPECT_TRUE(Call().exit_info_path.empty());  // none beside it
   }
 }
 
 TEST_F(DropFilesTest, DoorSysStillLoadsTheBoardsRecord) {
-  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.door_sys_switch = true; });
   std::vector<std::string> lines = DoorSys(52);
   lines[0] = "COM0:";
   lines[19] = "NG";
   dir_.Write("DOOR.SYS", Lines(lines));
   dir_.Write("EXITINFO.BBS", RecordText(0));
   ReadCallFacts("1", dir_.path());
-  EXPECT_TRUE(Call.LocalMode);
-  EXPECT_FALSE(Call.Ansi);
-  EXPECT_EQ(Call.ExitInfo.Get(exitinfo::Name), "PAT CALLER");
-  EXPECT_EQ(Call.ExitInfoPath, dir_.path() + "EXITINFO.BBS");
+  EXPECT_TRUE(Call().local_mode);
+  EXPECT_FALSE(Call().ansi);
+  EXPECT_EQ(Caller().exit_info.Get(exitinfo::Name), "PAT CALLER");
+  EXPECT_EQ(Call().exit_info_path, dir_.path() + "EXITINFO.BBS");
 }
 
 TEST_F(DropFilesTest, MissingOrShortFilesEndTheRun) {
   EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 4);
-  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.door_sys_switch = true; });
   dir_.Write("DORINFO1.DEF", Lines(kDorinfo));
   EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 4);
-  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = false; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.door_sys_switch = false; });
   EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 5);
   dir_.Write("EXITINFO.BBS", RecordText(0).substr(0, 1000));  // of no size a board writes
   EXPECT_EQ(RunToEnd([&] { ReadCallFacts("1", dir_.path()); }), 100);
@@ -225,29 +226,30 @@ TEST_F(DropFilesTest, Door32SysFields) {
   const Case cases[] = {
       {0, "",
        [] {
-         return Call.UserName == "Pat Caller" && Call.UserFirstName == "Pat" &&
-                Call.SysopName.empty() && Call.DropSecurity == 30 && Call.DropMinutes == 60 &&
-                Call.Ansi && Call.Baud == 38400 && Call.UserRecordNumber == "17" &&
-                !Call.LocalMode && Call.DropSocket == -1 && Call.BbsName.empty();
+         return Call().user_name == "Pat Caller" && Call().user_first_name == "Pat" &&
+                Call().sysop_name.empty() && Call().drop_security == 30 &&
+                Call().drop_minutes == 60 && Call().ansi && Call().baud == 38400 &&
+                Call().user_record_number == "17" && !Call().local_mode &&
+                Call().drop_socket == -1 && Call().bbs_name.empty();
        }},
-      {6, "", [] { return Call.UserName == "Patty"; }},  // the alias, for want of a name
-      {6, std::string("Pat\0Junk", 8), [] { return Call.UserName == "Pat"; }},
-      {6, std::string(40, 'N'), [] { return Call.UserName == std::string(35, 'N'); }},
-      {6, "Pat\x1b[2J\x7f", [] { return Call.UserName == "Pat?[2J?"; }},  // control bytes
-      {1, "2", [] { return Call.DropSocket == -1; }},                     // telnet, but handle -1
-      {2, "5", [] { return Call.DropSocket == -1 && !Call.LocalMode; }},  // type 0
-      {9, "546", [] { return Call.DropMinutes == 546; }},
-      {9, "1440", [] { return Call.DropMinutes == 1440; }},
-      {9, "3600", [] { return Call.DropMinutes == 60; }},  // seconds
-      {9, "99999999999", [] { return Call.DropMinutes == 1440; }},
-      {9, "-20", [] { return Call.DropMinutes == 1; }},
-      {9, "0", [] { return Call.DropMinutes == 1; }},
-      {9, "soon", [] { return Call.DropMinutes == 5; }},
-      {8, "x9", [] { return Call.DropSecurity == 0; }},
-      {10, "0", [] { return !Call.Ansi; }},
-      {10, "4", [] { return Call.Ansi; }},
-      {10, "5", [] { return !Call.Ansi; }},
-      {11, "junk", [] { return Call.UserName == "Pat Caller"; }},  // only logged
+      {6, "", [] { return Call().user_name == "Patty"; }},  // the alias, for want of a name
+      {6, std::string("Pat\0Junk", 8), [] { return Call().user_name == "Pat"; }},
+      {6, std::string(40, 'N'), [] { return Call().user_name == std::string(35, 'N'); }},
+      {6, "Pat\x1b[2J\x7f", [] { return Call().user_name == "Pat?[2J?"; }},  // control bytes
+      {1, "2", [] { return Call().drop_socket == -1; }},  // telnet, but handle -1
+      {2, "5", [] { return Call().drop_socket == -1 && !Call().local_mode; }},  // type 0
+      {9, "546", [] { return Call().drop_minutes == 546; }},
+      {9, "1440", [] { return Call().drop_minutes == 1440; }},
+      {9, "3600", [] { return Call().drop_minutes == 60; }},  // seconds
+      {9, "99999999999", [] { return Call().drop_minutes == 1440; }},
+      {9, "-20", [] { return Call().drop_minutes == 1; }},
+      {9, "0", [] { return Call().drop_minutes == 1; }},
+      {9, "soon", [] { return Call().drop_minutes == 5; }},
+      {8, "x9", [] { return Call().drop_security == 0; }},
+      {10, "0", [] { return !Call().ansi; }},
+      {10, "4", [] { return Call().ansi; }},
+      {10, "5", [] { return !Call().ansi; }},
+      {11, "junk", [] { return Call().user_name == "Pat Caller"; }},  // only logged
   };
   for (const Case& c : cases) {
     Reset();
@@ -255,8 +257,10 @@ TEST_F(DropFilesTest, Door32SysFields) {
     if (c.line > 0) lines[static_cast<std::size_t>(c.line - 1)] = c.text;
     std::optional<DropFacts> facts = ParseDoor32Sys(Lines(lines, "\n"));
     ASSERT_TRUE(facts);
-    static_cast<DropFacts&>(Call) = *facts;
-    Call.UserFirstName = Call.UserName.substr(0, Call.UserName.find(' '));
+    Change(Call, [&](CallFacts& call) {
+      static_cast<DropFacts&>(call) = *facts;
+      call.user_first_name = call.user_name.substr(0, call.user_name.find(' '));
+    });
     EXPECT_TRUE(c.holds()) << "line " << c.line << ": " << c.text;
   }
 }
@@ -285,7 +289,7 @@ TEST_F(DropFilesTest, Door32SysTimeUnits) {
     lines[8] = c.left;
     std::optional<DropFacts> facts = ParseDoor32Sys(Lines(lines), c.units);
     ASSERT_TRUE(facts);
-    EXPECT_EQ(facts->DropMinutes, c.minutes) << c.board << " " << c.left;
+    EXPECT_EQ(facts->drop_minutes, c.minutes) << c.board << " " << c.left;
   }
   EXPECT_EQ(TimeUnitsSetting(" Seconds "), TimeUnits::kSeconds);
   EXPECT_EQ(TimeUnitsSetting("MINUTES"), TimeUnits::kMinutes);
@@ -298,7 +302,7 @@ TEST_F(DropFilesTest, Door32SysSocketHandle) {
   lines[1] = "6";
   std::optional<DropFacts> facts = ParseDoor32Sys(Lines(lines));
   ASSERT_TRUE(facts);
-  EXPECT_EQ(facts->DropSocket, 6);
+  EXPECT_EQ(facts->drop_socket, 6);
 }
 
 TEST_F(DropFilesTest, Door32SysLineCounts) {
@@ -320,7 +324,7 @@ TEST_F(DropFilesTest, Door32SysLineCounts) {
     std::optional<DropFacts> facts = ParseDoor32Sys(c.text);
     EXPECT_EQ(facts.has_value(), c.read) << c.text.size();
     if (facts) {
-      EXPECT_EQ(facts->UserName, "Pat Caller");
+      EXPECT_EQ(facts->user_name, "Pat Caller");
     }
   }
 }
@@ -346,15 +350,16 @@ TEST_F(DropFilesTest, NamedDropFileAndItsDirectory) {
   std::filesystem::create_directory(dir_.path() + "node 3");
   std::string node_dir = dir_.path() + "node 3/";
   std::ofstream(node_dir + "door32.sys") << Lines(kDoor32, "\n");
-  Change(Switches, [&](ToolkitSwitches& value) { value.DropFileSwitch = node_dir + "door32.sys"; });
+  Change(Switches,
+         [&](ToolkitSwitches& value) { value.drop_file_switch = node_dir + "door32.sys"; });
   EXPECT_EQ(NodeDirectory(), node_dir);
   ReadCallFacts("1", "");
-  EXPECT_EQ(Call.DropKind, DropFileKind::kDoor32Sys);
-  EXPECT_EQ(Call.UserName, "Pat Caller");
-  EXPECT_TRUE(Call.ExitInfoPath.empty());
+  EXPECT_EQ(Call().drop_kind, DropFileKind::kDoor32Sys);
+  EXPECT_EQ(Call().user_name, "Pat Caller");
+  EXPECT_TRUE(Call().exit_info_path.empty());
   std::ofstream(node_dir + "exitinfo.bbs", std::ios::binary) << RecordText(0);
   ReadCallFacts("1", "");
-  EXPECT_EQ(Call.ExitInfoPath, node_dir + "exitinfo.bbs");
+  EXPECT_EQ(Call().exit_info_path, node_dir + "exitinfo.bbs");
 }
 
 }  // namespace

@@ -210,10 +210,10 @@ TEST_F(ExitInfoBoardFileTest, DetectBoardLayoutTellsTheBoard) {
     Write(c.name, RandomBytes(c.size, 3));
     Environment.Set(RunEnvironment());
     if (c.environment)
-      Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[c.environment] = "/bbs"; });
+      Change(Environment, [&](RunEnvironment& e) { e.board_variables[c.environment] = "/bbs"; });
     std::string before = Read(c.name);
     DetectBoardLayout();
-    EXPECT_EQ(Call.Board, c.board) << c.name << " " << c.size;
+    EXPECT_EQ(Call().board, c.board) << c.name << " " << c.size;
     // The board's file is never rewritten in another layout.
     EXPECT_EQ(Read(c.name), before);
     ::unlink(c.name.c_str());
@@ -223,9 +223,9 @@ TEST_F(ExitInfoBoardFileTest, DetectBoardLayoutTellsTheBoard) {
 TEST_F(ExitInfoBoardFileTest, MissingAtStartEndsTheRunWithFive) {
   EXPECT_EQ(RunToEnd([&] { DetectBoardLayout(); }), 5);
   // Unless the drop file is DOOR.SYS, which needs no caller record.
-  Change(Switches, [&](ToolkitSwitches& value) { value.DoorSysSwitch = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.door_sys_switch = true; });
   DetectBoardLayout();
-  EXPECT_EQ(Call.Board, BoardType::kUnknown);
+  EXPECT_EQ(Call().board, BoardType::kUnknown);
 }
 
 // A current Linux board writes a 903-byte file and takes back the flags at 361 and the

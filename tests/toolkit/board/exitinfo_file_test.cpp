@@ -2,6 +2,7 @@
 
 #include "tests/fresh_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/door_toolkit.h"
 
 namespace {
@@ -69,7 +70,7 @@ class ExitInfoFileTest : public FreshRunTest {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    Call.ExitInfoPath = dir_.path() + "EXITINFO.BBS";
+    Change(Call, [&](CallFacts& call) { call.exit_info_path = dir_.path() + "EXITINFO.BBS"; });
   }
   ScratchDir dir_;
 };
@@ -78,8 +79,8 @@ TEST_F(ExitInfoFileTest, ALongerFileKeepsItsTail) {
   const std::string tail = "board's own bytes behind record 0";
   dir_.Write("EXITINFO.BBS", Bytes(Patterned()) + tail);
   ReadExitInfo();
-  EXPECT_EQ(Bytes(Call.ExitInfo), Bytes(Patterned()));
-  Call.ExitInfo.Set(exitinfo::Credit, std::int32_t{400});
+  EXPECT_EQ(Bytes(Caller().exit_info), Bytes(Patterned()));
+  Caller().exit_info.Set(exitinfo::Credit, std::int32_t{400});
   WriteExitInfo();
   ExitInfoRecord expected = Patterned();
   expected.Set(exitinfo::Credit, std::int32_t{400});

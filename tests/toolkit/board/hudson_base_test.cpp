@@ -18,6 +18,7 @@
 
 #include "tests/fresh_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/start_up_values.h"
 #include "tests/toolkit/board/hudson_reader.h"
 
 namespace fs = std::filesystem;
@@ -30,13 +31,13 @@ const char* const kBaseFiles[] = {"MSGINFO.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "
 
 MessageHeader Header(std::uint8_t board, std::string who_to = "PAT CALLER") {
   MessageHeader h;
-  h.MsgAttr = 64;
-  h.Board = board;
-  h.PostTime = "21:05";
-  h.PostDate = "03-14-95";
-  h.WhoTo = std::move(who_to);
-  h.WhoFrom = "Sam Sysop";
-  h.Subject = "VARO";
+  h.msg_attr = 64;
+  h.board = board;
+  h.post_time = "21:05";
+  h.post_date = "03-14-95";
+  h.who_to = std::move(who_to);
+  h.who_from = "Sam Sysop";
+  h.subject = "VARO";
   return h;
 }
 
@@ -86,20 +87,20 @@ std::vector<std::string> Changed(const std::map<std::string, std::string>& befor
 
 TEST_F(HudsonBaseTest, PostedMessagesReadBackFieldByField) {
   MessageHeader thanks = Header(44);
-  thanks.ReplyTo = 3;
-  thanks.SeeAlso = 4;
-  thanks.DestNet = 5;
-  thanks.DestNode = 6;
-  thanks.OrigNet = 7;
-  thanks.OrigNode = 8;
-  thanks.DestZone = 9;
-  thanks.OrigZone = 10;
-  thanks.Cost = 11;
-  thanks.NetAttr = 12;
+  thanks.reply_to = 3;
+  thanks.see_also = 4;
+  thanks.dest_net = 5;
+  thanks.dest_node = 6;
+  thanks.orig_net = 7;
+  thanks.orig_node = 8;
+  thanks.dest_zone = 9;
+  thanks.orig_zone = 10;
+  thanks.cost = 11;
+  thanks.net_attr = 12;
   MessageHeader report = Header(44, std::string(40, 'N'));
-  report.MsgAttr = 8;
-  report.WhoFrom = "VaroRA";
-  report.Subject = std::string(80, 'S');
+  report.msg_attr = 8;
+  report.who_from = "VaroRA";
+  report.subject = std::string(80, 'S');
   std::vector<std::string> long_text(12, std::string(60, 'x'));
   MessageHeader other = Header(3);
 
@@ -469,7 +470,7 @@ TEST_F(HudsonBaseTest, FailedWriteLeavesTheBaseAsItWas) {
 }
 
 TEST_F(HudsonBaseTest, SuperBbsTakesNoPosts) {
-  Call.Board = BoardType::kSuperBbs117;
+  Change(Call, [&](CallFacts& call) { call.board = BoardType::kSuperBbs117; });
   EXPECT_EQ(PostMsg(Header(1), {"x"}, dir_.path()), kPostingOff);
   EXPECT_EQ(Snapshot().at("MSGHDR.BBS"), "");
 }

@@ -65,7 +65,7 @@ TEST_F(LineFactoryTest, OpensOnlyWellFormedLineNames) {
 }
 
 TEST_F(LineFactoryTest, Utf8OutputAndInputWhenAsked) {
-  Change(Environment, [](RunEnvironment& e) { e.Charset = "utf8"; });
+  Change(Environment, [](RunEnvironment& e) { e.charset = "utf8"; });
   std::unique_ptr<Line> line = OpenLine("socket:" + std::to_string(door_), 0, false);
   ASSERT_TRUE(line);
   // Box art and accents become UTF-8; text, control bytes and ANSI sequences stay as they are.
@@ -95,7 +95,7 @@ TEST_F(LineFactoryTest, Utf8OutputAndInputWhenAsked) {
 
 TEST_F(LineFactoryTest, CodePage437AsItStandsByDefault) {
   for (const char* charset : {"", "cp437", "latin1"}) {
-    Change(Environment, [&](RunEnvironment& e) { e.Charset = charset; });
+    Change(Environment, [&](RunEnvironment& e) { e.charset = charset; });
     std::unique_ptr<Line> line = OpenLine("socket:" + std::to_string(door_), 0, false);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->Send("\xC9\xCD\xBB"), SendResult::kSent);

@@ -14,18 +14,18 @@ class DebugLogTest : public FreshRunTest {
  protected:
   void SetUp() override {
     FreshRunTest::SetUp();
-    Change(Program, [&](ProgramIdentity& value) { value.HomeDir = door_.path(); });
-    Change(Program, [&](ProgramIdentity& value) { value.NodeText = "07"; });
+    Change(Program, [&](ProgramIdentity& value) { value.home_dir = door_.path(); });
+    Change(Program, [&](ProgramIdentity& value) { value.node_text = "07"; });
   }
   ScratchDir door_;
 };
 
 TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
-  Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = false; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.debug_log_on = false; });
   DebugLog("not written");
   EXPECT_FALSE(std::filesystem::exists(door_.path() + "DEBUG07.LOG"));
 
-  Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.debug_log_on = true; });
   DebugLog("Trapexit Begin");
   DebugLog("Serial line: cannot open /dev/x\r\ny");
   EXPECT_TRUE(std::regex_match(door_.Read("DEBUG07.LOG"),
@@ -35,11 +35,11 @@ TEST_F(DebugLogTest, TimeStampedLinesWhenOn) {
 }
 
 TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
-  Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = true; });
-  Change(Program, [&](ProgramIdentity& value) { value.NodeText = "001"; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.debug_log_on = true; });
+  Change(Program, [&](ProgramIdentity& value) { value.node_text = "001"; });
   DebugLog("start-up");
   door_.Write("debug12.log", "old\r\n");
-  Change(Program, [&](ProgramIdentity& value) { value.NodeText = "12"; });
+  Change(Program, [&](ProgramIdentity& value) { value.node_text = "12"; });
   DebugLog("node known");
   EXPECT_NE(door_.Read("DEBUG001.LOG").find("start-up"), std::string::npos);
   std::string node12 = door_.Read("debug12.log");
@@ -49,8 +49,8 @@ TEST_F(DebugLogTest, FollowsTheNodeAndAnExistingFileInAnotherCase) {
 }
 
 TEST_F(DebugLogTest, UnwritableDirectoryDoesNotDisturbTheCall) {
-  Change(Switches, [&](ToolkitSwitches& value) { value.DebugLogOn = true; });
-  Change(Program, [&](ProgramIdentity& value) { value.HomeDir = door_.path() + "missing/"; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.debug_log_on = true; });
+  Change(Program, [&](ProgramIdentity& value) { value.home_dir = door_.path() + "missing/"; });
   DebugLog("nowhere to go");
 }
 

@@ -33,8 +33,8 @@ TEST_F(BoardWatchTest, RaxitEndsTheRunOnRemoteAccessBoards) {
   };
   semaphores_.Write("Raxit07.Now", "");
   for (const Case& c : cases) {
-    Call.Board = c.board;
-    Change(Switches, [&](ToolkitSwitches& value) { value.RaxitCheck = c.raxit_check; });
+    Change(Call, [&](CallFacts& call) { call.board = c.board; });
+    Change(Switches, [&](ToolkitSwitches& value) { value.raxit_check = c.raxit_check; });
     if (c.ends) {
       EXPECT_EQ(RunToEnd([&] { RunBoardChecks(); }), 8) << static_cast<int>(c.board);
     } else {
@@ -57,9 +57,9 @@ TEST_F(BoardWatchTest, SemaphoreAppearingIsSeenByTheNextTick) {
 
 TEST_F(BoardWatchTest, MissingSemaphoreDirectoryIsNoReasonToExit) {
   Change(Switches,
-         [&](ToolkitSwitches& value) { value.SemaphorePath = semaphores_.path() + "not-there/"; });
-  Change(Switches, [&](ToolkitSwitches& value) { value.OnlineMessageCheck = true; });
-  Change(Switches, [&](ToolkitSwitches& value) { value.MultiNodeSwitch = true; });
+         [&](ToolkitSwitches& value) { value.semaphore_path = semaphores_.path() + "not-there/"; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.online_message_check = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.multi_node_switch = true; });
   RunBoardChecks();
   RunBoardChecks();
 }
@@ -72,12 +72,12 @@ TEST_F(BoardWatchTest, OnlineMessageShownOnceAndRemoved) {
             (std::vector<std::string>{"Sysop: system down[2J in 5 minutes", "Sorry!"}));
 
   Change(Switches, [&](ToolkitSwitches& value) {
-    value.OnlineMessageCheck = false;
+    value.online_message_check = false;
   });  // /C without /M and /M without /C test nothing
-  Change(Switches, [&](ToolkitSwitches& value) { value.MultiNodeSwitch = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.multi_node_switch = true; });
   RunBoardChecks();
-  Change(Switches, [&](ToolkitSwitches& value) { value.OnlineMessageCheck = true; });
-  Change(Switches, [&](ToolkitSwitches& value) { value.MultiNodeSwitch = false; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.online_message_check = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.multi_node_switch = false; });
   RunBoardChecks();
   EXPECT_TRUE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
 
@@ -85,7 +85,7 @@ TEST_F(BoardWatchTest, OnlineMessageShownOnceAndRemoved) {
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
   StartTestCall(OpenSocketLine(ends[0]));
   LinePeer caller(ends[1]);
-  Change(Switches, [&](ToolkitSwitches& value) { value.MultiNodeSwitch = true; });
+  Change(Switches, [&](ToolkitSwitches& value) { value.multi_node_switch = true; });
   RunBoardChecks();
   EXPECT_FALSE(std::filesystem::exists(semaphores_.path() + "NODE7.RA"));
   RunBoardChecks();  // shown once only
@@ -101,7 +101,7 @@ TEST_F(BoardWatchTest, OnlineMessageShownOnceAndRemoved) {
 
 TEST_F(BoardWatchTest, BoardDirectoriesMustBeEnterable) {
   auto set = [](const char* variable, std::string dir) {
-    Change(Environment, [&](RunEnvironment& e) { e.BoardVariables[variable] = std::move(dir); });
+    Change(Environment, [&](RunEnvironment& e) { e.board_variables[variable] = std::move(dir); });
   };
   for (const char* variable : {"RASEM", "RA", "QUICK"}) {
     set(variable, semaphores_.path() + "gone");

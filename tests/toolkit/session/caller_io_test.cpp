@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/fresh_run.h"
+#include "tests/support/start_up_values.h"
 #include "toolkit/door_toolkit.h"
 #include "toolkit/line/line_stdio.h"
 #include "toolkit/os/carrier_signal.h"
@@ -91,7 +92,7 @@ TEST_F(CallerIoTest, DoorInputEditsAndEchoes) {
 }
 
 TEST_F(CallerIoTest, YesNoAndPause) {
-  Call.Ansi = true;
+  Change(Call, [&](CallFacts& call) { call.ansi = true; });
   Type("x\rn");
   EXPECT_FALSE(DoorYesNo(14, "Sure? [Y/N]:"));
   EXPECT_EQ(Screen(), "\x1b[0;1;33;40mSure? [Y/N]:N\r\n");
@@ -113,20 +114,20 @@ TEST_F(CallerIoTest, ScreenControlByTerminalType) {
       {false, "\fHi\r\n\b \b"},
   };
   for (const Case& c : cases) {
-    Call.Ansi = c.ansi;
+    Change(Call, [&](CallFacts& call) { call.ansi = c.ansi; });
     StartTestCall(OpenDescriptorLine(keys_[0], screen_[1]));
     DoorClearScreen();
-    DoorWriteLn(0, 11, Blink::kOff, "Hi");
+    DoorWriteLn(kBlack, kLightCyan, Blink::kOff, "Hi");
     DoorGotoXY(1, 23);
     DoorBackspace(" ");
-    DoorWriteLocal(0, 12, Blink::kOff, "sysop only");
+    DoorWriteLocal(kBlack, kLightRed, Blink::kOff, "sysop only");
     EXPECT_EQ(Screen(), c.screen) << c.ansi;
   }
 }
 
 TEST_F(CallerIoTest, FullLineGetsNoLineEnd) {
-  DoorWriteLn(0, 7, Blink::kOff, std::string(80, '-'));
-  DoorWriteLn(0, 7, Blink::kOff, "next");
+  DoorWriteLn(kBlack, kLightGrey, Blink::kOff, std::string(80, '-'));
+  DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "next");
   EXPECT_EQ(Screen(), std::string(80, '-') + "next\r\n");
 }
 
@@ -175,13 +176,14 @@ TEST_F(CallerIoDeathTest, OutputEnds) {
   EXPECT_EXIT(ExitWithRun([&] {
                 InstallCarrierSignals();
                 ::close(screen_[0]);  // the caller's side is gone: EPIPE
-                DoorWriteLn(0, 7, Blink::kOff, "anyone?");
+                DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "anyone?");
                 std::_Exit(50);
               }),
               ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(ExitWithRun([&] {
                 Session().line->SetStallTimeout(std::chrono::milliseconds(100));
-                DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
+                DoorWrite(kBlack, kLightGrey, Blink::kOff,
+                          std::string(1 << 20, 'x'));  // nobody reads the screen
                 std::_Exit(50);
               }),
               ::testing::ExitedWithCode(7), "");
@@ -192,12 +194,13 @@ TEST_F(CallerIoDeathTest, OutputEnds) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
                   ::kill(::getpid(), SIGTERM);
                 }).detach();
-                DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));  // nobody reads the screen
+                DoorWrite(kBlack, kLightGrey, Blink::kOff,
+                          std::string(1 << 20, 'x'));  // nobody reads the screen
                 std::_Exit(50);
               }),
               ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(ExitWithRun([&] {
-                Call.DropMinutes = 0;
+                Change(Call, [&](CallFacts& call) { call.drop_minutes = 0; });
                 DoorGetKey();
                 std::_Exit(50);
               }),
@@ -208,9 +211,9 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   EXPECT_EXIT(ExitWithRun([&] {
                 InstallCarrierSignals();
                 ::close(screen_[0]);
-                Hooks.ExitHook = [] {
+                Hooks().exit_hook = [] {
                   for (int i = 0; i < 3; ++i)
-                    DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
+                    DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "Carrier Lost...");
                   DoorGetKey();  // a wait on the dead line gives at once
                   std::_Exit(42);
                 };
@@ -228,11 +231,11 @@ TEST_F(CallerIoDeathTest, ExitHookRunsToItsEndOnADeadLine) {
   ::dup2(local_keys[0], 0);
   ::dup2(::open("/dev/null", O_WRONLY), 1);
   AttachCallerLine(nullptr);
-  Call.LocalMode = true;
+  Change(Call, [&](CallFacts& call) { call.local_mode = true; });
   Session().console_source.reset();
   static std::string nested;
-  Hooks.HotKeysOn = true;
-  Hooks.HotKeyTable[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
+  Hooks().hot_keys_on = true;
+  Hooks().hot_key_table[0] = {"!", [] { nested += static_cast<char>(DoorGetKey().code); }};
   if (::write(local_keys[1], "!xy", 3) != 3) std::_Exit(49);
   DoorKey key = DoorGetKey();
   std::_Exit(key.code == 'y' && key.source == KeySource::kLocal && nested == "x" ? 42 : 50);
@@ -247,9 +250,9 @@ TEST_F(CallerIoDeathTest, ExitPathDoesNotWaitOnAStalledLine) {
   // while only, is then dropped, and does not end the run a second time.
   EXPECT_EXIT(ExitWithRun([&] {
                 ::alarm(30);
-                Hooks.ExitHook = [] {
-                  DoorWrite(0, 7, Blink::kOff, std::string(1 << 20, 'x'));
-                  DoorWriteLn(0, 7, Blink::kOff, "Carrier Lost...");
+                Hooks().exit_hook = [] {
+                  DoorWrite(kBlack, kLightGrey, Blink::kOff, std::string(1 << 20, 'x'));
+                  DoorWriteLn(kBlack, kLightGrey, Blink::kOff, "Carrier Lost...");
                   std::_Exit(42);
                 };
                 EndRun(ExitCode::kInactivity);

@@ -1,0 +1,6 @@
+#include "toolkit/board/caller_state.h"
+
+CallerState& Caller() {
+  static CallerState state;
+  return state;
+}

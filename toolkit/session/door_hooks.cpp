@@ -1,0 +1,6 @@
+#include "toolkit/session/door_hooks.h"
+
+ToolkitHooks& Hooks() {
+  static ToolkitHooks hooks;
+  return hooks;
+}
