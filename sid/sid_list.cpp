@@ -249,23 +249,13 @@ SidListEntries CountListEntries(DoorFile& file) {
 }
 
 void CopyMarkingUsed(DoorFile& list, const std::vector<SidMatch>& matches, DoorFile& out) {
-  std::unique_ptr<char[]> block = std::make_unique<char[]>(kSidListBlockSize);
   std::uint64_t from = 0;
-  auto copy_up_to = [&](std::uint64_t to) {
-    while (from < to) {
-      std::size_t length =
-          static_cast<std::size_t>(std::min<std::uint64_t>(kSidListBlockSize, to - from));
-      list.ReadAt(block.get(), length, from);
-      out.Write(std::string_view(block.get(), length));
-      from += length;
-    }
-  };
   for (const SidMatch& match : matches) {
-    copy_up_to(match.offset);
+    CopyFileRange(list, from, match.offset, out);
     out.Write(kUsedMarker);
-    from += match.length;
+    from = match.offset + match.length;
   }
-  copy_up_to(list.Size());
+  CopyFileRange(list, from, list.Size(), out);
 }
 
 SidListWriter::SidListWriter(DoorFile& file)

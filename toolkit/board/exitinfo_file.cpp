@@ -2,7 +2,6 @@
 // anything behind it stays as the board left it.
 #include "toolkit/board/exitinfo_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -29,16 +28,6 @@ DoorFile OpenExitInfo(OpenMode mode) {
   std::string path = ExitInfoPath();
   if (!FileExists(path)) EndRun(ExitCode::kExitInfoMissing);
   return DoorFile::Open(path, mode);
-}
-
-// The board's bytes behind the record go to the copy as they are.
-void CopyRest(DoorFile& from, std::uint64_t offset, DoorFile& to) {
-  std::string chunk;
-  for (std::uint64_t size = from.Size(); offset < size; offset += chunk.size()) {
-    chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, 65536)));
-    from.ReadAt(chunk.data(), chunk.size(), offset);
-    to.Write(chunk);
-  }
 }
 
 }  // namespace
@@ -72,7 +61,8 @@ void WriteExitInfo() {
     return;
   }
   copy->file().Write(record);
-  CopyRest(board_file, record.size(), copy->file());
+  // The board's bytes behind the record go to the copy as they are.
+  CopyFileRange(board_file, record.size(), board_file.Size(), copy->file());
   board_file.Close();
   copy->Commit();
 }

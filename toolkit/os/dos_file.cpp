@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -201,4 +202,15 @@ bool TryAppendFile(const std::string& path, std::string_view contents) {
   if (put > 0) sys::Ftruncate(file->fd(), info.st_size);
   errno = cause;
   return false;
+}
+
+void CopyFileRange(DoorFile& from, std::uint64_t begin, std::uint64_t end, DoorFile& to,
+                   CodeLocation where) {
+  constexpr std::uint64_t kBlock = 1 << 16;
+  std::string block;
+  for (; begin < end; begin += block.size()) {
+    block.resize(static_cast<std::size_t>(std::min(end - begin, kBlock)));
+    from.ReadAt(block.data(), block.size(), begin, where);
+    to.Write(block, where);
+  }
 }

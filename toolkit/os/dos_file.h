@@ -101,3 +101,6 @@ void SyncDirectory(const std::string& dir);
 /// Appends contents to path in one write, creating the file when missing; false, with errno
 /// kept, when it cannot be opened or written whole (a part written is taken back).
 bool TryAppendFile(const std::string& path, std::string_view contents);
+/// Writes the bytes [begin, end) of from to to, in large blocks; FileError on failure.
+void CopyFileRange(DoorFile& from, std::uint64_t begin, std::uint64_t end, DoorFile& to,
+                   CodeLocation where = CodeLocation::Here());

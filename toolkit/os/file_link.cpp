@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::size_t kCopyBlock = 1 << 16;
-
 bool NoHardLinks(int errno_value) {
   return errno_value == EPERM || errno_value == EOPNOTSUPP || errno_value == ENOSYS ||
          errno_value == EMLINK;
@@ -27,8 +25,6 @@ void LinkFile(const std::string& existing, const std::string& new_name, CodeLoca
   // links: the copy is complete on disk before it takes the name.
   DoorFile from = DoorFile::Open(existing, OpenMode::kRead, where);
   ReplacementFile copy(new_name, where);
-  std::string buffer(kCopyBlock, '\0');
-  while (std::size_t got = from.Read(buffer.data(), buffer.size(), where))
-    copy.file().Write(std::string_view(buffer.data(), got), where);
+  CopyFileRange(from, 0, from.Size(where), copy.file(), where);
   copy.Commit(where);
 }
