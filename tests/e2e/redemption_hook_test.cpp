@@ -15,6 +15,7 @@
 
 #include "tests/e2e/door_process.h"
 #include "tests/e2e/frame_checks.h"
+#include "tests/e2e/redeem_checks.h"
 #include "toolkit/text/text.h"
 
 namespace {
@@ -45,13 +46,7 @@ RunResult RedeemWithHook(const ScratchDoor& door, const std::string& hook,
   options.env["VARORA_ON_REDEEM"] = hook;
   options.env["VARORA_HOOK_OUTPUT"] = door.node_dir() + "hook.txt";
   args.insert(args.begin(), {"7", "/D:DOOR32.SYS"});
-  return door.Run(args,
-                  {{"Hit <Enter> Key", "\r"},
-                   {"Select [", "1"},
-                   {"SID number or [Q]uit: ", "1234567\r"},
-                   {"Hit any Key", " "},
-                   {"Select [", "q"}},
-                  options);
+  return door.Run(args, redeem::Redeem("1", {"1234567"}), options);
 }
 
 std::string ReadSource(const std::string& relative) {
@@ -104,13 +99,7 @@ TEST(RedemptionHookTest, RunsUnderABoardThatIgnoresChildSignals) {
   options.env["VARORA_ON_REDEEM"] = hook;
   options.run_as = {"/usr/bin/env", "--ignore-signal=CHLD"};
   auto start = std::chrono::steady_clock::now();
-  RunResult result = door.Run({"7", "/D:DOOR32.SYS"},
-                              {{"Hit <Enter> Key", "\r"},
-                               {"Select [", "1"},
-                               {"SID number or [Q]uit: ", "1234567\r"},
-                               {"Hit any Key", " "},
-                               {"Select [", "q"}},
-                              options);
+  RunResult result = door.Run({"7", "/D:DOOR32.SYS"}, redeem::Redeem("1", {"1234567"}), options);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   std::string log = door.ReadDoorFile("VARO_07.LOG");
