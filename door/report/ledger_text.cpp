@@ -104,11 +104,11 @@ void ShowPurchases(Section& section, const KindLedger& kind) {
                                     : Count(static_cast<std::int64_t>(review.incomplete.size()),
                                             "purchase", "purchases") +
                                           " (varora --pending lists them for scripts)");
-  for (const IncompletePurchase& purchase : review.incomplete)
-    section.Plain(
-        "    " + purchase.sid + "  " +
-        (ReadDoorDate(purchase.date) ? Day(*ReadDoorDate(purchase.date)) : purchase.date) + " " +
-        purchase.time + "  " + purchase.caller + ": " + purchase.missing);
+  for (const IncompletePurchase& purchase : review.incomplete) {
+    std::optional<LedgerDay> day = ReadDoorDate(purchase.date);
+    section.Plain("    " + purchase.sid + "  " + (day ? Day(*day) : purchase.date) + " " +
+                  purchase.time + "  " + purchase.caller + ": " + purchase.missing);
+  }
 }
 
 void ShowProjection(Section& section, const KindLedger& kind, LedgerDay today) {
