@@ -26,7 +26,7 @@ constexpr std::string_view kUsage =
     "node number (1-999) and the drop files (DORINFO1.DEF or DOOR.SYS, and EXITINFO.BBS)\n"
     "in the current directory, or with /D:PATH naming the drop file.\n"
     "\n"
-    "  /A  add the configured security level to the caller's instead of replacing it\n"
+    "  /A  add the configured security level to the caller's, not raise it to that level\n"
     "  /B  buffered output: no wait for an empty output buffer, no RTS/CTS flow control\n"
     "  /C  check for online messages to this node every 5 seconds (with /M)\n"
     "  /D  read DOOR.SYS instead of DORINFO1.DEF\n"
